@@ -1,0 +1,85 @@
+// The calculator behind the main window: entry and operator sequencing
+// (OrdenarCalculo), the keys, the memory register and the history entries.
+// It receives operator codes, never button captions, and talks to the window
+// only through CalculatorView.
+#pragma once
+
+#include <QChar>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "calculator/calculator_view.hpp"
+#include "calculator/history.hpp"
+#include "localisation/textos.hpp"
+#include "settings/configuracao.hpp"
+
+namespace numelio::calculator {
+
+// The calculator state: two operands with their signs and the pending operator.
+struct EstadoCalculo {
+    QString ValorA, SinalA, ValorB, SinalB, Operacao;
+    bool operator==(const EstadoCalculo&) const = default;
+};
+
+class Calculadora {
+public:
+    Calculadora(CalculatorView& view, const settings::TConfiguracao& config);
+
+    // Language texts used by the history lines and the counter label.
+    void setTextos(const localisation::TextosPrincipal& textos);
+    // Clock of the history's date line (tests fix it).
+    void setRelogio(std::function<QDateTime()> relogio);
+
+    // FormShow: empty calculator state and memory register.
+    void reset();
+
+    // Keypad handlers. Digit keys pass "0", "00", "000" or "1".."9".
+    void teclaDigitos(const QString& digitos);
+    void teclaSeparador();
+    void teclaBackspace();
+    void teclaCE();
+    void teclaC();
+    void teclaInverter();   // -/+
+    void teclaPi();
+    void teclaRaiz();       // V¯
+    void teclaM();
+    void teclaMmais();
+    void teclaMmenos();
+    void teclaCM();
+
+    // Operator codes: "+", "-", "*", "/", "\\", "|", "=", "%".
+    void OrdenarCalculo(const QString& codigo);
+
+    // A character typed into the entry field. Returns true when the field must
+    // not receive it (operators, command letters, line breaks).
+    bool Memo_ValorKeyPress(QChar c);
+
+    // "Delete previous calculations".
+    void limparHistorico();
+
+    const EstadoCalculo& estado() const { return estado_; }
+    const QString& memoria() const { return Memoria_; }
+    const QString& sinalMemoria() const { return SinalMemoria_; }
+    const History& historico() const { return historico_; }
+    History& historico() { return historico_; }
+
+private:
+    QString exibir(const QString& sinalizado);   // FormatExibicao + counters
+    QString lerEntrada(QString& sinal);          // FormatNumero of the entry field
+    void calcular(const QString& codigo);        // steps 4..11 of OrdenarCalculo
+    void registrarCalculo();                     // MemoriaDeCalcAdcionar
+    void atualizarContadoresDaEntrada();
+    void memoriaMaisMenos(bool somar);
+
+    CalculatorView& view_;
+    const settings::TConfiguracao& config_;
+    const localisation::TextosPrincipal* textos_;
+    std::function<QDateTime()> relogio_;
+    EstadoCalculo estado_;
+    QString Memoria_, SinalMemoria_;
+    History historico_;
+};
+
+}  // namespace numelio::calculator

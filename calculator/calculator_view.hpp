@@ -1,0 +1,42 @@
+// What the calculator logic needs from the main window. The window implements it
+// with its real controls; tests implement it with plain fields.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace numelio::calculator {
+
+class CalculatorView {
+public:
+    virtual ~CalculatorView() = default;
+
+    // Entry field (Memo_Valor).
+    virtual QString entryText() const = 0;
+    virtual void setEntryText(const QString& text) = 0;
+    // Replaces the selection by `text`; inserts at the caret when nothing is selected.
+    virtual void replaceEntrySelection(const QString& text) = 0;
+    // When the selection starts above 0, deletes the one character before it.
+    virtual void entryBackspace() = 0;
+
+    // Display labels.
+    virtual void setErrorText(const QString& text) = 0;                     // Label_MostrarErro
+    virtual void setDigitCounters(qsizetype inteiro, qsizetype decimal) = 0;  // Label_MostrarInteiro/Decimal
+    virtual void setMemoryIndicator(const QString& text) = 0;               // Label_MostrarMemoria
+    virtual void setHistoryCounter(const QString& text) = 0;                // Label_MostrarCalculoAnterior
+
+    // History box (Memo_CalculoAnterior): mirrors the lines the logic holds.
+    virtual void historyInsertAtTop(const QStringList& lines) = 0;
+    virtual void historyAppend(const QStringList& lines) = 0;
+    virtual void historySetLines(const QStringList& lines) = 0;
+
+    // Progress panel (Panel_Barra with ProgressBar_Barra, 0..100).
+    virtual void progressShow() = 0;                 // bar at 0, panel visible
+    virtual void progressSet(int position) = 0;
+    virtual void progressFinish(int pauseMs) = 0;    // bar stays at 100 for pauseMs, then hides
+
+    // Current caption of the remainder key (SpButton_OpResto): the history's operator line.
+    virtual QString remainCaption() const = 0;
+};
+
+}  // namespace numelio::calculator

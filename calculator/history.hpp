@@ -1,0 +1,50 @@
+// The calculation history: its lines, in the order the history box shows them,
+// and the count of calculations (QtdCalcAnt). Entries are built by
+// MemoriaDeCalcAdcionar's layout rules.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "localisation/textos.hpp"
+#include "settings/configuracao.hpp"
+
+namespace numelio::calculator {
+
+// 72 '=' characters between entries.
+QString LinhaSeparadora();
+
+// One completed calculation as the history shows it. `operacao` is one of the
+// six operator codes, or empty for a square root. Operands are display texts.
+struct EntradaHistorico {
+    int numero = 0;
+    QDateTime data;
+    QString operandoA;   // FormatExibicao of SinalA + ValorA
+    QString operacao;    // "+", "-", "*", "/", "\\", "|" or empty (root)
+    QString operandoB;   // FormatExibicao of SinalB + ValorB (unused for a root)
+    QString resultado;   // the entry field's text after the calculation
+};
+
+// Lines of one entry, top to bottom, for the given settings and texts.
+// `remainCaption` is the operator line of a remainder.
+QStringList LinhasDaEntrada(const EntradaHistorico& entrada, const settings::TConfiguracao& config,
+                            const localisation::TextosPrincipal& textos, const QString& remainCaption);
+
+class History {
+public:
+    const QStringList& linhas() const { return linhas_; }
+    qint32 QtdCalcAnt() const { return qtd_; }
+
+    // Adds an entry's lines where IncCalcAnt places them (0: top, 1: end).
+    void adicionar(const QStringList& linhasEntrada, quint8 incCalcAnt);
+    void limpar();
+    void definir(const QStringList& linhas, qint32 qtd);
+    qint32 proximoNumero() { return ++qtd_; }
+
+private:
+    QStringList linhas_;
+    qint32 qtd_ = 0;
+};
+
+}  // namespace numelio::calculator

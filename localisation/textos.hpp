@@ -1,0 +1,30 @@
+// The main window's texts in one language: control captions and the message
+// texts other code shows later. All three languages are compiled in.
+#pragma once
+
+#include <QString>
+
+namespace numelio::localisation {
+
+struct TextosPrincipal {
+    // message texts
+    QString TxtFormato, TxtConvertido, TxtIdiomaHtml, TxtCalcAnteriores, TxtLimiteCalcAnt, TxtNumero,
+        TxtData;
+    // captions
+    QString MM_Valor, MI_Selecionar, MI_Colar, MI_Copiar, MM_MCalculoAnterior, MI_SalvarRTF,
+        MI_SalvarHTML, MI_SalvarTXT, MM_Opcao, MI_Idioma, MI_Config, MM_ajuda, MI_Topicos, MI_sobre,
+        MM_fechar, Label_Publicidade, Label_TMostrarInteiro, Label_TMostrarDecimal,
+        Button_LimparCalculoAnterior, GroupBox_Tela, Label_CalculoAnterior, Label_Valor,
+        SpButton_OpDiv, SpButton_OpResto;
+};
+
+// The table for "EN", "ES" or "PT"; nullptr for any other code.
+const TextosPrincipal* TextosDoIdioma(const QString& codigo);
+
+// English, the default wherever a language cannot be determined.
+const TextosPrincipal& TextosIngles();
+
+// Texts that no translation touches.
+inline const QString TituloPrograma = QStringLiteral("Numelio");
+
+}  // namespace numelio::localisation

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds Numelio and starts it in a working folder that holds the data files.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+bash "$here/scripts/install-deps.sh"
+
+build="$here/build/release"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUMELIO_TESTS=OFF -DNUMELIO_BENCH=OFF
+cmake --build "$build" --target numelio
+
+# The program keeps its files in its working folder: lay one out beside the build.
+work="$here/build/numelio"
+mkdir -p "$work"
+cp -a "$here/data/." "$work/"
+cp "$build/shell/numelio" "$work/"
+cd "$work"
+exec ./numelio "$@"

@@ -1,0 +1,10 @@
+#include "settings/configuracao.hpp"
+
+namespace numelio::settings {
+
+TConfiguracao& Configuracao() {
+    static TConfiguracao instance;
+    return instance;
+}
+
+}  // namespace numelio::settings
