@@ -9,11 +9,16 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string_view>
 
 #include "calculator/calculator_view.hpp"
 #include "calculator/history.hpp"
 #include "localisation/textos.hpp"
 #include "settings/configuracao.hpp"
+
+namespace numelio::engine {
+struct OpResult;
+}
 
 namespace numelio::calculator {
 
@@ -27,7 +32,7 @@ class Calculadora {
 public:
     Calculadora(CalculatorView& view, const settings::TConfiguracao& config);
 
-    // Language texts used by the history lines and the counter label.
+    // Language texts used by the history lines and the counter label (copied).
     void setTextos(const localisation::TextosPrincipal& textos);
     // Clock of the history's date line (tests fix it).
     void setRelogio(std::function<QDateTime()> relogio);
@@ -66,16 +71,24 @@ public:
     History& historico() { return historico_; }
 
 private:
+    using OperacaoBinaria = engine::OpResult (*)(std::string_view, std::string_view, std::string_view,
+                                                 std::string_view, unsigned);
+
+    // Engine calls; each sets the error line from the operation's outcome.
+    QString operar(OperacaoBinaria op, const QString& sinalA, const QString& valorA,
+                   const QString& sinalB, const QString& valorB);
+    QString raiz(const QString& sinal, const QString& valor);
+
     QString exibir(const QString& sinalizado);   // FormatExibicao + counters
     QString lerEntrada(QString& sinal);          // FormatNumero of the entry field
-    void calcular(const QString& codigo);        // steps 4..11 of OrdenarCalculo
-    void registrarCalculo();                     // MemoriaDeCalcAdcionar
+    void calcular(const QString& codigo);        // runs the pending operation, records, chains
+    void MemoriaDeCalcAdcionar();                // one history entry for the state as it stands
     void atualizarContadoresDaEntrada();
     void memoriaMaisMenos(bool somar);
 
     CalculatorView& view_;
     const settings::TConfiguracao& config_;
-    const localisation::TextosPrincipal* textos_;
+    localisation::TextosPrincipal textos_;
     std::function<QDateTime()> relogio_;
     EstadoCalculo estado_;
     QString Memoria_, SinalMemoria_;

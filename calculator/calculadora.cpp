@@ -1,0 +1,290 @@
+#include "calculator/calculadora.hpp"
+
+#include <QByteArray>
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "calculator/format.hpp"
+#include "engine/operations.hpp"
+
+namespace numelio::calculator {
+
+namespace {
+
+using OperacaoBinaria = engine::OpResult (*)(std::string_view, std::string_view, std::string_view,
+                                              std::string_view, unsigned);
+
+// The engine operation behind each of the six operator codes; nullptr for any
+// other text, the finishing codes included.
+OperacaoBinaria operacaoDoCodigo(const QString& codigo) {
+    if (codigo == u"+") return &engine::OpSomar;
+    if (codigo == u"-") return &engine::OpSubtrair;
+    if (codigo == u"*") return &engine::OpMultiplicar;
+    if (codigo == u"/") return &engine::OpDividir;
+    if (codigo == u"\\") return &engine::OpDiv;
+    if (codigo == u"|") return &engine::OpResto;
+    return nullptr;
+}
+
+bool ehFinalizador(const QString& codigo) { return codigo == u"=" || codigo == u"%"; }
+
+// Numbers cross to the engine as Latin-1: they hold only digits, ',' and '-'.
+std::string_view comoTexto(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
+}
+
+QString doEngine(const std::string& valor) {
+    return QString::fromLatin1(valor.data(), qsizetype(valor.size()));
+}
+
+const QString Cem = QStringLiteral("100,0");
+
+}  // namespace
+
+Calculadora::Calculadora(CalculatorView& view, const settings::TConfiguracao& config)
+    : view_(view),
+      config_(config),
+      textos_(localisation::TextosIngles()),
+      relogio_([] { return QDateTime::currentDateTime(); }) {}
+
+void Calculadora::setTextos(const localisation::TextosPrincipal& textos) { textos_ = textos; }
+
+void Calculadora::setRelogio(std::function<QDateTime()> relogio) { relogio_ = std::move(relogio); }
+
+void Calculadora::reset() {
+    estado_ = EstadoCalculo{};
+    Memoria_.clear();
+    SinalMemoria_.clear();
+    view_.setMemoryIndicator(QString());
+}
+
+// ---- engine calls ---------------------------------------------------------
+// Every call leaves the error line as the operation left it: "#Erro#" when it
+// could not produce a value, empty otherwise, so the last call decides.
+
+QString Calculadora::operar(OperacaoBinaria op, const QString& sinalA, const QString& valorA,
+                            const QString& sinalB, const QString& valorB) {
+    const QByteArray sa = sinalA.toLatin1(), va = valorA.toLatin1();
+    const QByteArray sb = sinalB.toLatin1(), vb = valorB.toLatin1();
+    const engine::OpResult r =
+        op(comoTexto(sa), comoTexto(va), comoTexto(sb), comoTexto(vb), config_.CasasD);
+    view_.setErrorText(r.erro ? QString::fromLatin1(engine::TextoErro) : QString());
+    return doEngine(r.valor);
+}
+
+QString Calculadora::raiz(const QString& sinal, const QString& valor) {
+    const QByteArray s = sinal.toLatin1(), v = valor.toLatin1();
+    const engine::OpResult r = engine::OpRaizQuadrada(comoTexto(s), comoTexto(v), config_.CasasD);
+    view_.setErrorText(r.erro ? QString::fromLatin1(engine::TextoErro) : QString());
+    return doEngine(r.valor);
+}
+
+// ---- formatting -----------------------------------------------------------
+
+QString Calculadora::exibir(const QString& sinalizado) {
+    ContadoresDigitos contadores;
+    QString texto = FormatExibicao(sinalizado, config_, contadores);
+    view_.setDigitCounters(contadores.inteiro, contadores.decimal);
+    return texto;
+}
+
+QString Calculadora::lerEntrada(QString& sinal) { return FormatNumero(view_.entryText(), config_, sinal); }
+
+void Calculadora::atualizarContadoresDaEntrada() {
+    QString sinal;
+    const QString valor = lerEntrada(sinal);
+    exibir(sinal + valor);
+}
+
+// ---- keypad ---------------------------------------------------------------
+
+void Calculadora::teclaDigitos(const QString& digitos) { view_.replaceEntrySelection(digitos); }
+
+void Calculadora::teclaSeparador() { view_.replaceEntrySelection(QString(config_.SimboloD)); }
+
+void Calculadora::teclaBackspace() { view_.entryBackspace(); }
+
+void Calculadora::teclaCE() { view_.setEntryText(QString()); }
+
+void Calculadora::teclaC() {
+    view_.setEntryText(QString());
+    estado_ = EstadoCalculo{};
+    view_.setErrorText(QString());
+}
+
+void Calculadora::teclaInverter() {
+    // The entry is first put in display form with its old sign, then the sign
+    // flips. Zero never gets a minus.
+    QString sinal;
+    const QString valor = lerEntrada(sinal);
+    QString texto = exibir(sinal + valor);
+    if (texto.startsWith(u'-')) {
+        texto.remove(0, 1);
+    } else {
+        QString ignorado;
+        if (FormatNumero(texto, config_, ignorado) != u"0,0") texto.prepend(u'-');
+    }
+    view_.setEntryText(texto);
+}
+
+void Calculadora::teclaPi() {
+    // The constant is in the engine's form whatever SimboloD is: cut its
+    // fraction to CasasD digits (no rounding) and drop the trailing zeros.
+    const std::string_view pi = engine::ConstantePi;
+    const std::size_t virgula = pi.find(',');
+    std::size_t fim = std::min(pi.size(), virgula + 1 + config_.CasasD);
+    while (fim > virgula + 1 && pi[fim - 1] == '0') --fim;
+    QString valor = QString::fromLatin1(pi.data(), qsizetype(fim));
+    if (fim == virgula + 1) valor.append(u'0');
+    view_.setEntryText(exibir(valor));
+}
+
+void Calculadora::teclaRaiz() {
+    if (!estado_.Operacao.isEmpty() && !estado_.ValorA.isEmpty()) OrdenarCalculo(QStringLiteral("="));
+
+    view_.progressShow();
+    view_.progressSet(10);
+    estado_.ValorA = lerEntrada(estado_.SinalA);
+    view_.progressSet(20);
+    view_.setEntryText(exibir(raiz(estado_.SinalA, estado_.ValorA)));
+    view_.progressSet(70);
+    MemoriaDeCalcAdcionar();
+    view_.progressSet(80);
+    estado_ = EstadoCalculo{};
+    atualizarContadoresDaEntrada();
+    view_.progressSet(100);
+    view_.progressFinish(200);
+}
+
+// ---- memory register ------------------------------------------------------
+
+void Calculadora::teclaM() { view_.setEntryText(Memoria_); }
+
+void Calculadora::teclaMmais() { memoriaMaisMenos(true); }
+
+void Calculadora::teclaMmenos() { memoriaMaisMenos(false); }
+
+void Calculadora::teclaCM() {
+    view_.setMemoryIndicator(QString());
+    Memoria_.clear();
+    SinalMemoria_.clear();
+}
+
+void Calculadora::memoriaMaisMenos(bool somar) {
+    view_.setMemoryIndicator(QStringLiteral("M"));
+    // The register holds display text: it is read with the settings in force now.
+    Memoria_ = FormatNumero(Memoria_, config_, SinalMemoria_);
+    if (!estado_.Operacao.isEmpty() && !estado_.ValorA.isEmpty()) OrdenarCalculo(QStringLiteral("="));
+    estado_.ValorA = lerEntrada(estado_.SinalA);
+    const QString resultado = operar(somar ? &engine::OpSomar : &engine::OpSubtrair, SinalMemoria_,
+                                     Memoria_, estado_.SinalA, estado_.ValorA);
+    Memoria_ = exibir(resultado);
+    estado_.ValorA.clear();
+    estado_.SinalA.clear();
+}
+
+// ---- sequencing -----------------------------------------------------------
+
+void Calculadora::OrdenarCalculo(const QString& codigo) {
+    if (!operacaoDoCodigo(codigo) && !ehFinalizador(codigo)) return;
+
+    // One operand is read from the entry when a slot is free.
+    if (estado_.ValorA.isEmpty()) {
+        estado_.ValorA = lerEntrada(estado_.SinalA);
+        view_.setEntryText(QString());
+    } else if (estado_.ValorB.isEmpty()) {
+        estado_.ValorB = lerEntrada(estado_.SinalB);
+        view_.setEntryText(QString());
+    }
+
+    // A pending operator is never replaced.
+    if (!ehFinalizador(codigo) && estado_.Operacao.isEmpty()) estado_.Operacao = codigo;
+
+    if (estado_.Operacao.isEmpty() || estado_.ValorA.isEmpty() || estado_.ValorB.isEmpty()) return;
+    calcular(codigo);
+}
+
+void Calculadora::calcular(const QString& codigo) {
+    view_.progressShow();
+    view_.progressSet(10);
+
+    const QString& op = estado_.Operacao;
+    if (codigo == u"%") {
+        // A + B % adds B per cent of A; A × B % multiplies by B / 100. The
+        // magnitudes go in unsigned, and the operands keep their signs.
+        if (op == u"+" || op == u"-") {
+            estado_.ValorB = operar(&engine::OpDividir, QString(), estado_.ValorB, QString(), Cem);
+            estado_.ValorB = operar(&engine::OpMultiplicar, QString(), estado_.ValorA, QString(), estado_.ValorB);
+        } else {
+            estado_.ValorB = operar(&engine::OpDividir, QString(), estado_.ValorB, QString(), Cem);
+        }
+    }
+    view_.progressSet(20);
+
+    const QString resultado =
+        operar(operacaoDoCodigo(op), estado_.SinalA, estado_.ValorA, estado_.SinalB, estado_.ValorB);
+    view_.setEntryText(exibir(resultado));
+    view_.progressSet(60);
+    MemoriaDeCalcAdcionar();
+    view_.progressSet(90);
+
+    estado_ = EstadoCalculo{};
+    // Chaining: the result just shown becomes the first operand of `codigo`.
+    if (!ehFinalizador(codigo)) OrdenarCalculo(codigo);
+
+    view_.progressSet(100);
+    atualizarContadoresDaEntrada();
+    view_.progressFinish(300);
+}
+
+bool Calculadora::Memo_ValorKeyPress(QChar c) {
+    switch (c.unicode()) {
+    case u'+': case u'-': case u'/': case u'*': case u'\\': case u'|': case u'=': case u'%':
+        OrdenarCalculo(QString(c));
+        return true;
+    case u'\r': case u'\n':
+        OrdenarCalculo(QStringLiteral("="));
+        return true;  // the entry field takes no line breaks
+    case u'r': case u'R': teclaRaiz(); return true;
+    case u'i': case u'I': teclaInverter(); return true;
+    case u'p': case u'P': teclaPi(); return true;
+    case u'd': case u'D': teclaCE(); return true;
+    case u'c': case u'C': teclaC(); return true;
+    case u'm': case u'M': teclaM(); return true;
+    case u'n': case u'N': teclaMmais(); return true;
+    case u'b': case u'B': teclaMmenos(); return true;
+    case u'j': case u'J': teclaCM(); return true;
+    default: return false;  // digits, symbols, other letters: typed as they are
+    }
+}
+
+// ---- history --------------------------------------------------------------
+
+void Calculadora::MemoriaDeCalcAdcionar() {
+    const qint32 numero = historico_.proximoNumero();
+    view_.setHistoryCounter(QString::number(numero) + textos_.TxtCalcAnteriores);
+
+    EntradaHistorico entrada;
+    entrada.numero = numero;
+    if (config_.ForData != 0) entrada.data = relogio_();
+    entrada.operandoA = exibir(estado_.SinalA + estado_.ValorA);
+    entrada.operacao = estado_.Operacao;
+    if (!entrada.operacao.isEmpty()) entrada.operandoB = exibir(estado_.SinalB + estado_.ValorB);
+    entrada.resultado = view_.entryText();
+
+    const QStringList linhas = LinhasDaEntrada(entrada, config_, textos_, view_.remainCaption());
+    historico_.adicionar(linhas, config_.IncCalcAnt);
+    if (config_.IncCalcAnt == 1)
+        view_.historyAppend(linhas);
+    else
+        view_.historyInsertAtTop(linhas);
+}
+
+void Calculadora::limparHistorico() {
+    historico_.limpar();
+    view_.historySetLines(QStringList());
+    view_.setHistoryCounter(QString::number(historico_.QtdCalcAnt()) + textos_.TxtCalcAnteriores);
+}
+
+}  // namespace numelio::calculator

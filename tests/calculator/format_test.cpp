@@ -1,0 +1,193 @@
+// FormatNumero and FormatExibicao: edge cases, the inverse relation between
+// them under every style, and numbers far longer than any screen.
+#include <QTest>
+
+#include "calculator/format.hpp"
+#include "fake_calculator_view.hpp"
+
+using namespace numelio::calculator;
+using numelio::calculator::testes::configurar;
+using numelio::settings::TConfiguracao;
+
+class FormatTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formatNumero_data();
+    void formatNumero();
+    void formatExibicao_data();
+    void formatExibicao();
+    void idaEVolta_data();
+    void idaEVolta();
+    void textoLongo();
+};
+
+void FormatTest::formatNumero_data() {
+    QTest::addColumn<QString>("ajustes");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("esperado");
+    QTest::addColumn<QString>("sinal");
+
+    QTest::addRow("empty text is zero") << "" << "" << "0,0" << "";
+    QTest::addRow("letters only are zero") << "" << "abc" << "0,0" << "";
+    QTest::addRow("grouped display form") << "" << "1.234,50" << "1234,5" << "";
+    QTest::addRow("negative zero has no sign") << "" << "-0,000" << "0,0" << "";
+    QTest::addRow("a lone minus is zero without sign") << "" << "-" << "0,0" << "";
+    QTest::addRow("inner minus dropped") << "" << "12-3" << "123,0" << "";
+    QTest::addRow("trailing minus dropped") << "" << "5-" << "5,0" << "";
+    QTest::addRow("minus after the separator dropped") << "" << "1,-5" << "1,5" << "";
+    QTest::addRow("only the last decimal symbol counts") << "" << "1,2,3" << "12,3" << "";
+    QTest::addRow("missing integer part") << "" << ",5" << "0,5" << "";
+    QTest::addRow("leading minus gives the sign") << "" << "-1.234,5" << "1234,5" << "-";
+    QTest::addRow("second minus dropped, first kept") << "" << "--5" << "5,0" << "-";
+    QTest::addRow("minus not first is no sign") << "" << " -5" << "5,0" << "";
+    QTest::addRow("leading and trailing zeros") << "" << "007,500" << "7,5" << "";
+    QTest::addRow("spaces and letters dropped") << "" << "1 2a3x4" << "1234,0" << "";
+    QTest::addRow("separator at the end") << "" << "12," << "12,0" << "";
+    QTest::addRow("cut to CasasD, never rounded") << "C=3" << "0,123456" << "0,123" << "";
+    QTest::addRow("nines are cut, not rounded up") << "C=3" << "0,9999" << "0,999" << "";
+    QTest::addRow("cut leaves zeros, which go") << "C=3" << "1,0009" << "1,0" << "";
+    QTest::addRow("negative cut to zero loses the sign") << "C=3" << "-0,0004" << "0,0" << "";
+    QTest::addRow("digits beyond CasasD after junk") << "C=2" << "3,1x4-15" << "3,14" << "";
+    QTest::addRow("point as decimal symbol") << "D=. A=," << "1,234.5" << "1234,5" << "";
+    QTest::addRow("comma is grouping when point is decimal") << "D=. A=," << "1,5" << "15,0" << "";
+    QTest::addRow("letter as decimal symbol") << "D=x A=." << "-12x75" << "12,75" << "-";
+}
+
+void FormatTest::formatNumero() {
+    QFETCH(QString, ajustes);
+    QFETCH(QString, texto);
+    QFETCH(QString, esperado);
+    QFETCH(QString, sinal);
+
+    TConfiguracao config;
+    configurar(config, ajustes);
+    QString sinalNumero = QStringLiteral("stale");
+    QCOMPARE(FormatNumero(texto, config, sinalNumero), esperado);
+    QCOMPARE(sinalNumero, sinal);
+}
+
+void FormatTest::formatExibicao_data() {
+    QTest::addColumn<QString>("ajustes");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("esperado");
+    QTest::addColumn<qsizetype>("inteiro");
+    QTest::addColumn<qsizetype>("decimal");
+
+    auto linha = [](const char* nome, const char* ajustes, const QString& valor, const QString& esperado,
+                    qsizetype inteiro, qsizetype decimal) {
+        QTest::addRow("%s", nome) << QString::fromUtf8(ajustes) << valor << esperado << inteiro << decimal;
+    };
+
+    linha("groups of three", "", "1234567,5", "1.234.567,5", 7, 1);
+    linha("zero counts no digits", "", "0,0", "0,0", 0, 0);
+    linha("leading fraction zeros count", "", "0,05", "0,05", 0, 2);
+    linha("negative whole number", "", "-12,0", "-12,0", 2, 0);
+    linha("negative grouped", "", "-1234,0", "-1.234,0", 4, 0);
+    linha("style 1: three digits stay alone", "", "123,0", "123,0", 3, 0);
+    linha("style 1: four digits", "", "1234,0", "1.234,0", 4, 0);
+    linha("style 1: six digits", "", "123456,0", "123.456,0", 6, 0);
+    linha("style 2", "G=2", "1234567,0", "1.23.45.67,0", 7, 0);
+    linha("style 2: three digits", "G=2", "123,0", "1.23,0", 3, 0);
+    linha("style 2: two digits stay alone", "G=2", "12,0", "12,0", 2, 0);
+    linha("style 3", "G=3", "1234567,0", "12.34.567,0", 7, 0);
+    linha("style 3: six digits", "G=3", "123456,0", "1.23.456,0", 6, 0);
+    linha("style 3: three digits stay alone", "G=3", "123,0", "123,0", 3, 0);
+    linha("style 3: four digits", "G=3", "1234,0", "1.234,0", 4, 0);
+    linha("style 0", "G=0", "1234567,0", "1234567,0", 7, 0);
+    linha("unknown style does not group", "G=7", "1234567,0", "1234567,0", 7, 0);
+    linha("fraction never grouped", "", "1,23456789", "1,23456789", 1, 8);
+    linha("point and comma swapped", "D=. A=,", "1234,5", "1,234.5", 4, 1);
+    linha("no leading zero", "Z=0", "0,73", ",73", 0, 2);
+    linha("no leading zero, negative", "Z=0", "-0,5", "-,5", 0, 1);
+    linha("no leading zero keeps other integers", "Z=0", "10,5", "10,5", 2, 1);
+    linha("zero without leading zero", "Z=0", "0,0", ",0", 0, 0);
+    linha("fill to CasasD", "O=0 C=3", "5,0", "5,000", 1, 0);
+    linha("fill after digits", "O=0 C=3", "1,5", "1,500", 1, 1);
+    linha("fill never cuts", "O=0 C=3", "1,23456", "1,23456", 1, 5);
+    linha("exactly CasasD digits", "O=0 C=3", "1,234", "1,234", 1, 3);
+    linha("fill and no leading zero", "O=0 C=3 Z=0", "-0,5", "-,500", 0, 1);
+    linha("fill to the largest CasasD", "O=0 C=65535", "1,5", "1,5" + QString(65534, u'0'), 1, 1);
+    linha("fill by an odd count", "O=0 C=1001", "2,25", "2,25" + QString(999, u'0'), 1, 2);
+}
+
+void FormatTest::formatExibicao() {
+    QFETCH(QString, ajustes);
+    QFETCH(QString, valor);
+    QFETCH(QString, esperado);
+    QFETCH(qsizetype, inteiro);
+    QFETCH(qsizetype, decimal);
+
+    TConfiguracao config;
+    configurar(config, ajustes);
+    ContadoresDigitos contadores{-1, -1};
+    QCOMPARE(FormatExibicao(valor, config, contadores), esperado);
+    QCOMPARE(contadores.inteiro, inteiro);
+    QCOMPARE(contadores.decimal, decimal);
+}
+
+void FormatTest::idaEVolta_data() {
+    QTest::addColumn<QString>("ajustes");
+    QTest::addRow("defaults") << "";
+    QTest::addRow("style 0") << "G=0";
+    QTest::addRow("style 2") << "G=2";
+    QTest::addRow("style 3, point decimal") << "G=3 D=. A=,";
+    QTest::addRow("no leading zero") << "Z=0";
+    QTest::addRow("zero fill") << "O=0 C=8";
+    QTest::addRow("everything at once") << "G=2 Z=0 O=0 C=12 D=' A=_";
+}
+
+// FormatNumero undoes FormatExibicao under one and the same set of settings.
+void FormatTest::idaEVolta() {
+    QFETCH(QString, ajustes);
+    TConfiguracao config;
+    configurar(config, ajustes);
+
+    const QStringList valores = {
+        "0,0",   "5,0",        "-5,0",          "0,05",        "-0,5",       "12,0",
+        "123,0", "1234,0",     "-12345,000001", "1234567,5",   "100000,01", "98765432109876543210,7",
+        "0,1",   "-0,00000001"};
+    for (const QString& v : valores) {
+        ContadoresDigitos contadores;
+        const QString exibido = FormatExibicao(v, config, contadores);
+        QString sinal;
+        const QString magnitude = FormatNumero(exibido, config, sinal);
+        QCOMPARE(sinal + magnitude, v);
+    }
+}
+
+// A million-digit number passes both ways intact. Correctness only: the
+// converters build their output in one pass, which this size would expose if not.
+void FormatTest::textoLongo() {
+    TConfiguracao config;
+    const qsizetype n = 1'000'000;
+    QString inteiro;
+    inteiro.reserve(n);
+    while (inteiro.size() < n) inteiro += QStringLiteral("1234567890");
+    const QString valor = QLatin1Char('-') + inteiro + QStringLiteral(",5");
+
+    ContadoresDigitos contadores;
+    const QString exibido = FormatExibicao(valor, config, contadores);
+    QCOMPARE(contadores.inteiro, n);
+    QCOMPARE(contadores.decimal, qsizetype(1));
+
+    // 1 000 000 digits: a leading group of one, then 333 333 groups of three.
+    QCOMPARE(exibido.size(), 1 + n + (n - 1) / 3 + 2);
+    QVERIFY(exibido.startsWith(QStringLiteral("-1.234.567.890.123")));
+    QVERIFY(exibido.endsWith(QStringLiteral("234.567.890,5")));
+    QCOMPARE(exibido.count(u'.'), (n - 1) / 3);
+
+    QString sinal;
+    QCOMPARE(FormatNumero(exibido, config, sinal), inteiro + QStringLiteral(",5"));
+    QCOMPARE(sinal, QStringLiteral("-"));
+
+    // A pasted text full of decimal symbols: only the last one separates.
+    QString colado;
+    for (int i = 0; i < 200'000; ++i) colado += QStringLiteral("7,");
+    colado += QStringLiteral("25");
+    QCOMPARE(FormatNumero(colado, config, sinal), QString(200'000, u'7') + QStringLiteral(",25"));
+    QCOMPARE(sinal, QString());
+}
+
+QTEST_APPLESS_MAIN(FormatTest)
+#include "format_test.moc"
