@@ -1,0 +1,179 @@
+#include "calculator/history_file.hpp"
+
+#include <QFileInfo>
+#include <limits>
+
+#include "platform/file_names.hpp"
+
+namespace numelio::calculator {
+
+namespace {
+
+void avancar(const PosicaoProgresso& progresso, int posicao) {
+    if (progresso) progresso(posicao);
+}
+
+}  // namespace
+
+QString CaminhoMemoriaTxt(const QDir& pastaDeTrabalho) {
+    return platform::resolveFileName(pastaDeTrabalho, NomeMemoriaTxt);
+}
+
+qint32 LerContagem(const QString& linha) {
+    qsizetype i = 0;
+    bool negativo = false;
+    if (!linha.isEmpty() && (linha[0] == u'-' || linha[0] == u'+')) {
+        negativo = linha[0] == u'-';
+        i = 1;
+    }
+    if (i == linha.size()) return 0;
+    const qint64 limite = negativo ? -qint64(std::numeric_limits<qint32>::min())
+                                   : qint64(std::numeric_limits<qint32>::max());
+    qint64 valor = 0;
+    for (; i < linha.size(); ++i) {
+        const QChar c = linha[i];
+        if (c < u'0' || c > u'9') return 0;
+        valor = valor * 10 + (c.unicode() - u'0');
+        if (valor > limite) return 0;
+    }
+    return qint32(negativo ? -valor : valor);
+}
+
+ConteudoMemoria LerMemoria(const QStringList& linhasArquivo) {
+    ConteudoMemoria conteudo;
+    if (linhasArquivo.isEmpty()) return conteudo;
+    conteudo.qtd = LerContagem(linhasArquivo.first());
+    conteudo.linhas = linhasArquivo.mid(1);
+    return conteudo;
+}
+
+QStringList LinhasMemoria(const ConteudoMemoria& conteudo) {
+    QStringList linhas;
+    linhas.reserve(conteudo.linhas.size() + 1);
+    linhas.append(QString::number(conteudo.qtd));
+    linhas.append(conteudo.linhas);
+    return linhas;
+}
+
+platform::FileStatus LerArquivoMemoria(const QString& caminho, ConteudoMemoria& conteudo) {
+    QStringList linhas;
+    const platform::FileStatus status = platform::readLines(caminho, linhas);
+    conteudo = status.ok() ? LerMemoria(linhas) : ConteudoMemoria{};
+    return status;
+}
+
+platform::FileStatus GravarArquivoMemoria(const QString& caminho, const ConteudoMemoria& conteudo) {
+    return platform::writeLines(caminho, LinhasMemoria(conteudo));
+}
+
+void HistoricoAntesDaCarga::registrar(const QStringList& linhas, const EntradaHistorico& entrada,
+                                      const settings::TConfiguracao& config,
+                                      const localisation::TextosPrincipal& textos) {
+    if (concluida_) return;
+    EntradaAntesDaCarga registro;
+    registro.linhas = linhas;
+    registro.incCalcAnt = config.IncCalcAnt == 1 ? 1 : 0;
+    registro.txtNumero = textos.TxtNumero;
+    if (config.ForNumero != 0)
+        registro.linhaNumero = linhas.indexOf(textos.TxtNumero + QString::number(entrada.numero));
+    entradas_.append(std::move(registro));
+}
+
+void HistoricoAntesDaCarga::limpar() {
+    if (concluida_) return;
+    entradas_.clear();
+    limpo_ = true;
+}
+
+void HistoricoAntesDaCarga::concluir(bool falhou) {
+    concluida_ = true;
+    falhou_ = falhou;
+    entradas_.clear();
+}
+
+ConteudoMemoria JuntarEntradasAntesDaCarga(const ConteudoMemoria& carregado,
+                                           const QList<EntradaAntesDaCarga>& entradas) {
+    ConteudoMemoria resultado = carregado;
+    History box;
+    box.definir(carregado.linhas, carregado.qtd);
+    for (const EntradaAntesDaCarga& entrada : entradas) {
+        if (resultado.qtd < std::numeric_limits<qint32>::max()) ++resultado.qtd;
+        QStringList linhas = entrada.linhas;
+        if (entrada.linhaNumero >= 0 && entrada.linhaNumero < linhas.size())
+            linhas[entrada.linhaNumero] = entrada.txtNumero + QString::number(resultado.qtd);
+        box.adicionar(linhas, entrada.incCalcAnt);
+    }
+    resultado.linhas = box.linhas();
+    return resultado;
+}
+
+ConteudoMemoria DecidirCargaMemoria(bool existe, const QStringList& linhasArquivo, qint32 limparCalcAnt,
+                                    const HistoricoAntesDaCarga& antes, const PerguntaLimite& perguntar,
+                                    const PosicaoProgresso& progresso) {
+    avancar(progresso, 20);
+    ConteudoMemoria carregado;
+    if (antes.limpoAntesDaCarga()) {
+        // Cleared before the load: the stored history would have been cleared too.
+    } else if (existe) {
+        avancar(progresso, 50);
+        if (!linhasArquivo.isEmpty()) {
+            avancar(progresso, 80);
+            carregado = LerMemoria(linhasArquivo);
+            if (carregado.qtd >= limparCalcAnt) {
+                avancar(progresso, 90);
+                if (perguntar && perguntar()) carregado = ConteudoMemoria{};
+            }
+        } else {
+            avancar(progresso, 60);
+        }
+    } else {
+        avancar(progresso, 80);
+    }
+    return JuntarEntradasAntesDaCarga(carregado, antes.entradas());
+}
+
+CargaMemoria MemoriaDeCalcCarregar(const QString& caminho, qint32 limparCalcAnt, HistoricoAntesDaCarga& antes,
+                                   const PerguntaLimite& perguntar, const PosicaoProgresso& progresso) {
+    CargaMemoria carga;
+    const bool existe = !antes.limpoAntesDaCarga() && QFileInfo::exists(caminho);
+    QStringList linhas;
+    if (existe) {
+        carga.status = platform::readLines(caminho, linhas);
+        if (!carga.status.ok()) {
+            antes.concluir(true);
+            return carga;
+        }
+    }
+    carga.historico = DecidirCargaMemoria(existe, linhas, limparCalcAnt, antes, perguntar, progresso);
+    antes.concluir(false);
+    return carga;
+}
+
+bool DeveSalvarMemoria(const settings::TConfiguracao& config, bool executouModoSilencioso,
+                       const HistoricoAntesDaCarga& antes) {
+    return config.SalvarCalcAnterior == 0 && !executouModoSilencioso && !antes.cargaFalhou();
+}
+
+DescargaMemoria MemoriaDeCalcDescarregar(const QString& caminho, const settings::TConfiguracao& config,
+                                         bool executouModoSilencioso, HistoricoAntesDaCarga& antes,
+                                         const ConteudoMemoria& box, const PosicaoProgresso& progresso) {
+    DescargaMemoria descarga;
+    if (!DeveSalvarMemoria(config, executouModoSilencioso, antes)) return descarga;
+    descarga.historico = box;
+    if (antes.pendente()) {
+        // Closing before the load: keep the stored history under the new entries.
+        const CargaMemoria carga = MemoriaDeCalcCarregar(
+            caminho, config.LimparCalcAnt, antes, [] { return false; }, nullptr);
+        if (!carga.status.ok()) {
+            descarga.status = carga.status;
+            return descarga;
+        }
+        descarga.historico = carga.historico;
+    }
+    avancar(progresso, 20);
+    descarga.status = GravarArquivoMemoria(caminho, descarga.historico);
+    descarga.salvou = descarga.status.ok();
+    return descarga;
+}
+
+}  // namespace numelio::calculator

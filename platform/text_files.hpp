@@ -1,0 +1,73 @@
+// Numelio's data files: Windows-1252 text, every line ended by CR LF.
+//
+// Reading accepts CR, LF or CR LF as a line end; a line end at the very end of
+// the file does not start another line, so "a\r\nb\r\n" and "a\nb" both read as
+// two lines and an empty file reads as no lines at all. Every one of the 256
+// byte values decodes to a character that encodes back to the same byte, so a
+// file read and written again is unchanged apart from its line ends.
+//
+// Writing goes through QSaveFile: the new content is written beside the old
+// file and takes its place only when complete, so a failed write leaves the old
+// file whole. Every failure is reported through FileStatus; nothing is dropped
+// silently: a character that Windows-1252 cannot hold, or a line holding a line
+// break, refuses the write instead of storing something else.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <utility>
+
+namespace numelio::platform {
+
+// Outcome of a file operation: success, or a message for the user that names
+// the file and the cause.
+struct FileStatus {
+    QString error;  // empty on success
+
+    bool ok() const { return error.isEmpty(); }
+    static FileStatus success() { return {}; }
+    static FileStatus failure(QString message) { return {std::move(message)}; }
+};
+
+// Splits bytes into lines at CR LF, CR or LF (line ends removed).
+QList<QByteArray> splitLines(QByteArrayView bytes);
+
+// Windows-1252 conversions (Qt's ICU-backed converter). `*ok` turns false when
+// a character has no Windows-1252 byte (it is then written as 0x1A) or when
+// the Qt build offers no Windows-1252 converter at all.
+QString decode1252(QByteArrayView bytes, bool* ok = nullptr);
+QByteArray encode1252(QStringView text, bool* ok = nullptr);
+
+// The system's local 8-bit encoding (the ANSI code page on Windows, UTF-8 on
+// the usual Linux set-up), for texts that other programs of the system read.
+QString decodeLocal8Bit(QByteArrayView bytes);
+QByteArray encodeLocal8Bit(QStringView text, bool* ok = nullptr);
+
+// Whole file as raw lines. Fails when the file cannot be opened or read
+// (a missing file is a failure too: callers test existence first where a
+// missing file has a meaning of its own).
+FileStatus readRawLines(const QString& path, QList<QByteArray>& lines);
+
+// Whole Windows-1252 file as lines.
+FileStatus readLines(const QString& path, QStringList& lines);
+
+// Joins raw lines, each followed by CR LF.
+QByteArray joinLines(const QList<QByteArray>& lines);
+
+// Encodes lines as Windows-1252, each followed by CR LF. Fails, naming the
+// line, when a line holds CR or LF or a character Windows-1252 cannot hold.
+FileStatus encodeLines(const QStringList& lines, QByteArray& bytes);
+
+// Replaces the file's content with `bytes` (QSaveFile).
+FileStatus writeBytes(const QString& path, const QByteArray& bytes);
+
+// Replaces the file's content with `lines`, Windows-1252 with CR LF after each
+// line. Nothing is written when a line cannot be encoded.
+FileStatus writeLines(const QString& path, const QStringList& lines);
+
+}  // namespace numelio::platform
