@@ -1,0 +1,770 @@
+#include "shell/tform1.hpp"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+#include "calculator/calculadora.hpp"
+#include "settings/configuracao.hpp"
+#include "shell/deployment.hpp"
+#include "shell/entry_field.hpp"
+#include "shell/popup_shortcuts.hpp"
+
+// The logo lives in the shell library's resources; a static library's resources
+// must be registered explicitly, and only from the global namespace.
+static void initShellResources() {
+    Q_INIT_RESOURCE(shell);
+}
+
+namespace numelio::shell {
+
+namespace {
+
+constexpr int KeyWidth = 60;
+constexpr int KeyHeight = 56;
+constexpr int HalfKeyHeight = 27;
+constexpr int KeyColumns[] = {8, 72, 136, 200, 264, 328, 392, 456, 520, 584};
+constexpr int KeyRows[] = {300, 360, 420};
+constexpr int RemainKeyTop = 449;
+
+// Distances of GroupBox_TelaResize: the history's share is taken of the group
+// box's height less 58 pixels; caption and entry follow at fixed offsets.
+constexpr int TelaReserva = 58;
+constexpr int TelaLegendaAbaixoDoHistorico = 20;
+constexpr int TelaLegendaAltura = 16;
+constexpr int TelaMargemInferior = 24;
+constexpr int TelaSemHistoricoReserva = 40;
+// FormResize: the advertisement panel is this much taller than its caption label.
+constexpr int PublicidadeAlemDaLegenda = 444;
+
+const QColor Azul(0x00, 0x00, 0xff);
+const QColor Marrom(0x80, 0x00, 0x00);
+
+// Sets a button's caption in `base`, made to fit the button: the keys and the
+// clear button have fixed sizes, and captions vary with the language and the
+// system's fonts. A bold caption that does not fit first loses the bold, then
+// shrinks.
+void legendaQueCabe(QAbstractButton* button, const QString& text, const QFont& base) {
+    button->setText(text);
+    const int room = button->width() - 6;
+    auto cabe = [&](const QFont& f) { return QFontMetrics(f).horizontalAdvance(text) <= room; };
+    QFont f = base;
+    if (!cabe(f) && f.bold())
+        f.setBold(false);
+    while (f.pointSizeF() > 6 && !cabe(f))
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    button->setFont(f);
+}
+
+QLabel* novaLegenda(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    // Text at the top: a label stretched by its anchors keeps its caption where
+    // it was (the advertisement caption grows downwards behind its panel).
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    initShellResources();
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(localisation::TituloPrograma);
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("TForm1Client"));
+    client_->setMinimumSize(DesignWidth, DesignHeight);
+    client_->resize(DesignWidth, DesignHeight);
+    setCentralWidget(client_);
+    clientAnchors_ = Anchors(client_);
+
+    criarControles();
+    criarTeclado();
+    criarPainelProgresso();
+    criarMenus();
+    criarTimers();
+
+    calc_ = std::make_unique<calculator::Calculadora>(*this, settings::Configuracao());
+    Memo_Valor->setKeyPressHandler([this](QChar c) { return calc_->Memo_ValorKeyPress(c); });
+
+    PTraduzir(localisation::TextosIngles());
+    setCaption(Label_MostrarInteiro, QStringLiteral("0"));
+    setCaption(Label_MostrarDecimal, QStringLiteral("0"));
+    setCaption(Label_MostrarCalculoAnterior,
+               QString::number(calc_->historico().QtdCalcAnt()) + localisation::TextosIngles().TxtCalcAnteriores);
+    MostrarSimboloD();
+
+    client_->installEventFilter(this);
+    GroupBox_Tela->installEventFilter(this);
+    Panel_Barra->installEventFilter(this);
+    Image_logo->installEventFilter(this);
+
+    resize(DesignWidth, DesignHeight + MainMenuPrincipal->sizeHint().height());
+}
+
+TForm1::~TForm1() {
+    // The calculator talks to the controls; it goes before they do.
+    calc_.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+void TForm1::criarControles() {
+    constexpr int L = Anchors::Left, T = Anchors::Top, R = Anchors::Right, B = Anchors::Bottom;
+
+    Image_logo = novaLegenda(client_, "Image_logo");
+    Image_logo->setPixmap(QPixmap(QStringLiteral(":/numelio/logo.png")));
+    Image_logo->setCursor(Qt::PointingHandCursor);
+    clientAnchors_.place(Image_logo, QRect(3, 3, 136, 40), L | T);
+
+    Label_TMostrarInteiro = novaLegenda(client_, "Label_TMostrarInteiro");
+    clientAnchors_.place(Label_TMostrarInteiro, QRect(144, 3, 100, 17), L | T);
+    Label_MostrarInteiro = novaLegenda(client_, "Label_MostrarInteiro");
+    clientAnchors_.place(Label_MostrarInteiro, QRect(256, 3, 40, 17), L | T);
+    Label_TMostrarDecimal = novaLegenda(client_, "Label_TMostrarDecimal");
+    clientAnchors_.place(Label_TMostrarDecimal, QRect(144, 24, 100, 17), L | T);
+    Label_MostrarDecimal = novaLegenda(client_, "Label_MostrarDecimal");
+    clientAnchors_.place(Label_MostrarDecimal, QRect(256, 24, 40, 17), L | T);
+
+    QFont negrito = font();
+    negrito.setBold(true);
+    Label_MostrarMemoria = novaLegenda(client_, "Label_MostrarMemoria");
+    Label_MostrarMemoria->setFont(negrito);
+    QPalette azul = Label_MostrarMemoria->palette();
+    azul.setColor(QPalette::WindowText, Azul);
+    Label_MostrarMemoria->setPalette(azul);
+    clientAnchors_.place(Label_MostrarMemoria, QRect(448, 3, 20, 17), L | T);
+
+    Label_MostrarErro = novaLegenda(client_, "Label_MostrarErro");
+    Label_MostrarErro->setFont(negrito);
+    QPalette marrom = Label_MostrarErro->palette();
+    marrom.setColor(QPalette::WindowText, Marrom);
+    Label_MostrarErro->setPalette(marrom);
+    clientAnchors_.place(Label_MostrarErro, QRect(440, 27, 20, 17), L | T);
+
+    Button_LimparCalculoAnterior = new QPushButton(client_);
+    Button_LimparCalculoAnterior->setObjectName(QStringLiteral("Button_LimparCalculoAnterior"));
+    clientAnchors_.place(Button_LimparCalculoAnterior, QRect(480, 3, 164, 21), T | R);
+    connect(Button_LimparCalculoAnterior, &QPushButton::clicked, this, &TForm1::MenuItem_LimparClick);
+
+    Label_MostrarCalculoAnterior = novaLegenda(client_, "Label_MostrarCalculoAnterior");
+    clientAnchors_.place(Label_MostrarCalculoAnterior, QRect(485, 27, 150, 17), T | R);
+
+    // A rule in the text colour.
+    Panel_Divisoria = new QFrame(client_);
+    Panel_Divisoria->setObjectName(QStringLiteral("Panel_Divisoria"));
+    Panel_Divisoria->setFrameShape(QFrame::NoFrame);
+    Panel_Divisoria->setAutoFillBackground(true);
+    QPalette regua = Panel_Divisoria->palette();
+    regua.setColor(QPalette::Window, regua.color(QPalette::WindowText));
+    Panel_Divisoria->setPalette(regua);
+    clientAnchors_.place(Panel_Divisoria, QRect(144, 40, 499, 3), L | T | R);
+
+    // The screens: history above, entry below, positioned inside the group box's
+    // inner area so that their coordinates do not depend on the style's title.
+    GroupBox_Tela = new QGroupBox(client_);
+    GroupBox_Tela->setObjectName(QStringLiteral("GroupBox_Tela"));
+    clientAnchors_.place(GroupBox_Tela, QRect(8, 48, 636, 248), Anchors::All);
+    telaClient_ = new QWidget(GroupBox_Tela);
+    telaClient_->setObjectName(QStringLiteral("GroupBox_TelaClient"));
+    telaClient_->setGeometry(GroupBox_Tela->contentsRect());
+    telaAnchors_ = Anchors(telaClient_);
+
+    Label_CalculoAnterior = novaLegenda(telaClient_, "Label_CalculoAnterior");
+    telaAnchors_.place(Label_CalculoAnterior, QRect(5, 0, 200, 16), L | T);
+
+    Memo_CalculoAnterior = new QPlainTextEdit(telaClient_);
+    Memo_CalculoAnterior->setObjectName(QStringLiteral("Memo_CalculoAnterior"));
+    Memo_CalculoAnterior->setReadOnly(true);
+    Memo_CalculoAnterior->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo_CalculoAnterior->setUndoRedoEnabled(false);
+    Memo_CalculoAnterior->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo_CalculoAnterior->setWordWrapMode(QTextOption::WrapAnywhere);
+    Memo_CalculoAnterior->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo_CalculoAnterior->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Memo_CalculoAnterior->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Numbers read best in a fixed-pitch font, and the 72-character separator
+    // line then fits the box.
+    const QFont fixa = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    Memo_CalculoAnterior->setFont(fixa);
+    telaAnchors_.place(Memo_CalculoAnterior, QRect(5, 16, 605, 84), L | T | R);
+
+    Label_Valor = novaLegenda(telaClient_, "Label_Valor");
+    telaAnchors_.place(Label_Valor, QRect(5, 104, 200, 16), L | T);
+
+    Memo_Valor = new EntryField(telaClient_);
+    Memo_Valor->setObjectName(QStringLiteral("Memo_Valor"));
+    Memo_Valor->setContextMenuPolicy(Qt::CustomContextMenu);
+    QFont tela = fixa;
+    tela.setPointSizeF(fixa.pointSizeF() + 2);
+    Memo_Valor->setFont(tela);
+    telaAnchors_.place(Memo_Valor, QRect(5, 128, 605, 90), L | T | R);
+
+    Label_Publicidade = novaLegenda(client_, "Label_Publicidade");
+    clientAnchors_.place(Label_Publicidade, QRect(656, 3, 120, 16), T | R | B);
+
+    IpHtmlPanel_Publicidade = new QTextBrowser(client_);
+    IpHtmlPanel_Publicidade->setObjectName(QStringLiteral("IpHtmlPanel_Publicidade"));
+    IpHtmlPanel_Publicidade->setFrameShape(QFrame::StyledPanel);
+    IpHtmlPanel_Publicidade->setOpenLinks(false);
+    IpHtmlPanel_Publicidade->setGeometry(656, 17, 120, 460);
+}
+
+void TForm1::criarTeclado() {
+    fonteDasTeclas_ = font();
+    fonteDasTeclas_.setPointSizeF(font().pointSizeF() + 2);
+    fonteDasTeclas_.setBold(true);
+    struct Tecla {
+        const char* nome;
+        QString legenda;  // empty: set later from the settings or the language table
+        int coluna;
+        int linha;
+        void (TForm1::*clique)();
+    };
+    const Tecla teclas[] = {
+        {"SpButton_07", QStringLiteral("7"), 0, 0, &TForm1::SpButton_07Click},
+        {"SpButton_08", QStringLiteral("8"), 1, 0, &TForm1::SpButton_08Click},
+        {"SpButton_09", QStringLiteral("9"), 2, 0, &TForm1::SpButton_09Click},
+        {"SpButton_003", QStringLiteral("000"), 3, 0, &TForm1::SpButton_003Click},
+        {"SpButton_Separador", QString(), 4, 0, &TForm1::SpButton_SeparadorClick},
+        {"SpButton_Backspace", QStringLiteral("Backspace"), 5, 0, &TForm1::SpButton_BackspaceClick},
+        {"SpButton_CE", QStringLiteral("CE"), 6, 0, &TForm1::SpButton_CEClick},
+        {"SpButton_C", QStringLiteral("C"), 7, 0, &TForm1::SpButton_CClick},
+        {"SpButton_CM", QStringLiteral("CM"), 8, 0, &TForm1::SpButton_CMClick},
+        {"SpButton_M", QStringLiteral("M"), 9, 0, &TForm1::SpButton_MClick},
+        {"SpButton_04", QStringLiteral("4"), 0, 1, &TForm1::SpButton_04Click},
+        {"SpButton_05", QStringLiteral("5"), 1, 1, &TForm1::SpButton_05Click},
+        {"SpButton_06", QStringLiteral("6"), 2, 1, &TForm1::SpButton_06Click},
+        {"SpButton_002", QStringLiteral("00"), 3, 1, &TForm1::SpButton_002Click},
+        {"SpButton_OpDividir", QStringLiteral("\u00f7"), 4, 1, &TForm1::SpButton_OpDividirClick},
+        {"SpButton_OpSubtrair", QStringLiteral("-"), 5, 1, &TForm1::SpButton_OpSubtrairClick},
+        {"SpButton_OpRaiz", QStringLiteral("V\u00af"), 6, 1, &TForm1::SpButton_OpRaizClick},
+        {"SpButton_Inverter", QStringLiteral("-/+"), 7, 1, &TForm1::SpButton_InverterClick},
+        {"SpButton_IgualPorcento", QStringLiteral("%"), 8, 1, &TForm1::SpButton_IgualPorcentoClick},
+        {"SpButton_Mmenos", QStringLiteral("M-"), 9, 1, &TForm1::SpButton_MmenosClick},
+        {"SpButton_01", QStringLiteral("1"), 0, 2, &TForm1::SpButton_01Click},
+        {"SpButton_02", QStringLiteral("2"), 1, 2, &TForm1::SpButton_02Click},
+        {"SpButton_03", QStringLiteral("3"), 2, 2, &TForm1::SpButton_03Click},
+        {"SpButton_001", QStringLiteral("0"), 3, 2, &TForm1::SpButton_001Click},
+        {"SpButton_OpMultiplicar", QStringLiteral("\u00d7"), 4, 2, &TForm1::SpButton_OpMultiplicarClick},
+        {"SpButton_OpSomar", QStringLiteral("+"), 5, 2, &TForm1::SpButton_OpSomarClick},
+        {"SpButton_OpDiv", QString(), 6, 2, &TForm1::SpButton_OpDivClick},
+        {"SpButton_OpResto", QString(), 6, 2, &TForm1::SpButton_OpRestoClick},
+        {"SpButton_Pi", QStringLiteral("Pi"), 7, 2, &TForm1::SpButton_PiClick},
+        {"SpButton_Igual", QStringLiteral("="), 8, 2, &TForm1::SpButton_IgualClick},
+        {"SpButton_Mmais", QStringLiteral("M+"), 9, 2, &TForm1::SpButton_MmaisClick},
+    };
+    for (const Tecla& t : teclas) {
+        auto* key = new QToolButton(client_);
+        key->setObjectName(QLatin1String(t.nome));
+        key->setAutoRaise(true);            // flat until the pointer is over it
+        key->setFocusPolicy(Qt::NoFocus);   // the keyboard stays with the entry field
+        QRect cell(KeyColumns[t.coluna], KeyRows[t.linha], KeyWidth, KeyHeight);
+        const QLatin1String nome(t.nome);
+        if (nome == QLatin1String("SpButton_OpDiv")) {
+            cell.setHeight(HalfKeyHeight);
+            SpButton_OpDiv = key;
+        } else if (nome == QLatin1String("SpButton_OpResto")) {
+            cell = QRect(cell.x(), RemainKeyTop, KeyWidth, HalfKeyHeight);
+            SpButton_OpResto = key;
+        } else if (nome == QLatin1String("SpButton_Separador")) {
+            SpButton_Separador = key;
+        }
+        teclasPorLinha_[t.linha].push_back(key);
+        clientAnchors_.place(key, cell, Anchors::Left | Anchors::Bottom);
+        legendaQueCabe(key, t.legenda, fonteDasTeclas_);
+        connect(key, &QToolButton::clicked, this, t.clique);
+    }
+}
+
+void TForm1::criarPainelProgresso() {
+    Panel_Barra = new QFrame(client_);
+    Panel_Barra->setObjectName(QStringLiteral("Panel_Barra"));
+    Panel_Barra->setFrameShape(QFrame::NoFrame);
+    // Opaque, so that repainting it during a calculation does not repaint the
+    // text boxes under it, whose numbers can be a million digits long.
+    Panel_Barra->setAutoFillBackground(true);
+    clientAnchors_.place(Panel_Barra, QRect(136, 180, 378, 40),
+                         Anchors::Left | Anchors::Top | Anchors::Right);
+    barraAnchors_ = Anchors(Panel_Barra);
+
+    barraFundo_ = new QLineEdit(Panel_Barra);
+    barraFundo_->setObjectName(QStringLiteral("Panel_BarraFundo"));
+    barraFundo_->setReadOnly(true);
+    barraFundo_->setFocusPolicy(Qt::NoFocus);
+    QPalette cinza = barraFundo_->palette();
+    cinza.setColor(QPalette::Base, cinza.color(QPalette::Button));
+    barraFundo_->setPalette(cinza);
+    barraAnchors_.place(barraFundo_, QRect(0, 0, 378, 40), Anchors::All);
+
+    ProgressBar_Barra = new QProgressBar(Panel_Barra);
+    ProgressBar_Barra->setObjectName(QStringLiteral("ProgressBar_Barra"));
+    ProgressBar_Barra->setRange(0, 100);
+    ProgressBar_Barra->setTextVisible(false);
+    barraAnchors_.place(ProgressBar_Barra, QRect(6, 8, 367, 24), Anchors::Left | Anchors::Top);
+
+    Panel_Barra->hide();
+    Panel_Barra->raise();
+
+    progressHide_ = new QTimer(this);
+    progressHide_->setSingleShot(true);
+    connect(progressHide_, &QTimer::timeout, Panel_Barra, &QWidget::hide);
+}
+
+void TForm1::criarMenus() {
+    MainMenuPrincipal = new QMenuBar(this);
+    MainMenuPrincipal->setObjectName(QStringLiteral("MainMenuPrincipal"));
+    setMenuBar(MainMenuPrincipal);
+
+    auto titulo = [this](const char* nome) {
+        QMenu* menu = MainMenuPrincipal->addMenu(QString());
+        menu->setObjectName(QLatin1String(nome));
+        return menu;
+    };
+    auto item = [this](QMenu* menu, const char* nome, const QKeySequence& atalho, void (TForm1::*clique)()) {
+        QAction* action = menu->addAction(QString());
+        action->setObjectName(QLatin1String(nome));
+        action->setShortcut(atalho);
+        connect(action, &QAction::triggered, this, clique);
+        return action;
+    };
+    const QKeySequence nenhum;
+
+    MM_Valor = titulo("MM_Valor");
+    MI_Selecionar = item(MM_Valor, "MI_Selecionar", QKeySequence(Qt::CTRL | Qt::Key_T), &TForm1::MenuItem_VSelecionarClick);
+    MI_Copiar = item(MM_Valor, "MI_Copiar", QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::MenuItem_VCopiarClick);
+    MI_Colar = item(MM_Valor, "MI_Colar", QKeySequence(Qt::CTRL | Qt::Key_V), &TForm1::MenuItem_VColarClick);
+
+    MM_MCalculoAnterior = titulo("MM_MCalculoAnterior");
+    MI_SalvarRTF = item(MM_MCalculoAnterior, "MI_SalvarRTF", QKeySequence(Qt::Key_F6), &TForm1::MenuItem_SalvarRTFClick);
+    MI_SalvarHTML = item(MM_MCalculoAnterior, "MI_SalvarHTML", QKeySequence(Qt::Key_F7), &TForm1::MenuItem_SalvarHTMLClick);
+    MI_SalvarTXT = item(MM_MCalculoAnterior, "MI_SalvarTXT", QKeySequence(Qt::Key_F8), &TForm1::MenuItem_SalvarTXTClick);
+
+    MM_Opcao = titulo("MM_Opcao");
+    MI_Idioma = item(MM_Opcao, "MI_Idioma", nenhum, &TForm1::MI_IdiomaClick);
+    MI_Config = item(MM_Opcao, "MI_Config", nenhum, &TForm1::MI_ConfigClick);
+
+    MM_ajuda = titulo("MM_ajuda");
+    MI_Topicos = item(MM_ajuda, "MI_Topicos", QKeySequence(Qt::Key_F1), &TForm1::MI_TopicosClick);
+    MI_sobre = item(MM_ajuda, "MI_sobre", QKeySequence(Qt::CTRL | Qt::Key_F1), &TForm1::MI_sobreClick);
+
+    // "Close" is a heading without items: choosing it acts at once.
+    MM_fechar = MainMenuPrincipal->addAction(QString());
+    MM_fechar->setObjectName(QStringLiteral("MM_fechar"));
+    connect(MM_fechar, &QAction::triggered, this, &TForm1::MM_fecharClick);
+
+    // Pop-up menus. Their menus hang on no window, so their shortcuts are shown
+    // but never compete with the main menu's; PopupShortcuts gives them their
+    // keys while their box has the focus.
+    PopupMenu_CalculoAnterior = new QMenu(this);
+    PopupMenu_CalculoAnterior->setObjectName(QStringLiteral("PopupMenu_CalculoAnterior"));
+    MenuItem_Selecionar = item(PopupMenu_CalculoAnterior, "MenuItem_Selecionar", QKeySequence(Qt::CTRL | Qt::Key_T), &TForm1::MenuItem_SelecionarClick);
+    MenuItem_Copiar = item(PopupMenu_CalculoAnterior, "MenuItem_Copiar", QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::MenuItem_CopiarClick);
+    MenuItem_SalvarRTF = item(PopupMenu_CalculoAnterior, "MenuItem_SalvarRTF", QKeySequence(Qt::Key_F6), &TForm1::MenuItem_SalvarRTFClick);
+    MenuItem_SalvarHTML = item(PopupMenu_CalculoAnterior, "MenuItem_SalvarHTML", QKeySequence(Qt::Key_F7), &TForm1::MenuItem_SalvarHTMLClick);
+    MenuItem_SalvarTXT = item(PopupMenu_CalculoAnterior, "MenuItem_SalvarTXT", QKeySequence(Qt::Key_F8), &TForm1::MenuItem_SalvarTXTClick);
+    MenuItem_Limpar = item(PopupMenu_CalculoAnterior, "MenuItem_Limpar", QKeySequence(Qt::CTRL | Qt::Key_D), &TForm1::MenuItem_LimparClick);
+
+    PopupMenu_Valor = new QMenu(this);
+    PopupMenu_Valor->setObjectName(QStringLiteral("PopupMenu_Valor"));
+    MenuItem_VSelecionar = item(PopupMenu_Valor, "MenuItem_VSelecionar", QKeySequence(Qt::CTRL | Qt::Key_T), &TForm1::MenuItem_VSelecionarClick);
+    MenuItem_VCopiar = item(PopupMenu_Valor, "MenuItem_VCopiar", QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::MenuItem_VCopiarClick);
+    MenuItem_VColar = item(PopupMenu_Valor, "MenuItem_VColar", QKeySequence(Qt::CTRL | Qt::Key_V), &TForm1::MenuItem_VColarClick);
+
+    new PopupShortcuts(Memo_CalculoAnterior, PopupMenu_CalculoAnterior);
+    new PopupShortcuts(Memo_Valor, PopupMenu_Valor);
+    connect(Memo_CalculoAnterior, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        PopupMenu_CalculoAnterior->popup(Memo_CalculoAnterior->viewport()->mapToGlobal(pos));
+    });
+    connect(Memo_Valor, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        PopupMenu_Valor->popup(Memo_Valor->viewport()->mapToGlobal(pos));
+    });
+}
+
+void TForm1::criarTimers() {
+    auto timer = [this](const char* nome, int intervalo) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QLatin1String(nome));
+        t->setInterval(intervalo);
+        return t;
+    };
+    Timer_Fim_Apresentacao = timer("Timer_Fim_Apresentacao", 900);
+    Timer_Ini_Publ = timer("Timer_Ini_Publ", 100);
+    Timer_CarregarMemoria = timer("Timer_CarregarMemoria", 100);
+    Timer_Fechar_Form3 = timer("Timer_Fechar_Form3", 1000);
+    Timer_Fechar_Form4 = timer("Timer_Fechar_Form4", 1000);
+    Timer_Fechar_Form6 = timer("Timer_Fechar_Form6", 1000);
+    HTML_Publ_Off_Line_Timer = timer("HTML_Publ_Off_Line_Timer", 10000);
+    HTML_Publ_On_Line_Timer = timer("HTML_Publ_On_Line_Timer", 15000);
+}
+
+// ---------------------------------------------------------------------------
+// Start-up, translation and layout
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TForm1::FormShow() {
+    Dimensoes_Iniciais();
+    PTraduzir(localisation::TextosIngles());
+    GroupBox_TelaResize();
+    MostrarSimboloD();
+    calc_->reset();
+    focarEntrada();
+}
+
+void TForm1::PTraduzir(const localisation::TextosPrincipal& t) {
+    MM_Valor->setTitle(t.MM_Valor);
+    MI_Selecionar->setText(t.MI_Selecionar);
+    MI_Colar->setText(t.MI_Colar);
+    MI_Copiar->setText(t.MI_Copiar);
+    MM_MCalculoAnterior->setTitle(t.MM_MCalculoAnterior);
+    MI_SalvarRTF->setText(t.MI_SalvarRTF);
+    MI_SalvarHTML->setText(t.MI_SalvarHTML);
+    MI_SalvarTXT->setText(t.MI_SalvarTXT);
+    MM_Opcao->setTitle(t.MM_Opcao);
+    MI_Idioma->setText(t.MI_Idioma);
+    MI_Config->setText(t.MI_Config);
+    MM_ajuda->setTitle(t.MM_ajuda);
+    MI_Topicos->setText(t.MI_Topicos);
+    MI_sobre->setText(t.MI_sobre);
+    MM_fechar->setText(t.MM_fechar);
+    Label_Publicidade->setText(t.Label_Publicidade);
+    setCaption(Label_TMostrarInteiro, t.Label_TMostrarInteiro);
+    setCaption(Label_TMostrarDecimal, t.Label_TMostrarDecimal);
+    legendaQueCabe(Button_LimparCalculoAnterior, t.Button_LimparCalculoAnterior, font());
+    GroupBox_Tela->setTitle(t.GroupBox_Tela);
+    setCaption(Label_CalculoAnterior, t.Label_CalculoAnterior);
+    setCaption(Label_Valor, t.Label_Valor);
+    legendaQueCabe(SpButton_OpDiv, t.SpButton_OpDiv, fonteDasTeclas_);
+    legendaQueCabe(SpButton_OpResto, t.SpButton_OpResto, fonteDasTeclas_);
+
+    // The pop-up menus repeat the main menu's words, whatever the language.
+    MenuItem_Selecionar->setText(MI_Selecionar->text());
+    MenuItem_VSelecionar->setText(MI_Selecionar->text());
+    MenuItem_Copiar->setText(MI_Copiar->text());
+    MenuItem_VCopiar->setText(MI_Copiar->text());
+    MenuItem_VColar->setText(MI_Colar->text());
+    MenuItem_SalvarRTF->setText(MI_SalvarRTF->text());
+    MenuItem_SalvarHTML->setText(MI_SalvarHTML->text());
+    MenuItem_SalvarTXT->setText(MI_SalvarTXT->text());
+    MenuItem_Limpar->setText(Button_LimparCalculoAnterior->text());
+
+    calc_->setTextos(t);
+}
+
+void TForm1::Dimensoes_Iniciais() {
+    clientAnchors_.place(Label_Publicidade, QRect(Label_Publicidade->pos(), QSize(Label_Publicidade->width(), 16)));
+    IpHtmlPanel_Publicidade->resize(IpHtmlPanel_Publicidade->width(), 460);
+    clientAnchors_.place(GroupBox_Tela, QRect(GroupBox_Tela->pos(), QSize(GroupBox_Tela->width(), 248)));
+    layoutTela();
+    telaAnchors_.place(Memo_CalculoAnterior, QRect(Memo_CalculoAnterior->pos(), QSize(620, Memo_CalculoAnterior->height())));
+    telaAnchors_.place(Memo_Valor, QRect(Memo_Valor->pos(), QSize(620, Memo_Valor->height())));
+
+    // Every key of a row takes the top of the row's first key; the remainder key
+    // is the lower half of its cell.
+    for (std::size_t linha = 0; linha < teclasPorLinha_.size(); ++linha) {
+        QToolButton* primeira = teclasPorLinha_[linha].front();
+        clientAnchors_.place(primeira, QRect(primeira->x(), KeyRows[linha], KeyWidth, KeyHeight));
+        for (QToolButton* key : teclasPorLinha_[linha]) {
+            const int top = key == SpButton_OpResto ? RemainKeyTop : primeira->y();
+            clientAnchors_.place(key, QRect(QPoint(key->x(), top), key->size()));
+        }
+    }
+    FormResize();
+}
+
+void TForm1::layoutTela() {
+    const QRect inner = GroupBox_Tela->contentsRect();
+    if (telaClient_->geometry() != inner)
+        telaClient_->setGeometry(inner);
+    telaAnchors_.apply();
+    GroupBox_TelaResize();
+}
+
+void TForm1::GroupBox_TelaResize() {
+    const int H = GroupBox_Tela->height();
+    const int share = settings::Configuracao().TelaCalcAnt;
+    const int x = Memo_Valor->x();
+    const int w = Memo_Valor->width();
+    int topoValor;
+    int topoMemo;
+    int alturaMemo;
+    if (share > 0) {
+        Label_CalculoAnterior->show();
+        Memo_CalculoAnterior->show();
+        // Truncated toward zero, as the share is a percentage of whole pixels.
+        const int historico = static_cast<int>(std::trunc(share / 100.0 * (H - TelaReserva)));
+        telaAnchors_.place(Memo_CalculoAnterior,
+                           QRect(Memo_CalculoAnterior->x(), Memo_CalculoAnterior->y(), Memo_CalculoAnterior->width(),
+                                 std::max(0, historico)));
+        topoValor = historico + TelaLegendaAbaixoDoHistorico;
+        topoMemo = topoValor + TelaLegendaAltura;
+        alturaMemo = H - topoMemo - TelaMargemInferior;
+    } else {
+        Label_CalculoAnterior->hide();
+        Memo_CalculoAnterior->hide();
+        topoValor = 0;
+        topoMemo = TelaLegendaAltura;
+        alturaMemo = H - TelaSemHistoricoReserva;
+    }
+    telaAnchors_.place(Label_Valor, QRect(QPoint(Label_Valor->x(), topoValor), Label_Valor->size()));
+    telaAnchors_.place(Memo_Valor, QRect(x, topoMemo, w, std::max(0, alturaMemo)));
+}
+
+void TForm1::FormResize() {
+    IpHtmlPanel_Publicidade->setGeometry(Label_Publicidade->x(), IpHtmlPanel_Publicidade->y(),
+                                         IpHtmlPanel_Publicidade->width(),
+                                         Label_Publicidade->height() + PublicidadeAlemDaLegenda);
+}
+
+void TForm1::MostrarSimboloD() {
+    legendaQueCabe(SpButton_Separador, QString(settings::Configuracao().SimboloD), fonteDasTeclas_);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == client_) {
+            clientAnchors_.apply();
+            FormResize();
+        } else if (watched == GroupBox_Tela) {
+            layoutTela();
+        } else if (watched == Panel_Barra) {
+            barraAnchors_.apply();
+        }
+    } else if (watched == Image_logo && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && Image_logo->rect().contains(mouse->position().toPoint()))
+            Image_logoClick();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::setCaption(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();  // labels size themselves to their text
+}
+
+void TForm1::focarEntrada() {
+    Memo_Valor->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------------------
+// CalculatorView
+
+QString TForm1::entryText() const {
+    return Memo_Valor->toPlainText();
+}
+
+void TForm1::setEntryText(const QString& text) {
+    Memo_Valor->setPlainText(text);
+    Memo_Valor->moveCursor(QTextCursor::End);
+}
+
+void TForm1::replaceEntrySelection(const QString& text) {
+    QTextCursor cursor = Memo_Valor->textCursor();
+    cursor.insertText(text);
+    Memo_Valor->setTextCursor(cursor);
+}
+
+void TForm1::entryBackspace() {
+    QTextCursor cursor = Memo_Valor->textCursor();
+    const int start = cursor.selectionStart();
+    if (start <= 0)
+        return;
+    cursor.setPosition(start - 1);
+    cursor.setPosition(start, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    Memo_Valor->setTextCursor(cursor);
+}
+
+void TForm1::setErrorText(const QString& text) {
+    setCaption(Label_MostrarErro, text);
+}
+
+void TForm1::setDigitCounters(qsizetype inteiro, qsizetype decimal) {
+    setCaption(Label_MostrarInteiro, QString::number(inteiro));
+    setCaption(Label_MostrarDecimal, QString::number(decimal));
+}
+
+void TForm1::setMemoryIndicator(const QString& text) {
+    setCaption(Label_MostrarMemoria, text);
+}
+
+void TForm1::setHistoryCounter(const QString& text) {
+    setCaption(Label_MostrarCalculoAnterior, text);
+}
+
+void TForm1::historyInsertAtTop(const QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    QTextCursor cursor(Memo_CalculoAnterior->document());
+    cursor.movePosition(QTextCursor::Start);
+    QString text = lines.join(u'\n');
+    if (historyLines_ > 0)
+        text.append(u'\n');
+    cursor.insertText(text);
+    historyLines_ += lines.size();
+    Memo_CalculoAnterior->verticalScrollBar()->setValue(0);
+}
+
+void TForm1::historyAppend(const QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    QTextCursor cursor(Memo_CalculoAnterior->document());
+    cursor.movePosition(QTextCursor::End);
+    QString text = lines.join(u'\n');
+    if (historyLines_ > 0)
+        text.prepend(u'\n');
+    cursor.insertText(text);
+    historyLines_ += lines.size();
+}
+
+void TForm1::historySetLines(const QStringList& lines) {
+    Memo_CalculoAnterior->setPlainText(lines.join(u'\n'));
+    historyLines_ = lines.size();
+}
+
+void TForm1::progressShow() {
+    progressHide_->stop();
+    ProgressBar_Barra->setValue(0);
+    Panel_Barra->raise();
+    Panel_Barra->show();
+    // The calculation that follows holds the event loop: paint the panel now.
+    Panel_Barra->repaint();
+}
+
+void TForm1::progressSet(int position) {
+    ProgressBar_Barra->setValue(position);
+    if (Panel_Barra->isVisible())
+        Panel_Barra->repaint();
+}
+
+void TForm1::progressFinish(int pauseMs) {
+    ProgressBar_Barra->setValue(100);
+    if (Panel_Barra->isVisible())
+        Panel_Barra->repaint();
+    // The pause runs on the event loop, so the window answers meanwhile.
+    progressHide_->start(pauseMs);
+}
+
+QString TForm1::remainCaption() const {
+    return SpButton_OpResto->text();
+}
+
+// ---------------------------------------------------------------------------
+// Keypad: each key acts on the calculator, then gives the keyboard back to the
+// entry field.
+
+void TForm1::SpButton_001Click() { calc_->teclaDigitos(QStringLiteral("0")); focarEntrada(); }
+void TForm1::SpButton_002Click() { calc_->teclaDigitos(QStringLiteral("00")); focarEntrada(); }
+void TForm1::SpButton_003Click() { calc_->teclaDigitos(QStringLiteral("000")); focarEntrada(); }
+void TForm1::SpButton_01Click() { calc_->teclaDigitos(QStringLiteral("1")); focarEntrada(); }
+void TForm1::SpButton_02Click() { calc_->teclaDigitos(QStringLiteral("2")); focarEntrada(); }
+void TForm1::SpButton_03Click() { calc_->teclaDigitos(QStringLiteral("3")); focarEntrada(); }
+void TForm1::SpButton_04Click() { calc_->teclaDigitos(QStringLiteral("4")); focarEntrada(); }
+void TForm1::SpButton_05Click() { calc_->teclaDigitos(QStringLiteral("5")); focarEntrada(); }
+void TForm1::SpButton_06Click() { calc_->teclaDigitos(QStringLiteral("6")); focarEntrada(); }
+void TForm1::SpButton_07Click() { calc_->teclaDigitos(QStringLiteral("7")); focarEntrada(); }
+void TForm1::SpButton_08Click() { calc_->teclaDigitos(QStringLiteral("8")); focarEntrada(); }
+void TForm1::SpButton_09Click() { calc_->teclaDigitos(QStringLiteral("9")); focarEntrada(); }
+void TForm1::SpButton_SeparadorClick() { calc_->teclaSeparador(); focarEntrada(); }
+void TForm1::SpButton_BackspaceClick() { calc_->teclaBackspace(); focarEntrada(); }
+void TForm1::SpButton_CEClick() { calc_->teclaCE(); focarEntrada(); }
+void TForm1::SpButton_CClick() { calc_->teclaC(); focarEntrada(); }
+void TForm1::SpButton_OpSomarClick() { calc_->OrdenarCalculo(QStringLiteral("+")); focarEntrada(); }
+void TForm1::SpButton_OpSubtrairClick() { calc_->OrdenarCalculo(QStringLiteral("-")); focarEntrada(); }
+void TForm1::SpButton_OpMultiplicarClick() { calc_->OrdenarCalculo(QStringLiteral("*")); focarEntrada(); }
+void TForm1::SpButton_OpDividirClick() { calc_->OrdenarCalculo(QStringLiteral("/")); focarEntrada(); }
+void TForm1::SpButton_OpDivClick() { calc_->OrdenarCalculo(QStringLiteral("\\")); focarEntrada(); }
+void TForm1::SpButton_OpRestoClick() { calc_->OrdenarCalculo(QStringLiteral("|")); focarEntrada(); }
+void TForm1::SpButton_IgualClick() { calc_->OrdenarCalculo(QStringLiteral("=")); focarEntrada(); }
+void TForm1::SpButton_IgualPorcentoClick() { calc_->OrdenarCalculo(QStringLiteral("%")); focarEntrada(); }
+void TForm1::SpButton_InverterClick() { calc_->teclaInverter(); focarEntrada(); }
+void TForm1::SpButton_PiClick() { calc_->teclaPi(); focarEntrada(); }
+void TForm1::SpButton_OpRaizClick() { calc_->teclaRaiz(); focarEntrada(); }
+void TForm1::SpButton_MClick() { calc_->teclaM(); focarEntrada(); }
+void TForm1::SpButton_MmaisClick() { calc_->teclaMmais(); focarEntrada(); }
+void TForm1::SpButton_MmenosClick() { calc_->teclaMmenos(); focarEntrada(); }
+void TForm1::SpButton_CMClick() { calc_->teclaCM(); focarEntrada(); }
+
+// ---------------------------------------------------------------------------
+// Menus
+
+void TForm1::MenuItem_VSelecionarClick() {
+    focarEntrada();
+    Memo_Valor->selectAll();
+}
+
+void TForm1::MenuItem_VCopiarClick() {
+    focarEntrada();
+    Memo_Valor->copy();
+}
+
+void TForm1::MenuItem_VColarClick() {
+    focarEntrada();
+    Memo_Valor->paste();
+}
+
+void TForm1::MenuItem_SelecionarClick() {
+    Memo_CalculoAnterior->setFocus(Qt::OtherFocusReason);
+    Memo_CalculoAnterior->selectAll();
+}
+
+void TForm1::MenuItem_CopiarClick() {
+    Memo_CalculoAnterior->setFocus(Qt::OtherFocusReason);
+    Memo_CalculoAnterior->copy();
+}
+
+void TForm1::MenuItem_LimparClick() {
+    calc_->limparHistorico();
+    focarEntrada();
+}
+
+void TForm1::MenuItem_SalvarRTFClick() {}
+void TForm1::MenuItem_SalvarHTMLClick() {}
+void TForm1::MenuItem_SalvarTXTClick() {}
+void TForm1::MI_IdiomaClick() {}
+void TForm1::MI_ConfigClick() {}
+void TForm1::MI_TopicosClick() {}
+void TForm1::MI_sobreClick() {}
+
+void TForm1::MM_fecharClick() {
+    close();
+}
+
+void TForm1::Image_logoClick() {
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(MakerWebSite)));
+}
+
+}  // namespace numelio::shell

@@ -1,0 +1,232 @@
+// The main window: display, keypad, menus, the history box and the progress
+// panel. It owns the calculator and shows what the calculator tells it through
+// CalculatorView; the window itself holds no calculator rule.
+//
+// Controls are laid out by coordinates on a 780 x 500 client area, each anchored
+// to the edges it follows when the window is resized; three rules computed at run
+// time complete the layout (Dimensoes_Iniciais, GroupBox_TelaResize, FormResize).
+#pragma once
+
+#include <QFont>
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "calculator/calculator_view.hpp"
+#include "localisation/textos.hpp"
+#include "shell/anchors.hpp"
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTextBrowser;
+class QTimer;
+class QToolButton;
+
+namespace numelio::calculator {
+class Calculadora;
+}
+
+namespace numelio::shell {
+
+class EntryField;
+
+class TForm1 : public QMainWindow, public calculator::CalculatorView {
+    Q_OBJECT
+public:
+    // Size of the client area the layout is designed for; also its minimum.
+    static constexpr int DesignWidth = 780;
+    static constexpr int DesignHeight = 500;
+
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Sets every caption of the window from `textos`, copies the pop-up menus'
+    // captions from the main menu and hands the message texts to the calculator.
+    void PTraduzir(const localisation::TextosPrincipal& textos);
+
+    // The fixed initial geometry of the panel caption, the screens and the keypad.
+    void Dimensoes_Iniciais();
+    // Shares the screens group box between history and entry by TelaCalcAnt.
+    void GroupBox_TelaResize();
+    // Places the advertisement panel under its caption label.
+    void FormResize();
+    // Shows the configured decimal symbol on the separator key.
+    void MostrarSimboloD();
+
+    // CalculatorView
+    QString entryText() const override;
+    void setEntryText(const QString& text) override;
+    void replaceEntrySelection(const QString& text) override;
+    void entryBackspace() override;
+    void setErrorText(const QString& text) override;
+    void setDigitCounters(qsizetype inteiro, qsizetype decimal) override;
+    void setMemoryIndicator(const QString& text) override;
+    void setHistoryCounter(const QString& text) override;
+    void historyInsertAtTop(const QStringList& lines) override;
+    void historyAppend(const QStringList& lines) override;
+    void historySetLines(const QStringList& lines) override;
+    void progressShow() override;
+    void progressSet(int position) override;
+    void progressFinish(int pauseMs) override;
+    QString remainCaption() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void criarControles();
+    void criarTeclado();
+    void criarMenus();
+    void criarPainelProgresso();
+    void criarTimers();
+    void FormShow();
+    void layoutTela();  // the group box's client area, then GroupBox_TelaResize
+    void setCaption(QLabel* label, const QString& text);
+    void focarEntrada();
+
+    // Keypad
+    void SpButton_001Click();
+    void SpButton_002Click();
+    void SpButton_003Click();
+    void SpButton_01Click();
+    void SpButton_02Click();
+    void SpButton_03Click();
+    void SpButton_04Click();
+    void SpButton_05Click();
+    void SpButton_06Click();
+    void SpButton_07Click();
+    void SpButton_08Click();
+    void SpButton_09Click();
+    void SpButton_SeparadorClick();
+    void SpButton_BackspaceClick();
+    void SpButton_CEClick();
+    void SpButton_CClick();
+    void SpButton_OpSomarClick();
+    void SpButton_OpSubtrairClick();
+    void SpButton_OpMultiplicarClick();
+    void SpButton_OpDividirClick();
+    void SpButton_OpDivClick();
+    void SpButton_OpRestoClick();
+    void SpButton_IgualClick();
+    void SpButton_IgualPorcentoClick();
+    void SpButton_InverterClick();
+    void SpButton_PiClick();
+    void SpButton_OpRaizClick();
+    void SpButton_MClick();
+    void SpButton_MmaisClick();
+    void SpButton_MmenosClick();
+    void SpButton_CMClick();
+
+    // Entry field menus
+    void MenuItem_VSelecionarClick();
+    void MenuItem_VCopiarClick();
+    void MenuItem_VColarClick();
+    // History box menu and button
+    void MenuItem_SelecionarClick();
+    void MenuItem_CopiarClick();
+    void MenuItem_LimparClick();
+    // History export and secondary windows; their windows arrive in later work.
+    void MenuItem_SalvarRTFClick();
+    void MenuItem_SalvarHTMLClick();
+    void MenuItem_SalvarTXTClick();
+    void MI_IdiomaClick();
+    void MI_ConfigClick();
+    void MI_TopicosClick();
+    void MI_sobreClick();
+    void MM_fecharClick();
+    void Image_logoClick();
+
+    // Display
+    QWidget* client_ = nullptr;  // the 780 x 500 client area under the menu bar
+    QLabel* Image_logo = nullptr;
+    QLabel* Label_TMostrarInteiro = nullptr;
+    QLabel* Label_MostrarInteiro = nullptr;
+    QLabel* Label_TMostrarDecimal = nullptr;
+    QLabel* Label_MostrarDecimal = nullptr;
+    QLabel* Label_MostrarMemoria = nullptr;
+    QLabel* Label_MostrarErro = nullptr;
+    QPushButton* Button_LimparCalculoAnterior = nullptr;
+    QLabel* Label_MostrarCalculoAnterior = nullptr;
+    QFrame* Panel_Divisoria = nullptr;
+    QGroupBox* GroupBox_Tela = nullptr;
+    QWidget* telaClient_ = nullptr;  // the group box's inner area; its children's origin
+    QLabel* Label_CalculoAnterior = nullptr;
+    QPlainTextEdit* Memo_CalculoAnterior = nullptr;
+    QLabel* Label_Valor = nullptr;
+    EntryField* Memo_Valor = nullptr;
+    QLabel* Label_Publicidade = nullptr;
+    QTextBrowser* IpHtmlPanel_Publicidade = nullptr;
+    QFrame* Panel_Barra = nullptr;
+    QLineEdit* barraFundo_ = nullptr;  // grey background of the progress panel
+    QProgressBar* ProgressBar_Barra = nullptr;
+
+    // Keys whose captions change at run time
+    QToolButton* SpButton_Separador = nullptr;
+    QToolButton* SpButton_OpDiv = nullptr;
+    QToolButton* SpButton_OpResto = nullptr;
+    QFont fonteDasTeclas_;
+    // The keys of each keypad row, the row's first key (7, 4, 1) first.
+    std::array<std::vector<QToolButton*>, 3> teclasPorLinha_;
+
+    // Menus
+    QMenuBar* MainMenuPrincipal = nullptr;
+    QMenu* MM_Valor = nullptr;
+    QAction* MI_Selecionar = nullptr;
+    QAction* MI_Copiar = nullptr;
+    QAction* MI_Colar = nullptr;
+    QMenu* MM_MCalculoAnterior = nullptr;
+    QAction* MI_SalvarRTF = nullptr;
+    QAction* MI_SalvarHTML = nullptr;
+    QAction* MI_SalvarTXT = nullptr;
+    QMenu* MM_Opcao = nullptr;
+    QAction* MI_Idioma = nullptr;
+    QAction* MI_Config = nullptr;
+    QMenu* MM_ajuda = nullptr;
+    QAction* MI_Topicos = nullptr;
+    QAction* MI_sobre = nullptr;
+    QAction* MM_fechar = nullptr;
+    QMenu* PopupMenu_CalculoAnterior = nullptr;
+    QAction* MenuItem_Selecionar = nullptr;
+    QAction* MenuItem_Copiar = nullptr;
+    QAction* MenuItem_SalvarRTF = nullptr;
+    QAction* MenuItem_SalvarHTML = nullptr;
+    QAction* MenuItem_SalvarTXT = nullptr;
+    QAction* MenuItem_Limpar = nullptr;
+    QMenu* PopupMenu_Valor = nullptr;
+    QAction* MenuItem_VSelecionar = nullptr;
+    QAction* MenuItem_VCopiar = nullptr;
+    QAction* MenuItem_VColar = nullptr;
+
+    // Timers of the start-up, the secondary windows and the advertisements. They
+    // are created with their intervals and stay idle until their duties exist.
+    QTimer* Timer_Fim_Apresentacao = nullptr;
+    QTimer* Timer_Ini_Publ = nullptr;
+    QTimer* Timer_CarregarMemoria = nullptr;
+    QTimer* Timer_Fechar_Form3 = nullptr;
+    QTimer* Timer_Fechar_Form4 = nullptr;
+    QTimer* Timer_Fechar_Form6 = nullptr;
+    QTimer* HTML_Publ_Off_Line_Timer = nullptr;
+    QTimer* HTML_Publ_On_Line_Timer = nullptr;
+    // Hides the progress panel after its closing pause.
+    QTimer* progressHide_ = nullptr;
+
+    Anchors clientAnchors_{nullptr};
+    Anchors telaAnchors_{nullptr};
+    Anchors barraAnchors_{nullptr};
+    qsizetype historyLines_ = 0;  // lines in the history box
+    bool shown_ = false;
+
+    std::unique_ptr<calculator::Calculadora> calc_;
+};
+
+}  // namespace numelio::shell

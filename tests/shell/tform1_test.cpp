@@ -1,0 +1,935 @@
+// The main window driven as a user drives it: the real keypad buttons clicked,
+// characters typed into the real entry field, shortcuts pressed, the window
+// resized; read back from the controls the user sees.
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QUrl>
+#include <memory>
+
+#include "localisation/textos.hpp"
+#include "settings/configuracao.hpp"
+#include "shell/deployment.hpp"
+#include "shell/tform1.hpp"
+
+using numelio::shell::TForm1;
+
+namespace {
+
+const QString Separador(72, u'=');
+
+// Keypad keys by the symbol written in the test tables.
+QString nomeDaTecla(const QString& simbolo) {
+    static const QHash<QString, QString> nomes{
+        {"0", "SpButton_001"},       {"00", "SpButton_002"},      {"000", "SpButton_003"},
+        {"1", "SpButton_01"},        {"2", "SpButton_02"},        {"3", "SpButton_03"},
+        {"4", "SpButton_04"},        {"5", "SpButton_05"},        {"6", "SpButton_06"},
+        {"7", "SpButton_07"},        {"8", "SpButton_08"},        {"9", "SpButton_09"},
+        {",", "SpButton_Separador"}, {"BS", "SpButton_Backspace"}, {"CE", "SpButton_CE"},
+        {"C", "SpButton_C"},         {"CM", "SpButton_CM"},       {"M", "SpButton_M"},
+        {"M+", "SpButton_Mmais"},    {"M-", "SpButton_Mmenos"},   {"+", "SpButton_OpSomar"},
+        {"-", "SpButton_OpSubtrair"}, {"x", "SpButton_OpMultiplicar"}, {"/", "SpButton_OpDividir"},
+        {"Div", "SpButton_OpDiv"},   {"Rem", "SpButton_OpResto"}, {"=", "SpButton_Igual"},
+        {"%", "SpButton_IgualPorcento"}, {"+/-", "SpButton_Inverter"}, {"Pi", "SpButton_Pi"},
+        {"V", "SpButton_OpRaiz"},
+    };
+    return nomes.value(simbolo);
+}
+
+// History lines written with "|" between lines and SEP for the separator line.
+QStringList linhas(const QString& compacto) {
+    QStringList r = compacto.split(u'|');
+    for (QString& l : r)
+        if (l == u"SEP")
+            l = Separador;
+    return r;
+}
+
+// An integer's digits in display form: groups of three, ",0" after them.
+QString agrupado(const QString& digitos) {
+    QString r;
+    for (qsizetype i = 0; i < digitos.size(); ++i) {
+        if (i > 0 && (digitos.size() - i) % 3 == 0)
+            r += u'.';
+        r += digitos[i];
+    }
+    return r + QStringLiteral(",0");
+}
+
+// Receives the addresses the window asks the system to open.
+class Navegador : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abertos;
+public slots:
+    void abrir(const QUrl& url) { abertos << url; }
+};
+
+}  // namespace
+
+class TForm1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void janela();
+    void teclado_data();
+    void teclado();
+    void teclas_data();
+    void teclas();
+    void digitacao_data();
+    void digitacao();
+    void operadoresDigitadosNaoEntram_data();
+    void operadoresDigitadosNaoEntram();
+    void enterCalcula_data();
+    void enterCalcula();
+    void acordesNaoDigitam_data();
+    void acordesNaoDigitam();
+    void metodoDeEntrada_data();
+    void metodoDeEntrada();
+    void erroAteC();
+    void memoria_data();
+    void memoria();
+    void backspace_data();
+    void backspace();
+    void separadorMostraSimboloD();
+    void historicoNoFim();
+    void limparHistorico_data();
+    void limparHistorico();
+    void focoVoltaParaEntrada_data();
+    void focoVoltaParaEntrada();
+    void menus_data();
+    void menus();
+    void traducao_data();
+    void traducao();
+    void atalhosDaEntrada();
+    void atalhosDoMenuPrincipal();
+    void atalhosDoHistorico();
+    void colarTiraQuebrasDeLinha();
+    void menusDeContexto_data();
+    void menusDeContexto();
+    void fecharFechaAJanela();
+    void numeroGrande();
+    void painelDeProgresso();
+    void logoAbreOSite();
+    void divisaoDaTela_data();
+    void divisaoDaTela();
+    void ancoras();
+
+private:
+    template <typename T>
+    T* achar(const char* nome) const {
+        T* w = form->findChild<T*>(QLatin1String(nome));
+        if (!w)
+            qFatal("no control named %s", nome);
+        return w;
+    }
+    QPlainTextEdit* entrada() const { return achar<QPlainTextEdit>("Memo_Valor"); }
+    QPlainTextEdit* historico() const { return achar<QPlainTextEdit>("Memo_CalculoAnterior"); }
+    QString legenda(const char* nome) const { return achar<QLabel>(nome)->text(); }
+    QStringList linhasDoHistorico() const {
+        const QString t = historico()->toPlainText();
+        return t.isEmpty() ? QStringList() : t.split(u'\n');
+    }
+    void clicar(const QString& sequencia) const;
+    void digitarNaEntrada(const QString& texto) const;
+
+    std::unique_ptr<TForm1> form;
+};
+
+void TForm1Test::init() {
+    numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
+    // A shortcut claimed twice does nothing and only warns: fail on it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Aa]mbiguous")));
+    form = std::make_unique<TForm1>();
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(entrada()->hasFocus());
+}
+
+void TForm1Test::cleanup() {
+    form.reset();
+    numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
+}
+
+void TForm1Test::clicar(const QString& sequencia) const {
+    for (const QString& simbolo : sequencia.split(u' ', Qt::SkipEmptyParts)) {
+        const QString nome = nomeDaTecla(simbolo);
+        auto* key = form->findChild<QToolButton*>(nome);
+        if (!key)
+            qFatal("no key for %s", qPrintable(simbolo));
+        QTest::mouseClick(key, Qt::LeftButton);
+    }
+}
+
+void TForm1Test::digitarNaEntrada(const QString& texto) const {
+    entrada()->setFocus();
+    QTest::keyClicks(entrada(), texto);
+}
+
+// ---- the window as it opens -----------------------------------------------
+
+void TForm1Test::janela() {
+    QCOMPARE(form->windowTitle(), QStringLiteral("Numelio"));
+    QWidget* client = form->centralWidget();
+    QCOMPARE(client->size(), QSize(780, 500));
+    QCOMPARE(client->minimumSize(), QSize(780, 500));
+    QCOMPARE(legenda("Label_MostrarInteiro"), QStringLiteral("0"));
+    QCOMPARE(legenda("Label_MostrarDecimal"), QStringLiteral("0"));
+    QCOMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("0 Previous calculations"));
+    QCOMPARE(legenda("Label_MostrarMemoria"), QString());
+    QCOMPARE(legenda("Label_MostrarErro"), QString());
+    QVERIFY(historico()->isReadOnly());
+    QVERIFY(!entrada()->isReadOnly());
+    QVERIFY(!achar<QWidget>("Panel_Barra")->isVisible());
+    QCOMPARE(achar<QLabel>("Label_MostrarMemoria")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QVERIFY(achar<QLabel>("Label_MostrarMemoria")->font().bold());
+    QCOMPARE(achar<QLabel>("Label_MostrarErro")->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+    QVERIFY(achar<QLabel>("Label_MostrarErro")->font().bold());
+    const QPixmap logo = achar<QLabel>("Image_logo")->pixmap();
+    QVERIFY(!logo.isNull());
+    QCOMPARE(logo.size(), QSize(136, 40));
+
+    struct Lugar { const char* nome; QRect rect; };
+    const Lugar fixos[] = {
+        {"Image_logo", QRect(3, 3, 136, 40)},
+        {"Button_LimparCalculoAnterior", QRect(480, 3, 164, 21)},
+        {"Panel_Divisoria", QRect(144, 40, 499, 3)},
+        {"GroupBox_Tela", QRect(8, 48, 636, 248)},
+        {"Panel_Barra", QRect(136, 180, 378, 40)},
+        {"ProgressBar_Barra", QRect(6, 8, 367, 24)},
+        {"Label_Publicidade", QRect(656, 3, 120, 16)},
+        {"IpHtmlPanel_Publicidade", QRect(656, 17, 120, 460)},
+    };
+    for (const Lugar& l : fixos)
+        QVERIFY2(achar<QWidget>(l.nome)->geometry() == l.rect, l.nome);
+    struct Canto { const char* nome; QPoint pos; };
+    const Canto legendas[] = {
+        {"Label_TMostrarInteiro", {144, 3}}, {"Label_MostrarInteiro", {256, 3}},
+        {"Label_TMostrarDecimal", {144, 24}}, {"Label_MostrarDecimal", {256, 24}},
+        {"Label_MostrarMemoria", {448, 3}},  {"Label_MostrarErro", {440, 27}},
+        {"Label_MostrarCalculoAnterior", {485, 27}}, {"Label_CalculoAnterior", {5, 0}},
+    };
+    for (const Canto& c : legendas)
+        QVERIFY2(achar<QWidget>(c.nome)->pos() == c.pos, c.nome);
+    QCOMPARE(historico()->geometry().topLeft(), QPoint(5, 16));
+    QCOMPARE(historico()->width(), 620);
+    QCOMPARE(entrada()->width(), 620);
+    QCOMPARE(entrada()->x(), 5);
+    QCOMPARE(form->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^SpButton_"))).size(), 31);
+}
+
+// ---- keypad ------------------------------------------------------------------
+
+void TForm1Test::teclado_data() {
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("inteiro");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("erro");
+    QTest::addColumn<QString>("historico");  // empty: no entry
+
+    QTest::newRow("2 + 3 =") << "2 + 3 =" << "5,0" << "1" << "0" << ""
+                             << "Number: 1|2,0|+|3,0|=|5,0|SEP";
+    QTest::newRow("2 + 3 + 4 = chains") << "2 + 3 + 4 =" << "9,0" << "1" << "0" << ""
+                                        << "Number: 2|5,0|+|4,0|=|9,0|SEP|Number: 1|2,0|+|3,0|=|5,0|SEP";
+    QTest::newRow("no precedence") << "2 x 3 - 1 =" << "5,0" << "1" << "0" << ""
+                                   << "Number: 2|6,0|-|1,0|=|5,0|SEP|Number: 1|2,0|\u00d7|3,0|=|6,0|SEP";
+    QTest::newRow("division by zero") << "1 / 0 =" << "0,0" << "0" << "0" << "#Erro#"
+                                      << "Number: 1|1,0|\u00f7|0,0|=|0,0|SEP";
+    QTest::newRow("remainder key") << "7 Rem 2 =" << "1,0" << "1" << "0" << ""
+                                   << "Number: 1|7,0|Remain|2,0|=|1,0|SEP";
+    QTest::newRow("integer quotient key") << "7 Div 2 =" << "3,0" << "1" << "0" << ""
+                                          << "Number: 1|7,0|\\|2,0|=|3,0|SEP";
+    QTest::newRow("percent of the first operand") << "2 00 + 1 0 %" << "220,0" << "3" << "0" << ""
+                                                  << "Number: 1|200,0|+|20,0|=|220,0|SEP";
+    QTest::newRow("root completes the sum first") << "9 + 1 6 V" << "5,0" << "1" << "0" << ""
+                                                  << "Number: 2|V\u00af|25,0|=|5,0|SEP|Number: 1|9,0|+|16,0|=|25,0|SEP";
+    QTest::newRow("root of zero") << "0 V" << "0,0" << "0" << "0" << "#Erro#" << "Number: 1|V\u00af|0,0|=|0,0|SEP";
+    QTest::newRow("digit keys and separator") << "1 000 , 5 00" << "1000,500" << "0" << "0" << "" << "";
+    QTest::newRow("sign change") << "1 2 3 4 , 5 +/-" << "-1.234,5" << "4" << "1" << "" << "";
+    QTest::newRow("sign change twice") << "1 2 3 4 , 5 +/- +/-" << "1.234,5" << "4" << "1" << "" << "";
+    QTest::newRow("sign change of nothing") << "+/-" << "0,0" << "0" << "0" << "" << "";
+    QTest::newRow("Pi") << "Pi" << "3,1415926535897932384626433832795028841971693993751" << "1" << "49" << ""
+                        << "";
+    QTest::newRow("CE empties the entry only") << "1 2 + 3 CE 4 =" << "16,0" << "2" << "0" << ""
+                                               << "Number: 1|12,0|+|4,0|=|16,0|SEP";
+    QTest::newRow("C forgets the pending operation") << "1 2 + C 4 = 5 +" << "" << "0" << "0" << ""
+                                                     << "Number: 1|4,0|+|5,0|=|9,0|SEP";
+    QTest::newRow("backspace") << "1 2 3 BS" << "12" << "0" << "0" << "" << "";
+}
+
+void TForm1Test::teclado() {
+    QFETCH(QString, teclas);
+    clicar(teclas);
+    QTEST(entrada()->toPlainText(), "entrada");
+    QTEST(legenda("Label_MostrarInteiro"), "inteiro");
+    QTEST(legenda("Label_MostrarDecimal"), "decimal");
+    QTEST(legenda("Label_MostrarErro"), "erro");
+    QFETCH(QString, historico);
+    const QStringList esperado = historico.isEmpty() ? QStringList() : linhas(historico);
+    QCOMPARE(linhasDoHistorico(), esperado);
+    const qsizetype contas = esperado.count(Separador);
+    QCOMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("%1 Previous calculations").arg(contas));
+}
+
+void TForm1Test::teclas_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("legenda");
+    QTest::addColumn<QRect>("lugar");
+
+    const char* linhas[3][10] = {
+        {"7", "8", "9", "000", ",", "BS", "CE", "C", "CM", "M"},
+        {"4", "5", "6", "00", "/", "-", "V", "+/-", "%", "M-"},
+        {"1", "2", "3", "0", "x", "+", "Div", "Pi", "=", "M+"},
+    };
+    const QString legendas[3][10] = {
+        {"7", "8", "9", "000", ",", "Backspace", "CE", "C", "CM", "M"},
+        {"4", "5", "6", "00", "\u00f7", "-", "V\u00af", "-/+", "%", "M-"},
+        {"1", "2", "3", "0", "\u00d7", "+", "Division", "Pi", "=", "M+"},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 10; ++c) {
+            const QString nome = nomeDaTecla(QString::fromUtf8(linhas[r][c]));
+            const bool meia = nome == u"SpButton_OpDiv";
+            QTest::newRow(qPrintable(nome)) << nome << legendas[r][c]
+                                            << QRect(8 + 64 * c, 300 + 60 * r, 60, meia ? 27 : 56);
+        }
+    QTest::newRow("SpButton_OpResto") << "SpButton_OpResto" << "Remain" << QRect(392, 449, 60, 27);
+}
+
+void TForm1Test::teclas() {
+    QFETCH(QString, nome);
+    auto* key = form->findChild<QToolButton*>(nome);
+    QVERIFY(key);
+    QTEST(key->text(), "legenda");
+    QTEST(key->geometry(), "lugar");
+    QVERIFY(key->autoRaise());
+}
+
+// ---- typing ------------------------------------------------------------------
+
+void TForm1Test::digitacao_data() {
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<int>("contas");
+
+    QTest::newRow("sign change letter") << "1234,5i" << "-1.234,5" << 0;
+    QTest::newRow("operators and equals") << "2+3=" << "5,0" << 1;
+    QTest::newRow("no precedence") << "2*3-1=" << "5,0" << 2;
+    QTest::newRow("integer quotient and remainder") << "17\\5|3=" << "0,0" << 2;
+    QTest::newRow("percent") << "200-10%" << "180,0" << 1;
+    QTest::newRow("root letter") << "9+16r" << "5,0" << 2;
+    QTest::newRow("Pi letter") << "P" << "3,1415926535897932384626433832795028841971693993751" << 0;
+    QTest::newRow("other letters are typed") << "12ax 5" << "12ax 5" << 0;
+    QTest::newRow("d empties the entry") << "45d7" << "7" << 0;
+    QTest::newRow("c clears and types nothing") << "3+4c" << "" << 0;
+    QTest::newRow("grouping symbols are kept as typed") << "1.234,5" << "1.234,5" << 0;
+}
+
+void TForm1Test::digitacao() {
+    QFETCH(QString, digitado);
+    digitarNaEntrada(digitado);
+    QTEST(entrada()->toPlainText(), "entrada");
+    QFETCH(int, contas);
+    QCOMPARE(linhasDoHistorico().count(Separador), contas);
+}
+
+void TForm1Test::operadoresDigitadosNaoEntram_data() {
+    QTest::addColumn<QChar>("operador");
+    for (QChar c : QStringLiteral("+-*/\\|=%"))
+        QTest::newRow(qPrintable(QString(c))) << c;
+}
+
+void TForm1Test::operadoresDigitadosNaoEntram() {
+    QFETCH(QChar, operador);
+    // Twice: the first takes the entry as an operand, the second finds it empty.
+    for (int vez = 0; vez < 2; ++vez) {
+        digitarNaEntrada(QStringLiteral("7") + operador);
+        QVERIFY2(!entrada()->toPlainText().contains(operador), qPrintable(entrada()->toPlainText()));
+        QVERIFY(!entrada()->toPlainText().contains(u'7'));
+    }
+}
+
+void TForm1Test::enterCalcula_data() {
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("modificadores");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+}
+
+void TForm1Test::enterCalcula() {
+    QFETCH(int, tecla);
+    QFETCH(int, modificadores);
+    digitarNaEntrada(QStringLiteral("2+3"));
+    QTest::keyClick(entrada(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("5,0"));
+    QCOMPARE(entrada()->document()->blockCount(), 1);
+    QCOMPARE(linhasDoHistorico().mid(1, 5), linhas("2,0|+|3,0|=|5,0"));
+}
+
+void TForm1Test::acordesNaoDigitam_data() {
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("modificadores");
+    // Each letter alone would act: r root, p Pi, i sign, c clear, m recall, d CE.
+    QTest::newRow("Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+P") << int(Qt::Key_P) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+I") << int(Qt::Key_I) << int(Qt::ControlModifier);
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier);
+    QTest::newRow("Ctrl+M") << int(Qt::Key_M) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+D") << int(Qt::Key_D) << int(Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+void TForm1Test::acordesNaoDigitam() {
+    QFETCH(int, tecla);
+    QFETCH(int, modificadores);
+    digitarNaEntrada(QStringLiteral("9+16"));
+    QTest::keyClick(entrada(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("16"));
+    QVERIFY(linhasDoHistorico().isEmpty());
+    // The calculation pending before the chord is still there.
+    digitarNaEntrada(QStringLiteral("="));
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("25,0"));
+}
+
+void TForm1Test::metodoDeEntrada_data() {
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QString>("confirmado");  // text an input method commits at once
+    QTest::addColumn<QString>("entrada");
+    QTest::newRow("digits") << "" << "123" << "123";
+    QTest::newRow("digits, then the sign letter") << "" << "1234,5i" << "-1.234,5";
+    QTest::newRow("a whole calculation") << "" << "3+4=" << "7,0";
+    QTest::newRow("a line feed is =") << "5" << "6\n+7=" << "63,0";
+    QTest::newRow("clear in the middle") << "99" << "1c2" << "2";
+}
+
+void TForm1Test::metodoDeEntrada() {
+    QFETCH(QString, antes);
+    QFETCH(QString, confirmado);
+    digitarNaEntrada(antes);
+    QInputMethodEvent evento;
+    evento.setCommitString(confirmado);
+    QCoreApplication::sendEvent(entrada(), &evento);
+    QTEST(entrada()->toPlainText(), "entrada");
+}
+
+void TForm1Test::erroAteC() {
+    clicar(QStringLiteral("1 / 0 ="));
+    QCOMPARE(legenda("Label_MostrarErro"), QStringLiteral("#Erro#"));
+    // The error stays through typing and through keys that only edit the entry.
+    clicar(QStringLiteral("5 CE 6 +/-"));
+    QCOMPARE(legenda("Label_MostrarErro"), QStringLiteral("#Erro#"));
+    clicar(QStringLiteral("C"));
+    QCOMPARE(legenda("Label_MostrarErro"), QString());
+    QCOMPARE(entrada()->toPlainText(), QString());
+    // The next operation that succeeds clears it too.
+    clicar(QStringLiteral("1 / 0 = CE 8 / 2 ="));
+    QCOMPARE(legenda("Label_MostrarErro"), QString());
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("4,0"));
+}
+
+// ---- memory register -----------------------------------------------------------
+
+void TForm1Test::memoria_data() {
+    // How M+, M-, M and CM are pressed: the keypad or the letters typed.
+    QTest::addColumn<QString>("mais");
+    QTest::addColumn<QString>("menos");
+    QTest::addColumn<QString>("recuperar");
+    QTest::addColumn<QString>("limpar");
+    QTest::addColumn<bool>("letras");
+    QTest::newRow("keys") << "M+" << "M-" << "M" << "CM" << false;
+    QTest::newRow("letters") << "n" << "b" << "m" << "j" << true;
+    QTest::newRow("capital letters") << "N" << "B" << "M" << "J" << true;
+}
+
+void TForm1Test::memoria() {
+    QFETCH(QString, mais);
+    QFETCH(QString, menos);
+    QFETCH(QString, recuperar);
+    QFETCH(QString, limpar);
+    QFETCH(bool, letras);
+    auto apertar = [&](const QString& tecla) {
+        if (letras)
+            digitarNaEntrada(tecla);
+        else
+            clicar(tecla);
+    };
+    digitarNaEntrada(QStringLiteral("1234567"));
+    apertar(mais);
+    QCOMPARE(legenda("Label_MostrarMemoria"), QStringLiteral("M"));
+    QCOMPARE(legenda("Label_MostrarInteiro"), QStringLiteral("7"));
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("1234567"));  // the entry keeps its text
+    apertar(mais);
+    clicar(QStringLiteral("CE"));
+    apertar(recuperar);
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("2.469.134,0"));
+    clicar(QStringLiteral("CE 3 4"));
+    apertar(menos);
+    apertar(recuperar);
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("2.469.100,0"));
+    apertar(limpar);
+    QCOMPARE(legenda("Label_MostrarMemoria"), QString());
+    apertar(recuperar);
+    QCOMPARE(entrada()->toPlainText(), QString());
+    // An empty register minus 5 is -5; the indicator comes back.
+    digitarNaEntrada(QStringLiteral("5"));
+    apertar(menos);
+    QCOMPARE(legenda("Label_MostrarMemoria"), QStringLiteral("M"));
+    clicar(QStringLiteral("CE"));
+    apertar(recuperar);
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("-5,0"));
+    QVERIFY(linhasDoHistorico().isEmpty());
+}
+
+// ---- entry editing ---------------------------------------------------------------
+
+void TForm1Test::backspace_data() {
+    QTest::addColumn<int>("inicio");
+    QTest::addColumn<int>("fim");  // equal to inicio: no selection
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("caret at the end") << 5 << 5 << "1234" << 4;
+    QTest::newRow("caret inside") << 3 << 3 << "1245" << 2;
+    QTest::newRow("caret at the start") << 0 << 0 << "12345" << 0;
+    QTest::newRow("selection stays, the character before goes") << 2 << 4 << "1345" << 1;
+    QTest::newRow("selection from the start") << 0 << 3 << "12345" << 0;
+}
+
+void TForm1Test::backspace() {
+    QFETCH(int, inicio);
+    QFETCH(int, fim);
+    digitarNaEntrada(QStringLiteral("12345"));
+    QTextCursor c = entrada()->textCursor();
+    c.setPosition(inicio);
+    c.setPosition(fim, QTextCursor::KeepAnchor);
+    entrada()->setTextCursor(c);
+    clicar(QStringLiteral("BS"));
+    QTEST(entrada()->toPlainText(), "entrada");
+    QTEST(entrada()->textCursor().selectionStart(), "cursor");
+}
+
+void TForm1Test::separadorMostraSimboloD() {
+    auto* separador = achar<QToolButton>("SpButton_Separador");
+    QCOMPARE(separador->text(), QStringLiteral(","));
+    numelio::settings::Configuracao().SimboloD = u'.';
+    numelio::settings::Configuracao().SimboloA = u',';
+    form->MostrarSimboloD();
+    QCOMPARE(separador->text(), QStringLiteral("."));
+    clicar(QStringLiteral("1 2 , 5 x 2 ="));
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("25.0"));
+}
+
+// ---- history box ----------------------------------------------------------------
+
+void TForm1Test::historicoNoFim() {
+    numelio::settings::Configuracao().IncCalcAnt = 1;
+    clicar(QStringLiteral("2 + 3 = CE 4 + 5 ="));
+    QCOMPARE(linhasDoHistorico(),
+             linhas("SEP|Number: 1|2,0|+|3,0|=|5,0|SEP|Number: 2|4,0|+|5,0|=|9,0"));
+    QCOMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("2 Previous calculations"));
+}
+
+void TForm1Test::limparHistorico_data() {
+    QTest::addColumn<bool>("peloBotao");  // or Ctrl+D in the history box
+    QTest::newRow("button") << true;
+    QTest::newRow("Ctrl+D in the history") << false;
+}
+
+void TForm1Test::limparHistorico() {
+    QFETCH(bool, peloBotao);
+    clicar(QStringLiteral("2 + 3 = CE 4 + 5 ="));
+    QCOMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("2 Previous calculations"));
+    if (peloBotao) {
+        QTest::mouseClick(achar<QPushButton>("Button_LimparCalculoAnterior"), Qt::LeftButton);
+    } else {
+        historico()->setFocus();
+        QTest::keyClick(historico(), Qt::Key_D, Qt::ControlModifier);
+    }
+    QCOMPARE(historico()->toPlainText(), QString());
+    QCOMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("0 Previous calculations"));
+    QVERIFY(entrada()->hasFocus());
+    clicar(QStringLiteral("CE 1 + 1 ="));
+    QCOMPARE(linhasDoHistorico(), linhas("Number: 1|1,0|+|1,0|=|2,0|SEP"));
+}
+
+// ---- focus ------------------------------------------------------------------------
+
+void TForm1Test::focoVoltaParaEntrada_data() {
+    QTest::addColumn<QString>("controle");
+    for (const char* nome : {"SpButton_02", "SpButton_OpSomar", "SpButton_Igual", "SpButton_C", "SpButton_CM",
+                             "SpButton_Mmais", "SpButton_Pi", "SpButton_OpRaiz", "SpButton_Backspace",
+                             "SpButton_Separador", "Button_LimparCalculoAnterior"})
+        QTest::newRow(nome) << QString::fromLatin1(nome);
+}
+
+void TForm1Test::focoVoltaParaEntrada() {
+    QFETCH(QString, controle);
+    historico()->setFocus();
+    QVERIFY(historico()->hasFocus());
+    auto* botao = form->findChild<QAbstractButton*>(controle);
+    QVERIFY(botao);
+    QTest::mouseClick(botao, Qt::LeftButton);
+    QVERIFY(entrada()->hasFocus());
+}
+
+// ---- menus ---------------------------------------------------------------------------
+
+void TForm1Test::menus_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QStringList>("itens");
+    QTest::addColumn<QStringList>("legendas");
+    QTest::addColumn<QStringList>("atalhos");
+
+    QTest::newRow("MM_Valor") << "MM_Valor" << "Calculator"
+                              << QStringList{"MI_Selecionar", "MI_Copiar", "MI_Colar"}
+                              << QStringList{"Select All", "Copy", "Paste"}
+                              << QStringList{"Ctrl+T", "Ctrl+C", "Ctrl+V"};
+    QTest::newRow("MM_MCalculoAnterior")
+        << "MM_MCalculoAnterior" << "Save previous calculations"
+        << QStringList{"MI_SalvarRTF", "MI_SalvarHTML", "MI_SalvarTXT"}
+        << QStringList{"Save as RTF (Word compatible)", "Save as HTML (Web format)", "Save as TXT (Plain Text)"}
+        << QStringList{"F6", "F7", "F8"};
+    QTest::newRow("MM_Opcao") << "MM_Opcao" << "Options" << QStringList{"MI_Idioma", "MI_Config"}
+                              << QStringList{"Language Options", "Settings"} << QStringList{"", ""};
+    QTest::newRow("MM_ajuda") << "MM_ajuda" << "Help" << QStringList{"MI_Topicos", "MI_sobre"}
+                              << QStringList{"Topics for Help", "About the Program"}
+                              << QStringList{"F1", "Ctrl+F1"};
+    QTest::newRow("PopupMenu_CalculoAnterior")
+        << "PopupMenu_CalculoAnterior" << ""
+        << QStringList{"MenuItem_Selecionar", "MenuItem_Copiar", "MenuItem_SalvarRTF", "MenuItem_SalvarHTML",
+                       "MenuItem_SalvarTXT", "MenuItem_Limpar"}
+        << QStringList{"Select All", "Copy", "Save as RTF (Word compatible)", "Save as HTML (Web format)",
+                       "Save as TXT (Plain Text)", "Delete previous calculations"}
+        << QStringList{"Ctrl+T", "Ctrl+C", "F6", "F7", "F8", "Ctrl+D"};
+    QTest::newRow("PopupMenu_Valor") << "PopupMenu_Valor" << ""
+                                     << QStringList{"MenuItem_VSelecionar", "MenuItem_VCopiar", "MenuItem_VColar"}
+                                     << QStringList{"Select All", "Copy", "Paste"}
+                                     << QStringList{"Ctrl+T", "Ctrl+C", "Ctrl+V"};
+}
+
+void TForm1Test::menus() {
+    QFETCH(QString, menu);
+    QFETCH(QStringList, itens);
+    QFETCH(QStringList, legendas);
+    QFETCH(QStringList, atalhos);
+    auto* m = form->findChild<QMenu*>(menu);
+    QVERIFY(m);
+    QTEST(m->title(), "titulo");
+    const QList<QAction*> acoes = m->actions();
+    QCOMPARE(acoes.size(), itens.size());
+    for (qsizetype i = 0; i < acoes.size(); ++i) {
+        QCOMPARE(acoes[i]->objectName(), itens[i]);
+        QCOMPARE(acoes[i]->text(), legendas[i]);
+        QCOMPARE(acoes[i]->shortcut().toString(QKeySequence::PortableText), atalhos[i]);
+    }
+    // The main menu's headings, in order, with "Close" acting directly.
+    QStringList cabecalhos;
+    for (QAction* a : form->menuBar()->actions())
+        cabecalhos << (a->menu() ? a->menu()->objectName() : a->objectName());
+    QCOMPARE(cabecalhos, (QStringList{"MM_Valor", "MM_MCalculoAnterior", "MM_Opcao", "MM_ajuda", "MM_fechar"}));
+    QCOMPARE(form->menuBar()->objectName(), QStringLiteral("MainMenuPrincipal"));
+}
+
+void TForm1Test::traducao_data() {
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<QString>("divisao");
+    QTest::addColumn<QString>("colar");
+    QTest::newRow("ES") << "ES" << "Pantallas:" << "División" << "Pegar";
+    QTest::newRow("PT") << "PT" << "Telas:" << "Divisão" << "Colar";
+    QTest::newRow("EN") << "EN" << "Screens:" << "Division" << "Paste";
+}
+
+void TForm1Test::traducao() {
+    QFETCH(QString, idioma);
+    const auto* textos = numelio::localisation::TextosDoIdioma(idioma);
+    QVERIFY(textos);
+    form->PTraduzir(*numelio::localisation::TextosDoIdioma(QStringLiteral("PT")));
+    form->PTraduzir(*textos);
+    QTEST(achar<QGroupBox>("GroupBox_Tela")->title(), "grupo");
+    QTEST(achar<QToolButton>("SpButton_OpDiv")->text(), "divisao");
+    QTEST(achar<QAction>("MI_Colar")->text(), "colar");
+    QCOMPARE(achar<QToolButton>("SpButton_OpResto")->text(), textos->SpButton_OpResto);
+    QCOMPARE(legenda("Label_Valor"), textos->Label_Valor);
+    QCOMPARE(legenda("Label_TMostrarDecimal"), textos->Label_TMostrarDecimal);
+    QCOMPARE(achar<QAction>("MM_fechar")->text(), textos->MM_fechar);
+    QCOMPARE(achar<QMenu>("MM_ajuda")->title(), textos->MM_ajuda);
+    // Pop-up items repeat the main menu and the clear button.
+    const std::pair<const char*, const char*> copias[] = {
+        {"MenuItem_Selecionar", "MI_Selecionar"}, {"MenuItem_VSelecionar", "MI_Selecionar"},
+        {"MenuItem_Copiar", "MI_Copiar"},         {"MenuItem_VCopiar", "MI_Copiar"},
+        {"MenuItem_VColar", "MI_Colar"},          {"MenuItem_SalvarRTF", "MI_SalvarRTF"},
+        {"MenuItem_SalvarHTML", "MI_SalvarHTML"}, {"MenuItem_SalvarTXT", "MI_SalvarTXT"},
+    };
+    for (const auto& [copia, original] : copias)
+        QCOMPARE(achar<QAction>(copia)->text(), achar<QAction>(original)->text());
+    QCOMPARE(achar<QAction>("MenuItem_Limpar")->text(), achar<QPushButton>("Button_LimparCalculoAnterior")->text());
+    // The history takes the language's words for the remainder and the counter.
+    clicar(QStringLiteral("7 Rem 2 ="));
+    QCOMPARE(linhasDoHistorico().at(0), textos->TxtNumero + QStringLiteral("1"));
+    QCOMPARE(linhasDoHistorico().at(2), textos->SpButton_OpResto);
+    QCOMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("1") + textos->TxtCalcAnteriores);
+}
+
+// ---- shortcuts and clipboard ---------------------------------------------------------
+
+void TForm1Test::atalhosDaEntrada() {
+    digitarNaEntrada(QStringLiteral("1234,5i"));
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("-1.234,5"));
+    QTextCursor c = entrada()->textCursor();
+    c.setPosition(2);
+    entrada()->setTextCursor(c);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(entrada(), Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(entrada()->textCursor().selectedText(), QStringLiteral("-1.234,5"));
+    QTest::keyClick(entrada(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("-1.234,5"));
+    // The chords typed nothing and cleared nothing ("c" alone would clear).
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("-1.234,5"));
+    // Ctrl+V pastes over the selection.
+    QGuiApplication::clipboard()->setText(QStringLiteral("987"));
+    QTest::keyClick(entrada(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("987"));
+}
+
+void TForm1Test::atalhosDoMenuPrincipal() {
+    // With the focus outside both text boxes the main menu answers, and acts on
+    // the entry field.
+    digitarNaEntrada(QStringLiteral("42,5"));
+    auto* painel = achar<QTextBrowser>("IpHtmlPanel_Publicidade");
+    painel->setFocus();
+    QVERIFY(painel->hasFocus());
+    QTest::keyClick(painel, Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(entrada()->hasFocus());
+    QCOMPARE(entrada()->textCursor().selectedText(), QStringLiteral("42,5"));
+    painel->setFocus();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(painel, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("42,5"));
+    QVERIFY(entrada()->hasFocus());
+    QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+    painel->setFocus();
+    QTest::keyClick(painel, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("7"));
+    // Chosen from the menu itself.
+    achar<QAction>("MI_Selecionar")->trigger();
+    QCOMPARE(entrada()->textCursor().selectedText(), QStringLiteral("7"));
+}
+
+void TForm1Test::atalhosDoHistorico() {
+    clicar(QStringLiteral("2 + 3 ="));
+    const QString todo = historico()->toPlainText();
+    historico()->setFocus();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(historico(), Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(historico(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), todo);
+    QVERIFY(historico()->hasFocus());
+    // The entry field kept its text and its caret.
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("5,0"));
+    QVERIFY(!entrada()->textCursor().hasSelection());
+}
+
+void TForm1Test::colarTiraQuebrasDeLinha() {
+    QGuiApplication::clipboard()->setText(QStringLiteral("12\r\n34\n5\u2029") + QStringLiteral("6"));
+    achar<QAction>("MenuItem_VColar")->trigger();
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("123456"));
+    QCOMPARE(entrada()->document()->blockCount(), 1);
+    QVERIFY(entrada()->hasFocus());
+}
+
+void TForm1Test::menusDeContexto_data() {
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("entry") << "Memo_Valor" << "PopupMenu_Valor";
+    QTest::newRow("history") << "Memo_CalculoAnterior" << "PopupMenu_CalculoAnterior";
+}
+
+void TForm1Test::menusDeContexto() {
+    QFETCH(QString, caixa);
+    QFETCH(QString, menu);
+    auto* box = form->findChild<QPlainTextEdit*>(caixa);
+    auto* popup = form->findChild<QMenu*>(menu);
+    QVERIFY(box && popup);
+    const QPoint pos(10, 10);
+    QContextMenuEvent evento(QContextMenuEvent::Mouse, pos, box->viewport()->mapToGlobal(pos));
+    QCoreApplication::sendEvent(box->viewport(), &evento);
+    QTRY_VERIFY(popup->isVisible());
+    popup->close();
+}
+
+void TForm1Test::fecharFechaAJanela() {
+    QVERIFY(form->isVisible());
+    achar<QAction>("MM_fechar")->trigger();
+    QVERIFY(!form->isVisible());
+}
+
+// ---- big numbers -----------------------------------------------------------------------
+
+void TForm1Test::numeroGrande() {
+    // A pasted number of 100 000 digits, with line breaks to drop, doubled.
+    QString digitos;
+    for (int i = 0; i < 10000; ++i)
+        digitos += QStringLiteral("1234567890");
+    QString colado = digitos;
+    colado.insert(50000, QStringLiteral("\r\n"));
+    QGuiApplication::clipboard()->setText(colado);
+    QTest::keyClick(entrada(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(entrada()->toPlainText(), digitos);
+    digitarNaEntrada(QStringLiteral("*2="));
+    // 1234567890 doubles without a carry, so the product repeats 2469135780;
+    // grouped by threes from the right.
+    QString dobro;
+    for (int i = 0; i < 10000; ++i)
+        dobro += QStringLiteral("2469135780");
+    const QString esperado = agrupado(dobro);
+    QCOMPARE(entrada()->toPlainText(), esperado);
+    QCOMPARE(legenda("Label_MostrarInteiro"), QStringLiteral("100000"));
+    QCOMPARE(legenda("Label_MostrarDecimal"), QStringLiteral("0"));
+    QCOMPARE(entrada()->document()->blockCount(), 1);
+    QCOMPARE(linhasDoHistorico().at(5), esperado);
+    QCOMPARE(linhasDoHistorico().mid(1, 4), (QStringList{agrupado(digitos), QStringLiteral("\u00d7"),
+                                                          QStringLiteral("2,0"), QStringLiteral("=")}));
+}
+
+// ---- progress panel ---------------------------------------------------------------------
+
+void TForm1Test::painelDeProgresso() {
+    auto* painel = achar<QWidget>("Panel_Barra");
+    auto* barra = achar<QProgressBar>("ProgressBar_Barra");
+    QCOMPARE(barra->minimum(), 0);
+    QCOMPARE(barra->maximum(), 100);
+    clicar(QStringLiteral("2 + 3"));
+    QVERIFY(!painel->isVisible());  // no calculation yet
+    clicar(QStringLiteral("="));
+    // Right after the calculation the panel stands at 100, over the screens, and
+    // the window goes on answering while it waits to hide it.
+    QVERIFY(painel->isVisible());
+    QCOMPARE(barra->value(), 100);
+    clicar(QStringLiteral("7"));
+    QCOMPARE(entrada()->toPlainText(), QStringLiteral("5,07"));
+    QTRY_VERIFY(!painel->isVisible());
+}
+
+// ---- logo -----------------------------------------------------------------------------
+
+void TForm1Test::logoAbreOSite() {
+    Navegador navegador;
+    const QUrl site(QString::fromLatin1(numelio::shell::MakerWebSite));
+    QDesktopServices::setUrlHandler(site.scheme(), &navegador, "abrir");
+    QTest::mouseClick(achar<QLabel>("Image_logo"), Qt::LeftButton, {}, QPoint(60, 20));
+    QDesktopServices::unsetUrlHandler(site.scheme());
+    QCOMPARE(navegador.abertos, QList<QUrl>{site});
+}
+
+// ---- layout rules -------------------------------------------------------------------------
+
+void TForm1Test::divisaoDaTela_data() {
+    QTest::addColumn<int>("telaCalcAnt");
+    QTest::addColumn<int>("maisAlto");   // pixels added to the window's height
+    QTest::addColumn<int>("altura");     // H, the group box's height
+    QTest::addColumn<int>("historico");  // -1: hidden
+    QTest::addColumn<int>("topoLegenda");
+    QTest::addColumn<int>("topoEntrada");
+    QTest::addColumn<int>("alturaEntrada");
+
+    QTest::newRow("60 at the design size") << 60 << 0 << 248 << 114 << 134 << 150 << 74;
+    QTest::newRow("0 hides the history") << 0 << 0 << 248 << -1 << 0 << 16 << 208;
+    QTest::newRow("90") << 90 << 0 << 248 << 171 << 191 << 207 << 17;
+    QTest::newRow("90, window 2 higher: 172,8 is cut") << 90 << 2 << 250 << 172 << 192 << 208 << 18;
+    QTest::newRow("30, window 100 higher") << 30 << 100 << 348 << 87 << 107 << 123 << 201;
+    QTest::newRow("60, window 37 higher") << 60 << 37 << 285 << 136 << 156 << 172 << 89;
+    QTest::newRow("0, window 100 higher") << 0 << 100 << 348 << -1 << 0 << 16 << 308;
+}
+
+void TForm1Test::divisaoDaTela() {
+    QFETCH(int, telaCalcAnt);
+    QFETCH(int, maisAlto);
+    numelio::settings::Configuracao().TelaCalcAnt = quint8(telaCalcAnt);
+    form->resize(form->width(), form->height() + maisAlto);
+    form->GroupBox_TelaResize();
+    QTEST(achar<QGroupBox>("GroupBox_Tela")->height(), "altura");
+    QFETCH(int, historico);
+    QCOMPARE(this->historico()->isVisible(), historico >= 0);
+    QCOMPARE(achar<QLabel>("Label_CalculoAnterior")->isVisible(), historico >= 0);
+    if (historico >= 0) {
+        QCOMPARE(this->historico()->height(), historico);
+        QCOMPARE(this->historico()->y(), 16);
+    }
+    QTEST(achar<QLabel>("Label_Valor")->y(), "topoLegenda");
+    QTEST(entrada()->y(), "topoEntrada");
+    QTEST(entrada()->height(), "alturaEntrada");
+    // The entry stays inside the group box.
+    const QRect naCaixa(entrada()->mapTo(achar<QGroupBox>("GroupBox_Tela"), QPoint(0, 0)), entrada()->size());
+    QVERIFY(achar<QGroupBox>("GroupBox_Tela")->rect().contains(naCaixa));
+}
+
+void TForm1Test::ancoras() {
+    const int dx = 140, dy = 90;
+    auto rect = [this](const char* nome) { return achar<QWidget>(nome)->geometry(); };
+    const QRect botao = rect("Button_LimparCalculoAnterior"), contador = rect("Label_MostrarCalculoAnterior"),
+                regua = rect("Panel_Divisoria"), grupo = rect("GroupBox_Tela"), logo = rect("Image_logo"),
+                publ = rect("Label_Publicidade"), barra = rect("Panel_Barra"), tecla = rect("SpButton_Mmais"),
+                resto = rect("SpButton_OpResto"), memo = entrada()->geometry(), hist = historico()->geometry();
+
+    form->resize(form->width() + dx, form->height() + dy);
+    QCOMPARE(form->centralWidget()->size(), QSize(780 + dx, 500 + dy));
+
+    QCOMPARE(rect("Image_logo"), logo);                                   // left, top
+    QCOMPARE(rect("Button_LimparCalculoAnterior"), botao.translated(dx, 0));   // top, right
+    QCOMPARE(rect("Label_MostrarCalculoAnterior").topLeft(), contador.topLeft() + QPoint(dx, 0));
+    QCOMPARE(rect("Panel_Divisoria"), regua.adjusted(0, 0, dx, 0));       // left, top, right
+    QCOMPARE(rect("GroupBox_Tela"), grupo.adjusted(0, 0, dx, dy));        // all four
+    QCOMPARE(rect("Panel_Barra"), barra.adjusted(0, 0, dx, 0));
+    QCOMPARE(rect("SpButton_Mmais"), tecla.translated(0, dy));            // left, bottom
+    QCOMPARE(rect("SpButton_OpResto"), resto.translated(0, dy));
+    QCOMPARE(rect("Label_Publicidade"), publ.adjusted(dx, 0, dx, dy));    // top, right, bottom
+    QCOMPARE(entrada()->width(), memo.width() + dx);
+    QCOMPARE(historico()->width(), hist.width() + dx);
+    QCOMPARE(entrada()->x(), memo.x());
+    // The advertisement panel: under its caption, 444 pixels taller than it.
+    const QRect label = rect("Label_Publicidade"), panel = rect("IpHtmlPanel_Publicidade");
+    QCOMPARE(panel.left(), label.left());
+    QCOMPARE(panel.height(), label.height() + 444);
+    QCOMPARE(panel.height(), 460 + dy);
+    QCOMPARE(panel.top(), 17);
+    // The caption still shows in the strip above the panel: some of its pixels
+    // are darker than the window's background.
+    const QImage faixa = form->centralWidget()->grab(QRect(label.left(), 3, label.width(), 14)).toImage();
+    const int fundo = qGray(form->centralWidget()->palette().color(QPalette::Window).rgb());
+    int escuros = 0;
+    for (int y = 0; y < faixa.height(); ++y)
+        for (int x = 0; x < faixa.width(); ++x)
+            escuros += qGray(faixa.pixel(x, y)) < fundo - 80;
+    QVERIFY2(escuros > 20, qPrintable(QString::number(escuros)));
+
+    // And back to the design size.
+    form->resize(form->width() - dx, form->height() - dy);
+    QCOMPARE(rect("IpHtmlPanel_Publicidade"), QRect(656, 17, 120, 460));
+    QCOMPARE(rect("GroupBox_Tela"), grupo);
+    QCOMPARE(rect("SpButton_Mmais"), tecla);
+}
+
+QTEST_MAIN(TForm1Test)
+#include "tform1_test.moc"
