@@ -1,0 +1,78 @@
+#include "engine/block_cache.hpp"
+
+#include <bit>
+
+namespace numelio::engine::block_cache {
+
+namespace {
+
+// Sizes are rounded up to one of four steps per power of two (at most 25% more),
+// so that a freed block fits the next request of a similar size.
+std::size_t size_class(std::size_t bytes) {
+    const std::size_t octave = std::bit_floor(bytes) / 4;  // bytes >= 64 KiB here
+    return (bytes + octave - 1) / octave * octave;
+}
+
+// At most this many blocks and bytes stay cached per thread.
+constexpr std::size_t kMaxBlocks = 24;
+constexpr std::size_t kMaxBytes = std::size_t(256) << 20;
+
+struct Cache {
+    struct Block {
+        std::size_t bytes;
+        void* memory;
+    };
+    std::vector<Block> blocks;
+    std::size_t bytes = 0;
+    ~Cache();
+};
+
+thread_local bool cache_destroyed = false;  // trivially destructible: readable to the end
+
+Cache::~Cache() {
+    for (const Block& b : blocks) ::operator delete(b.memory);
+    cache_destroyed = true;
+}
+
+Cache& cache() {
+    thread_local Cache instance;
+    return instance;
+}
+
+}  // namespace
+
+void* acquire(std::size_t bytes) {
+    if (bytes < kCachedBlockBytes || cache_destroyed) return ::operator new(bytes);
+    const std::size_t wanted = size_class(bytes);
+    Cache& c = cache();
+    for (std::size_t i = c.blocks.size(); i-- > 0;) {
+        if (c.blocks[i].bytes == wanted) {
+            void* memory = c.blocks[i].memory;
+            c.bytes -= wanted;
+            c.blocks.erase(c.blocks.begin() + std::ptrdiff_t(i));
+            return memory;
+        }
+    }
+    return ::operator new(wanted);
+}
+
+void release(void* block, std::size_t bytes) noexcept {
+    if (bytes < kCachedBlockBytes || cache_destroyed) return ::operator delete(block);
+    const std::size_t size = size_class(bytes);
+    Cache& c = cache();
+    // Make room by dropping the oldest blocks; a block too big to cache is freed.
+    while (!c.blocks.empty() && (c.blocks.size() >= kMaxBlocks || c.bytes + size > kMaxBytes)) {
+        ::operator delete(c.blocks.front().memory);
+        c.bytes -= c.blocks.front().bytes;
+        c.blocks.erase(c.blocks.begin());
+    }
+    if (size > kMaxBytes) return ::operator delete(block);
+    try {
+        c.blocks.push_back({size, block});
+        c.bytes += size;
+    } catch (...) {
+        ::operator delete(block);
+    }
+}
+
+}  // namespace numelio::engine::block_cache

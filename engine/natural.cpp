@@ -1,0 +1,145 @@
+#include "engine/natural.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace numelio::engine {
+
+Natural Natural::from_u64(std::uint64_t v) {
+    Natural n;
+    while (v != 0) {
+        n.limbs.push_back(Limb(v % kLimbBase64));
+        v /= kLimbBase64;
+    }
+    return n;
+}
+
+Natural Natural::from_limbs(LimbVector raw) {
+    Natural n{std::move(raw)};
+    n.normalise();
+    return n;
+}
+
+int compare(const Natural& a, const Natural& b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return kernels::cmp_n(a.limbs.data(), b.limbs.data(), a.size());
+}
+
+void add_in_place(Natural& a, const Natural& b) {
+    if (a.size() < b.size()) a.limbs.resize(b.size(), 0);
+    Limb carry = kernels::add_n(a.limbs.data(), a.limbs.data(), b.limbs.data(), b.size());
+    carry = kernels::add_1(a.limbs.data() + b.size(), a.limbs.data() + b.size(),
+                           a.size() - b.size(), carry);
+    if (carry != 0) a.limbs.push_back(carry);
+}
+
+Natural add(const Natural& a, const Natural& b) {
+    const Natural& longer = a.size() >= b.size() ? a : b;
+    const Natural& shorter = a.size() >= b.size() ? b : a;
+    Natural r;
+    r.limbs.resize(longer.size() + 1);
+    Limb carry = kernels::add_n(r.limbs.data(), longer.limbs.data(), shorter.limbs.data(),
+                                shorter.size());
+    carry = kernels::add_1(r.limbs.data() + shorter.size(), longer.limbs.data() + shorter.size(),
+                           longer.size() - shorter.size(), carry);
+    r.limbs[longer.size()] = carry;
+    r.normalise();
+    return r;
+}
+
+namespace {
+
+// A difference below zero means a broken invariant in the caller; it is reported
+// instead of reading past the shorter operand or wrapping around.
+[[noreturn]] void negative_difference() {
+    throw std::logic_error("numelio engine: natural subtraction below zero");
+}
+
+}  // namespace
+
+void sub_in_place(Natural& a, const Natural& b) {
+    if (b.size() > a.size()) negative_difference();
+    Limb borrow = kernels::sub_n(a.limbs.data(), a.limbs.data(), b.limbs.data(), b.size());
+    borrow = kernels::sub_1(a.limbs.data() + b.size(), a.limbs.data() + b.size(), a.size() - b.size(),
+                            borrow);
+    if (borrow != 0) negative_difference();
+    a.normalise();
+}
+
+Natural sub(const Natural& a, const Natural& b) {
+    if (b.size() > a.size()) negative_difference();
+    Natural r;
+    r.limbs.resize(a.size());
+    Limb borrow = kernels::sub_n(r.limbs.data(), a.limbs.data(), b.limbs.data(), b.size());
+    borrow = kernels::sub_1(r.limbs.data() + b.size(), a.limbs.data() + b.size(), a.size() - b.size(),
+                            borrow);
+    if (borrow != 0) negative_difference();
+    r.normalise();
+    return r;
+}
+
+Natural mul_small(const Natural& a, Limb m) {
+    if (m == 0 || a.is_zero()) return {};
+    Natural r;
+    r.limbs.resize(a.size() + 1);
+    r.limbs[a.size()] = kernels::mul_1(r.limbs.data(), a.limbs.data(), a.size(), m);
+    r.normalise();
+    return r;
+}
+
+Limb div_small_in_place(Natural& a, Limb d) {
+    std::uint64_t rem = 0;
+    for (std::size_t i = a.size(); i-- > 0;) {
+        std::uint64_t t = rem * kLimbBase64 + a.limbs[i];
+        a.limbs[i] = Limb(t / d);
+        rem = t % d;
+    }
+    a.normalise();
+    return Limb(rem);
+}
+
+Natural shift_limbs_up(const Natural& a, std::size_t k) {
+    if (a.is_zero()) return {};
+    Natural r;
+    r.limbs.reserve(a.size() + k);
+    r.limbs.assign(k, 0);
+    r.limbs.insert(r.limbs.end(), a.limbs.begin(), a.limbs.end());
+    return r;
+}
+
+Natural mul_pow10(const Natural& a, std::uint64_t k) {
+    if (a.is_zero()) return {};
+    Natural scaled = mul_small(a, kPow10[k % kLimbDigits]);
+    return shift_limbs_up(scaled, std::size_t(k / kLimbDigits));
+}
+
+Natural div_pow10(const Natural& a, std::uint64_t k) {
+    std::uint64_t whole = k / kLimbDigits;
+    if (whole >= a.size()) return {};
+    Natural r = high_limbs(a, std::size_t(whole));
+    div_small_in_place(r, kPow10[k % kLimbDigits]);
+    return r;
+}
+
+Natural low_limbs(const Natural& a, std::size_t k) {
+    Natural r;
+    r.limbs.assign(a.limbs.begin(), a.limbs.begin() + std::min(k, a.size()));
+    r.normalise();
+    return r;
+}
+
+Natural high_limbs(const Natural& a, std::size_t k) {
+    Natural r;
+    if (k < a.size()) r.limbs.assign(a.limbs.begin() + k, a.limbs.end());
+    return r;
+}
+
+std::uint64_t decimal_digit_count(const Natural& a) {
+    if (a.is_zero()) return 0;
+    Limb top = a.limbs.back();
+    unsigned digits = 1;
+    while (digits < kLimbDigits && top >= kPow10[digits]) ++digits;
+    return std::uint64_t(a.size() - 1) * kLimbDigits + digits;
+}
+
+}  // namespace numelio::engine
