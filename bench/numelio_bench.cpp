@@ -144,7 +144,12 @@ std::string Ratio(const nb::Timing& num, const nb::Timing& den)
     if (!num.ran || !den.ran || den.medianMs <= 0) return "-";
     char buf[32];
     const double r = num.medianMs / den.medianMs;
-    std::snprintf(buf, sizeof buf, r < 1 ? "%.2g" : r < 10 ? "%.2f" : r < 1000 ? "%.1f" : "%.0f", r);
+    std::snprintf(buf, sizeof buf,
+                  r < 1      ? "%.2g"
+                  : r < 10   ? "%.2f"
+                  : r < 1000 ? "%.1f"
+                             : "%.0f",
+                  r);
     return buf;
 }
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <thread>
 
