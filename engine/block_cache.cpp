@@ -2,6 +2,19 @@
 
 #include <bit>
 
+// Under AddressSanitizer the cache is off, so that every freed block is really
+// freed and a use after free is caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define NUMELIO_BLOCK_CACHE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NUMELIO_BLOCK_CACHE 0
+#endif
+#endif
+#ifndef NUMELIO_BLOCK_CACHE
+#define NUMELIO_BLOCK_CACHE 1
+#endif
+
 namespace numelio::engine::block_cache {
 
 namespace {
@@ -42,7 +55,7 @@ Cache& cache() {
 }  // namespace
 
 void* acquire(std::size_t bytes) {
-    if (bytes < kCachedBlockBytes || cache_destroyed) return ::operator new(bytes);
+    if (!NUMELIO_BLOCK_CACHE || bytes < kCachedBlockBytes || cache_destroyed) return ::operator new(bytes);
     const std::size_t wanted = size_class(bytes);
     Cache& c = cache();
     for (std::size_t i = c.blocks.size(); i-- > 0;) {
@@ -57,7 +70,7 @@ void* acquire(std::size_t bytes) {
 }
 
 void release(void* block, std::size_t bytes) noexcept {
-    if (bytes < kCachedBlockBytes || cache_destroyed) return ::operator delete(block);
+    if (!NUMELIO_BLOCK_CACHE || bytes < kCachedBlockBytes || cache_destroyed) return ::operator delete(block);
     const std::size_t size = size_class(bytes);
     Cache& c = cache();
     // Make room by dropping the oldest blocks; a block too big to cache is freed.

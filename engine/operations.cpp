@@ -59,7 +59,7 @@ OpResult value(bool negative, const Decimal& x, unsigned casasD) {
 
 OpResult error_result() { return OpResult{std::string(kZeroText), true}; }
 
-// The first-operand integer quotient of the magnitudes, zero for a zero divisor.
+// floor(a / b) for magnitudes, zero for a zero divisor (the caller reports it).
 Decimal integer_quotient(const Decimal& a, const Decimal& b) {
     if (b.is_zero() || a.is_zero()) return Decimal{};
     return quotient(a, b, 0);
@@ -74,9 +74,9 @@ Decimal integer_quotient(const Decimal& a, const Decimal& b) {
 // most `places` fraction digits, a_c = a and this happens only for an exact root,
 // so the result is R_places. When a holds more fraction digits (a value kept under
 // a larger number of places) the test can stop early; a smaller R_i passes it
-// only while R_places < 1/2 (if R_i < R_places then R_i^2 < a_c + 10^-places *
-// (1 - 2 R_places + 10^-places)), so only a < 1 needs the search, a binary search
-// over i because R_i grows with i.
+// only while R_places < (1 + 10^-places) / 2 (if R_i < R_places then
+// R_i^2 < a_c + 10^-places (1 - 2 R_places + 10^-places)), so only a < 1 needs the
+// search, a binary search over i because R_i grows with i.
 Decimal root_digits(const Decimal& a, std::uint64_t places) {
     const std::uint64_t twice = 2 * places;
     const Natural n = a.fraction <= twice ? mul_pow10(a.digits, twice - a.fraction)
