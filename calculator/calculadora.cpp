@@ -274,6 +274,7 @@ void Calculadora::MemoriaDeCalcAdcionar() {
     entrada.resultado = view_.entryText();
 
     const QStringList linhas = LinhasDaEntrada(entrada, config_, textos_, view_.remainCaption());
+    antesDaCarga_.registrar(linhas, entrada, config_, textos_);
     historico_.adicionar(linhas, config_.IncCalcAnt);
     if (config_.IncCalcAnt == 1)
         view_.historyAppend(linhas);
@@ -283,8 +284,15 @@ void Calculadora::MemoriaDeCalcAdcionar() {
 
 void Calculadora::limparHistorico() {
     historico_.limpar();
+    antesDaCarga_.limpar();
     view_.historySetLines(QStringList());
     view_.setHistoryCounter(QString::number(historico_.QtdCalcAnt()) + textos_.TxtCalcAnteriores);
+}
+
+void Calculadora::definirHistorico(const QStringList& linhas, qint32 qtd) {
+    historico_.definir(linhas, qtd);
+    view_.historySetLines(linhas);
+    view_.setHistoryCounter(QString::number(qtd) + textos_.TxtCalcAnteriores);
 }
 
 }  // namespace numelio::calculator

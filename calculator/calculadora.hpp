@@ -13,6 +13,7 @@
 
 #include "calculator/calculator_view.hpp"
 #include "calculator/history.hpp"
+#include "calculator/history_file.hpp"
 #include "localisation/textos.hpp"
 #include "settings/configuracao.hpp"
 
@@ -34,6 +35,7 @@ public:
 
     // Language texts used by the history lines and the counter label (copied).
     void setTextos(const localisation::TextosPrincipal& textos);
+    const localisation::TextosPrincipal& textos() const { return textos_; }
     // Clock of the history's date line (tests fix it).
     void setRelogio(std::function<QDateTime()> relogio);
 
@@ -64,11 +66,18 @@ public:
     // "Delete previous calculations".
     void limparHistorico();
 
+    // The history as MEMORY.TXT's load leaves it: the lines and the count, the
+    // box showing those lines and the counter label.
+    void definirHistorico(const QStringList& linhas, qint32 qtd);
+
     const EstadoCalculo& estado() const { return estado_; }
     const QString& memoria() const { return Memoria_; }
     const QString& sinalMemoria() const { return SinalMemoria_; }
     const History& historico() const { return historico_; }
     History& historico() { return historico_; }
+    // The calculations made before MEMORY.TXT was loaded, for the load to merge.
+    const HistoricoAntesDaCarga& historicoAntesDaCarga() const { return antesDaCarga_; }
+    HistoricoAntesDaCarga& historicoAntesDaCarga() { return antesDaCarga_; }
 
 private:
     using OperacaoBinaria = engine::OpResult (*)(std::string_view, std::string_view, std::string_view,
@@ -93,6 +102,7 @@ private:
     EstadoCalculo estado_;
     QString Memoria_, SinalMemoria_;
     History historico_;
+    HistoricoAntesDaCarga antesDaCarga_;
 };
 
 }  // namespace numelio::calculator

@@ -1,20 +1,20 @@
-// The calculator's entry field (Memo_Valor): multi-line text that never holds a
-// line break. Every typed character is offered to a handler before the field
-// sees it; the handler runs the calculator's key and decides whether the
-// character is inserted. Enter is offered as a carriage return and is never
-// inserted; pasted or dropped text loses its line breaks.
+// The calculator's entry field (Memo_Valor): text that never holds a line
+// break. Every typed character is offered to a handler before the field sees
+// it; the handler runs the calculator's key and decides whether the character
+// is inserted. Enter is offered as a carriage return and is never inserted;
+// pasted or dropped text loses its line breaks.
 //
-// The field is built for numbers of a million digits: it wraps at any
-// character, keeps its paragraph's glyphs between edits, keeps no per-change
-// bookkeeping of its own and never re-reads its text on a key press.
+// The field is a BigTextEdit holding one line, so that a number of a million
+// digits is edited, moved through and painted without laying out its text.
 #pragma once
 
-#include <QPlainTextEdit>
 #include <functional>
+
+#include "shell/big_text_edit.hpp"
 
 namespace numelio::shell {
 
-class EntryField : public QPlainTextEdit {
+class EntryField : public BigTextEdit {
     Q_OBJECT
 public:
     explicit EntryField(QWidget* parent = nullptr);
@@ -24,21 +24,11 @@ public:
     using KeyPressHandler = std::function<bool(QChar)>;
     void setKeyPressHandler(KeyPressHandler handler) { handler_ = std::move(handler); }
 
-    // `text` without carriage returns, line feeds and Unicode line or paragraph
-    // separators.
-    static QString withoutLineBreaks(QString text);
-
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    void insertFromMimeData(const QMimeData* source) override;
+    // Keys and input method commits: each character goes to the handler first.
+    void typeText(const QString& text) override;
 
 private:
-    // Offers the characters of `typed` to the handler in order, inserting the
-    // kept ones that precede a later character before offering it; returns the
-    // kept characters after the last offer, without line breaks.
-    QString offer(const QString& typed);
-
     KeyPressHandler handler_;
 };
 

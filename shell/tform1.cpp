@@ -1,7 +1,10 @@
 #include "shell/tform1.hpp"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
@@ -11,16 +14,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTextBrowser>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -28,7 +29,10 @@
 #include <cmath>
 
 #include "calculator/calculadora.hpp"
+#include "calculator/history_file.hpp"
+#include "calculator/logo_bmp.hpp"
 #include "settings/configuracao.hpp"
+#include "shell/big_text_edit.hpp"
 #include "shell/deployment.hpp"
 #include "shell/entry_field.hpp"
 #include "shell/popup_shortcuts.hpp"
@@ -59,6 +63,10 @@ constexpr int TelaMargemInferior = 24;
 constexpr int TelaSemHistoricoReserva = 40;
 // FormResize: the advertisement panel is this much taller than its caption label.
 constexpr int PublicidadeAlemDaLegenda = 444;
+
+// The batch mode runs in main before any window exists, and the program ends
+// after a batch run: a window exists only when it did not run.
+constexpr bool ExecutouModoSilencioso = false;
 
 const QColor Azul(0x00, 0x00, 0xff);
 const QColor Marrom(0x80, 0x00, 0x00);
@@ -198,15 +206,10 @@ void TForm1::criarControles() {
     Label_CalculoAnterior = novaLegenda(telaClient_, "Label_CalculoAnterior");
     telaAnchors_.place(Label_CalculoAnterior, QRect(5, 0, 200, 16), L | T);
 
-    Memo_CalculoAnterior = new QPlainTextEdit(telaClient_);
+    // Wraps at any character at its width, with a vertical scroll bar when needed.
+    Memo_CalculoAnterior = new BigTextEdit(telaClient_);
     Memo_CalculoAnterior->setObjectName(QStringLiteral("Memo_CalculoAnterior"));
     Memo_CalculoAnterior->setReadOnly(true);
-    Memo_CalculoAnterior->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo_CalculoAnterior->setUndoRedoEnabled(false);
-    Memo_CalculoAnterior->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo_CalculoAnterior->setWordWrapMode(QTextOption::WrapAnywhere);
-    Memo_CalculoAnterior->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo_CalculoAnterior->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo_CalculoAnterior->setContextMenuPolicy(Qt::CustomContextMenu);
     // Numbers read best in a fixed-pitch font, and the 72-character separator
     // line then fits the box.
@@ -416,6 +419,7 @@ void TForm1::criarTimers() {
     Timer_Fim_Apresentacao = timer("Timer_Fim_Apresentacao", 900);
     Timer_Ini_Publ = timer("Timer_Ini_Publ", 100);
     Timer_CarregarMemoria = timer("Timer_CarregarMemoria", 100);
+    connect(Timer_CarregarMemoria, &QTimer::timeout, this, &TForm1::Timer_CarregarMemoriaTimer);
     Timer_Fechar_Form3 = timer("Timer_Fechar_Form3", 1000);
     Timer_Fechar_Form4 = timer("Timer_Fechar_Form4", 1000);
     Timer_Fechar_Form6 = timer("Timer_Fechar_Form6", 1000);
@@ -435,12 +439,80 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
+    ContCarregarMemoria = 0;
     Dimensoes_Iniciais();
     PTraduzir(localisation::TextosIngles());
+    // The settings file was loaded before the window existed (main), so that
+    // the batch mode could run without a display; the layout reads it now.
     GroupBox_TelaResize();
     MostrarSimboloD();
     calc_->reset();
     focarEntrada();
+    // The splash window does not exist yet: the history load starts now.
+    Timer_CarregarMemoria->start();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // No history load after the window has closed.
+    Timer_CarregarMemoria->stop();
+    HTML_Publ_Off_Line_Timer->stop();
+    HTML_Publ_On_Line_Timer->stop();
+    MemoriaDeCalcDescarregar();
+    QMainWindow::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// History file
+
+void TForm1::Timer_CarregarMemoriaTimer() {
+    if (ContCarregarMemoria == 5) {
+        // Stopped before loading: the limit question runs a nested event loop,
+        // in which a running timer would tick into a second load.
+        Timer_CarregarMemoria->stop();
+        MemoriaDeCalcCarregar();
+    }
+    if (ContCarregarMemoria > 5)
+        Timer_CarregarMemoria->stop();
+    else
+        ++ContCarregarMemoria;
+}
+
+void TForm1::MemoriaDeCalcCarregar() {
+    const QString pergunta = calc_->textos().TxtLimiteCalcAnt;
+    progressShow();
+    const calculator::CargaMemoria carga = calculator::MemoriaDeCalcCarregar(
+        calculator::CaminhoMemoriaTxt(QDir::current()), settings::Configuracao().LimparCalcAnt,
+        calc_->historicoAntesDaCarga(),
+        [this, &pergunta] {
+            return QMessageBox::question(this, windowTitle(), pergunta, QMessageBox::Yes | QMessageBox::No) ==
+                   QMessageBox::Yes;
+        },
+        [this](int posicao) { progressSet(posicao); });
+    if (carga.status.ok())
+        calc_->definirHistorico(carga.historico.linhas, carga.historico.qtd);
+    progressFinish(300);
+    if (!carga.status.ok())
+        QMessageBox::critical(this, windowTitle(), carga.status.error);
+}
+
+void TForm1::MemoriaDeCalcDescarregar() {
+    const settings::TConfiguracao& config = settings::Configuracao();
+    calculator::HistoricoAntesDaCarga& antes = calc_->historicoAntesDaCarga();
+    if (!calculator::DeveSalvarMemoria(config, ExecutouModoSilencioso, antes))
+        return;
+    progressShow();
+    const calculator::History& historico = calc_->historico();
+    const calculator::DescargaMemoria descarga = calculator::MemoriaDeCalcDescarregar(
+        calculator::CaminhoMemoriaTxt(QDir::current()), config, ExecutouModoSilencioso, antes,
+        {historico.QtdCalcAnt(), historico.linhas()}, [this](int posicao) { progressSet(posicao); });
+    // Closing before the load saved the stored history with this run's
+    // entries: the box takes what was written, so that a second close writes
+    // the same.
+    if (descarga.salvou)
+        calc_->definirHistorico(descarga.historico.linhas, descarga.historico.qtd);
+    progressFinish(200);
+    if (!descarga.status.ok())
+        QMessageBox::critical(this, windowTitle(), descarga.status.error);
 }
 
 void TForm1::PTraduzir(const localisation::TextosPrincipal& t) {
@@ -583,29 +655,24 @@ void TForm1::focarEntrada() {
 // CalculatorView
 
 QString TForm1::entryText() const {
-    return Memo_Valor->toPlainText();
+    return Memo_Valor->text();
 }
 
 void TForm1::setEntryText(const QString& text) {
-    Memo_Valor->setPlainText(text);
-    Memo_Valor->moveCursor(QTextCursor::End);
+    Memo_Valor->setText(text);
+    Memo_Valor->setCursorPosition(Memo_Valor->length());
 }
 
 void TForm1::replaceEntrySelection(const QString& text) {
-    QTextCursor cursor = Memo_Valor->textCursor();
-    cursor.insertText(text);
-    Memo_Valor->setTextCursor(cursor);
+    Memo_Valor->replaceSelection(text);
 }
 
 void TForm1::entryBackspace() {
-    QTextCursor cursor = Memo_Valor->textCursor();
-    const int start = cursor.selectionStart();
+    const qsizetype start = Memo_Valor->selectionStart();
     if (start <= 0)
         return;
-    cursor.setPosition(start - 1);
-    cursor.setPosition(start, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    Memo_Valor->setTextCursor(cursor);
+    Memo_Valor->setSelection(start - 1, start);
+    Memo_Valor->replaceSelection(QString());
 }
 
 void TForm1::setErrorText(const QString& text) {
@@ -628,30 +695,27 @@ void TForm1::setHistoryCounter(const QString& text) {
 void TForm1::historyInsertAtTop(const QStringList& lines) {
     if (lines.isEmpty())
         return;
-    QTextCursor cursor(Memo_CalculoAnterior->document());
-    cursor.movePosition(QTextCursor::Start);
-    QString text = lines.join(u'\n');
+    // An empty box holds one empty line that is not history.
     if (historyLines_ > 0)
-        text.append(u'\n');
-    cursor.insertText(text);
+        Memo_CalculoAnterior->insertLinesAtTop(lines);
+    else
+        Memo_CalculoAnterior->setLines(lines);
     historyLines_ += lines.size();
-    Memo_CalculoAnterior->verticalScrollBar()->setValue(0);
+    Memo_CalculoAnterior->verticalScrollBar()->setValue(0);  // the newest entry in view
 }
 
 void TForm1::historyAppend(const QStringList& lines) {
     if (lines.isEmpty())
         return;
-    QTextCursor cursor(Memo_CalculoAnterior->document());
-    cursor.movePosition(QTextCursor::End);
-    QString text = lines.join(u'\n');
     if (historyLines_ > 0)
-        text.prepend(u'\n');
-    cursor.insertText(text);
+        Memo_CalculoAnterior->appendLines(lines);
+    else
+        Memo_CalculoAnterior->setLines(lines);
     historyLines_ += lines.size();
 }
 
 void TForm1::historySetLines(const QStringList& lines) {
-    Memo_CalculoAnterior->setPlainText(lines.join(u'\n'));
+    Memo_CalculoAnterior->setLines(lines);
     historyLines_ = lines.size();
 }
 
@@ -751,9 +815,58 @@ void TForm1::MenuItem_LimparClick() {
     focarEntrada();
 }
 
-void TForm1::MenuItem_SalvarRTFClick() {}
-void TForm1::MenuItem_SalvarHTMLClick() {}
-void TForm1::MenuItem_SalvarTXTClick() {}
+void TForm1::MenuItem_SalvarRTFClick() { exportarHistorico(calculator::FormatoExportacao::RTF); }
+void TForm1::MenuItem_SalvarHTMLClick() { exportarHistorico(calculator::FormatoExportacao::HTML); }
+void TForm1::MenuItem_SalvarTXTClick() { exportarHistorico(calculator::FormatoExportacao::TXT); }
+
+void TForm1::exportarHistorico(calculator::FormatoExportacao formato) {
+    const localisation::TextosPrincipal& textos = calc_->textos();
+    const calculator::DialogoExportacao parametros = calculator::ParametrosDialogoExportacao(formato, textos);
+    if (!SaveDialog_MCalculo) {
+        SaveDialog_MCalculo = new QFileDialog(this);
+        SaveDialog_MCalculo->setObjectName(QStringLiteral("SaveDialog_MCalculo"));
+        // Qt's own dialog, the same on every system; the chosen file is
+        // replaced without a question.
+        SaveDialog_MCalculo->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+        SaveDialog_MCalculo->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog_MCalculo->setFileMode(QFileDialog::AnyFile);
+    }
+    SaveDialog_MCalculo->setWindowTitle(parametros.titulo);
+    SaveDialog_MCalculo->setNameFilter(parametros.filtro);
+    SaveDialog_MCalculo->setDefaultSuffix(parametros.sufixo);
+    if (!ultimoArquivoExportado_.isEmpty())
+        SaveDialog_MCalculo->selectFile(ultimoArquivoExportado_);
+    if (SaveDialog_MCalculo->exec() != QDialog::Accepted || SaveDialog_MCalculo->selectedFiles().isEmpty())
+        return;
+    const QString caminho = SaveDialog_MCalculo->selectedFiles().constFirst();
+    ultimoArquivoExportado_ = caminho;
+
+    const QString caption = windowTitle();
+    const QStringList& historico = calc_->historico().linhas();
+    platform::FileStatus status;
+    switch (formato) {
+    case calculator::FormatoExportacao::RTF:
+        status = calculator::SalvarDocumento(caminho, calculator::DocumentoRTF(caption, historico));
+        break;
+    case calculator::FormatoExportacao::HTML: {
+        // The page shows the logo from a bitmap written beside it.
+        const QString logo = calculator::NomeLogoHTML(caminho);
+        status = calculator::SalvarLogoBMP(Image_logo->pixmap().toImage(), logo);
+        if (status.ok())
+            status = calculator::SalvarDocumento(
+                caminho, calculator::DocumentoHTML(caption, historico, textos.TxtIdiomaHtml, logo,
+                                                   QString::fromLatin1(MakerWebSite)));
+        break;
+    }
+    case calculator::FormatoExportacao::TXT:
+        status = calculator::SalvarDocumento(caminho, calculator::DocumentoTXT(caption, historico));
+        break;
+    }
+    if (status.ok())
+        QMessageBox::information(this, windowTitle(), textos.TxtConvertido);
+    else
+        QMessageBox::critical(this, windowTitle(), status.error);
+}
 void TForm1::MI_IdiomaClick() {}
 void TForm1::MI_ConfigClick() {}
 void TForm1::MI_TopicosClick() {}

@@ -14,17 +14,18 @@
 #include <vector>
 
 #include "calculator/calculator_view.hpp"
+#include "calculator/exports.hpp"
 #include "localisation/textos.hpp"
 #include "shell/anchors.hpp"
 
 class QAction;
+class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTextBrowser;
@@ -37,6 +38,7 @@ class Calculadora;
 
 namespace numelio::shell {
 
+class BigTextEdit;
 class EntryField;
 
 class TForm1 : public QMainWindow, public calculator::CalculatorView {
@@ -81,6 +83,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // FormClose: saves the history to MEMORY.TXT when the settings ask for it.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -90,6 +94,13 @@ private:
     void criarPainelProgresso();
     void criarTimers();
     void FormShow();
+    // The history load a moment after start-up: the sixth tick of
+    // Timer_CarregarMemoria loads MEMORY.TXT, once.
+    void Timer_CarregarMemoriaTimer();
+    void MemoriaDeCalcCarregar();
+    void MemoriaDeCalcDescarregar();
+    // The three exports: the save dialog, the document, the confirmation.
+    void exportarHistorico(calculator::FormatoExportacao formato);
     void layoutTela();  // the group box's client area, then GroupBox_TelaResize
     void setCaption(QLabel* label, const QString& text);
     void focarEntrada();
@@ -135,10 +146,11 @@ private:
     void MenuItem_SelecionarClick();
     void MenuItem_CopiarClick();
     void MenuItem_LimparClick();
-    // History export and secondary windows; their windows arrive in later work.
+    // History export
     void MenuItem_SalvarRTFClick();
     void MenuItem_SalvarHTMLClick();
     void MenuItem_SalvarTXTClick();
+    // Secondary windows; their windows arrive in later work.
     void MI_IdiomaClick();
     void MI_ConfigClick();
     void MI_TopicosClick();
@@ -161,7 +173,7 @@ private:
     QGroupBox* GroupBox_Tela = nullptr;
     QWidget* telaClient_ = nullptr;  // the group box's inner area; its children's origin
     QLabel* Label_CalculoAnterior = nullptr;
-    QPlainTextEdit* Memo_CalculoAnterior = nullptr;
+    BigTextEdit* Memo_CalculoAnterior = nullptr;
     QLabel* Label_Valor = nullptr;
     EntryField* Memo_Valor = nullptr;
     QLabel* Label_Publicidade = nullptr;
@@ -207,11 +219,17 @@ private:
     QAction* MenuItem_VCopiar = nullptr;
     QAction* MenuItem_VColar = nullptr;
 
+    // The exports' save dialog, created at the first export; it offers the
+    // name last chosen.
+    QFileDialog* SaveDialog_MCalculo = nullptr;
+    QString ultimoArquivoExportado_;
+
     // Timers of the start-up, the secondary windows and the advertisements. They
     // are created with their intervals and stay idle until their duties exist.
     QTimer* Timer_Fim_Apresentacao = nullptr;
     QTimer* Timer_Ini_Publ = nullptr;
     QTimer* Timer_CarregarMemoria = nullptr;
+    int ContCarregarMemoria = 0;  // ticks of Timer_CarregarMemoria
     QTimer* Timer_Fechar_Form3 = nullptr;
     QTimer* Timer_Fechar_Form4 = nullptr;
     QTimer* Timer_Fechar_Form6 = nullptr;

@@ -2,6 +2,7 @@
 // counter label, clearing, and the window's box mirroring the model.
 #include <QTest>
 
+#include "calculator/history_file.hpp"
 #include "fake_calculator_view.hpp"
 #include "localisation/textos.hpp"
 
@@ -54,6 +55,8 @@ private slots:
     void continuaOHistoricoCarregado_data();
     void continuaOHistoricoCarregado();
     void limparRecomecaDoUm();
+    void calculosAntesDaCarga_data();
+    void calculosAntesDaCarga();
 };
 
 // Every combination of IncCalcAnt, ForNumero, ForSeparador and ForData, with
@@ -210,6 +213,78 @@ void HistoryTest::limparRecomecaDoUm() {
     QCOMPARE(b.calc.historico().linhas(), expandir(QStringLiteral("Number: 1|E1|S")));
     QCOMPARE(b.view.tela.historico, b.calc.historico().linhas());
     QCOMPARE(b.view.tela.contadorHistorico, QStringLiteral("1 Previous calculations"));
+}
+
+// Calculations made before MEMORY.TXT is loaded: once the load has merged
+// them, the box, the count and the label read exactly as if the stored history
+// had been loaded first and the calculations made afterwards; from the load on
+// nothing more is kept aside.
+void HistoryTest::calculosAntesDaCarga_data() {
+    QTest::addColumn<QString>("ajustes");
+    QTest::addColumn<QStringList>("passos");  // keys typed, or "clear" for the clear button
+    QTest::addColumn<int>("qtd");             // the count after the load
+
+    QTest::addRow("none") << "" << QStringList{} << 6;
+    QTest::addRow("one, at the top") << "I=0" << QStringList{"2+3="} << 7;
+    QTest::addRow("two, at the top") << "I=0" << QStringList{"2+3=", "d9r"} << 8;
+    QTest::addRow("two, at the end") << "I=1" << QStringList{"2+3=", "d9r"} << 8;
+    QTest::addRow("without numbers") << "I=0 N=0" << QStringList{"2+3=", "d9r"} << 8;
+    QTest::addRow("without separators, at the end") << "I=1 S=0" << QStringList{"2+3=", "d9r"} << 8;
+    QTest::addRow("with dates") << "T=1" << QStringList{"2+3="} << 7;
+    QTest::addRow("cleared before the load") << "I=0" << QStringList{"2+3=", "clear", "d9r"} << 1;
+    QTest::addRow("cleared, at the end") << "I=1" << QStringList{"1+1=", "d2+2=", "clear"} << 0;
+}
+
+void HistoryTest::calculosAntesDaCarga() {
+    QFETCH(QString, ajustes);
+    QFETCH(QStringList, passos);
+    QFETCH(int, qtd);
+
+    const QStringList arquivo{QStringLiteral("6"), QStringLiteral("older 1"), QStringLiteral("older 2")};
+    const auto executar = [](BancadaComRelogio& b, const QStringList& lista) {
+        for (const QString& passo : lista) {
+            if (passo == u"clear")
+                b.calc.limparHistorico();
+            else
+                b.digitar(passo);
+        }
+    };
+
+    // The stored history loaded first, then the calculations.
+    BancadaComRelogio primeiro;
+    configurar(primeiro.config, ajustes);
+    const ConteudoMemoria carregado = LerMemoria(arquivo);
+    primeiro.calc.historicoAntesDaCarga().concluir(false);
+    primeiro.calc.definirHistorico(carregado.linhas, carregado.qtd);
+    executar(primeiro, passos);
+
+    // The calculations first, then the load merging them.
+    BancadaComRelogio depois;
+    configurar(depois.config, ajustes);
+    executar(depois, passos);
+    HistoricoAntesDaCarga& antes = depois.calc.historicoAntesDaCarga();
+    QVERIFY(antes.pendente());
+    const ConteudoMemoria juntado =
+        DecidirCargaMemoria(true, arquivo, depois.config.LimparCalcAnt, antes, PerguntaLimite{}, PosicaoProgresso{});
+    antes.concluir(false);
+    depois.calc.definirHistorico(juntado.linhas, juntado.qtd);
+
+    QCOMPARE(depois.calc.historico().QtdCalcAnt(), qtd);
+    QCOMPARE(depois.view.tela.contadorHistorico, QString::number(qtd) + QStringLiteral(" Previous calculations"));
+    QCOMPARE(depois.calc.historico().linhas(), primeiro.calc.historico().linhas());
+    QCOMPARE(depois.view.tela.historico, depois.calc.historico().linhas());
+    QCOMPARE(primeiro.view.tela.historico, primeiro.calc.historico().linhas());
+    QCOMPARE(depois.view.tela.contadorHistorico, primeiro.view.tela.contadorHistorico);
+
+    // After the load both go on alike, and nothing more is kept aside.
+    for (BancadaComRelogio* b : {&primeiro, &depois}) {
+        b->calc.teclaCE();
+        executar(*b, {QStringLiteral("4*5="), QStringLiteral("clear"), QStringLiteral("d1+1=")});
+    }
+    QVERIFY(antes.entradas().isEmpty());
+    QCOMPARE(depois.calc.historico().linhas(), primeiro.calc.historico().linhas());
+    QCOMPARE(depois.view.tela.historico, primeiro.view.tela.historico);
+    QCOMPARE(depois.view.tela.contadorHistorico, QStringLiteral("1 Previous calculations"));
 }
 
 QTEST_APPLESS_MAIN(HistoryTest)

@@ -37,6 +37,7 @@ folder=$(new_folder)
 printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
 run_case "$folder"
 [ "$status" -eq 0 ] || fail "addition: exit status $status ($err)"
+[ -z "$err" ] || fail "addition: standard error not empty: $err"
 [ "$(od -An -tx1 "$folder/data/output.txt" | tr -d ' \n')" = "352c300d0a" ] || fail "addition: output.txt"
 [ ! -s "$folder/data/input.txt" ] || fail "addition: input.txt not emptied"
 printf '2,0\r\n+\r\n3,0\r\n=\r\n5,0\r\n' | cmp -s - "$folder/data/last.txt" || fail "addition: last.txt"
@@ -54,6 +55,52 @@ run_case "$folder"
 [ "$status" -ne 0 ] || fail "unwritable output: exit status 0"
 [ -n "$err" ] || fail "unwritable output: nothing on standard error"
 printf '2\r\n+\r\n3\r\n' | cmp -s - "$folder/data/input.txt" || fail "unwritable output: input.txt changed"
+rm -rf "$folder"
+
+# 3. No calculation waiting, or the external files off: the program opens its
+#    window instead (here on the offscreen platform, and stopped from outside
+#    after a few seconds: timeout's status 124 says it was still running) and
+#    touches none of the data files.
+# run_windowed FOLDER: sets status and err.
+run_windowed() {
+  local folder=$1
+  set +e
+  (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
+     timeout -s TERM 3 "$program" >"$folder/.stdout" 2>"$folder/.stderr")
+  status=$?
+  set -e
+  err=$(cat "$folder/.stderr")
+}
+
+# The data folder's files as name and bytes, to compare before and after.
+snapshot() { (cd "$1/data" && for f in $(ls -A | sort); do printf '%s:' "$f"; od -An -tx1 "$f" | tr -d ' \n'; echo; done); }
+
+for gui_case in empty-input no-input files-off; do
+  folder=$(new_folder)
+  case $gui_case in
+    empty-input) : >"$folder/data/input.txt" ;;
+    no-input) ;;
+    files-off)
+      printf '%s\r\n' ',S.11' '50' '60' '200' '0SSNN' 'NSS' "$folder/data" >"$folder/CONFIG.INI"
+      printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt" ;;
+  esac
+  before=$(snapshot "$folder")
+  run_windowed "$folder"
+  [ "$status" -eq 124 ] || fail "$gui_case: the window did not stay open (exit status $status, $err)"
+  [ "$(snapshot "$folder")" = "$before" ] || fail "$gui_case: the data files changed"
+  rm -rf "$folder"
+done
+
+# 4. A CONFIG.INI that cannot be read: its error on standard error, then the
+#    window with the default settings (external files off).
+folder=$(new_folder)
+rm "$folder/CONFIG.INI"
+mkdir "$folder/CONFIG.INI"
+printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
+run_windowed "$folder"
+[ "$status" -eq 124 ] || fail "unreadable settings: the window did not stay open (exit status $status, $err)"
+[[ "$err" == *CONFIG.INI* ]] || fail "unreadable settings: no error naming CONFIG.INI on standard error ($err)"
+[ ! -e "$folder/data/output.txt" ] || fail "unreadable settings: a batch run took place"
 rm -rf "$folder"
 
 if [ "$failures" -ne 0 ]; then

@@ -5,28 +5,31 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <memory>
 
 #include "localisation/textos.hpp"
 #include "settings/configuracao.hpp"
+#include "shell/big_text_edit.hpp"
 #include "shell/deployment.hpp"
 #include "shell/tform1.hpp"
 
+using numelio::shell::BigTextEdit;
 using numelio::shell::TForm1;
 
 namespace {
@@ -141,25 +144,35 @@ private:
             qFatal("no control named %s", nome);
         return w;
     }
-    QPlainTextEdit* entrada() const { return achar<QPlainTextEdit>("Memo_Valor"); }
-    QPlainTextEdit* historico() const { return achar<QPlainTextEdit>("Memo_CalculoAnterior"); }
+    BigTextEdit* entrada() const { return achar<BigTextEdit>("Memo_Valor"); }
+    BigTextEdit* historico() const { return achar<BigTextEdit>("Memo_CalculoAnterior"); }
     QString legenda(const char* nome) const { return achar<QLabel>(nome)->text(); }
     QStringList linhasDoHistorico() const {
-        const QString t = historico()->toPlainText();
+        const QString t = historico()->text();
         return t.isEmpty() ? QStringList() : t.split(u'\n');
     }
     void clicar(const QString& sequencia) const;
     void digitarNaEntrada(const QString& texto) const;
 
     std::unique_ptr<TForm1> form;
+    const QString pastaOriginal = QDir::currentPath();
+    std::unique_ptr<QTemporaryDir> pasta;
 };
 
 void TForm1Test::init() {
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
+    // Each case in an empty working folder of its own, where the window looks
+    // for its files.
+    pasta = std::make_unique<QTemporaryDir>();
+    QVERIFY(pasta->isValid());
+    QVERIFY(QDir::setCurrent(pasta->path()));
     // A shortcut claimed twice does nothing and only warns: fail on it.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("[Aa]mbiguous")));
     form = std::make_unique<TForm1>();
     form->show();
+    // The history load has tests of its own (tform1_files_test); here its
+    // progress panel would show at a moment no case chooses.
+    achar<QTimer>("Timer_CarregarMemoria")->stop();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QVERIFY(entrada()->hasFocus());
@@ -167,6 +180,8 @@ void TForm1Test::init() {
 
 void TForm1Test::cleanup() {
     form.reset();
+    QDir::setCurrent(pastaOriginal);
+    pasta.reset();
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
 }
 
@@ -280,7 +295,7 @@ void TForm1Test::teclado_data() {
 void TForm1Test::teclado() {
     QFETCH(QString, teclas);
     clicar(teclas);
-    QTEST(entrada()->toPlainText(), "entrada");
+    QTEST(entrada()->text(), "entrada");
     QTEST(legenda("Label_MostrarInteiro"), "inteiro");
     QTEST(legenda("Label_MostrarDecimal"), "decimal");
     QTEST(legenda("Label_MostrarErro"), "erro");
@@ -348,7 +363,7 @@ void TForm1Test::digitacao_data() {
 void TForm1Test::digitacao() {
     QFETCH(QString, digitado);
     digitarNaEntrada(digitado);
-    QTEST(entrada()->toPlainText(), "entrada");
+    QTEST(entrada()->text(), "entrada");
     QFETCH(int, contas);
     QCOMPARE(linhasDoHistorico().count(Separador), contas);
 }
@@ -364,8 +379,8 @@ void TForm1Test::operadoresDigitadosNaoEntram() {
     // Twice: the first takes the entry as an operand, the second finds it empty.
     for (int vez = 0; vez < 2; ++vez) {
         digitarNaEntrada(QStringLiteral("7") + operador);
-        QVERIFY2(!entrada()->toPlainText().contains(operador), qPrintable(entrada()->toPlainText()));
-        QVERIFY(!entrada()->toPlainText().contains(u'7'));
+        QVERIFY2(!entrada()->text().contains(operador), qPrintable(entrada()->text()));
+        QVERIFY(!entrada()->text().contains(u'7'));
     }
 }
 
@@ -383,8 +398,8 @@ void TForm1Test::enterCalcula() {
     QFETCH(int, modificadores);
     digitarNaEntrada(QStringLiteral("2+3"));
     QTest::keyClick(entrada(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("5,0"));
-    QCOMPARE(entrada()->document()->blockCount(), 1);
+    QCOMPARE(entrada()->text(), QStringLiteral("5,0"));
+    QCOMPARE(entrada()->lineCount(), 1);
     QCOMPARE(linhasDoHistorico().mid(1, 5), linhas("2,0|+|3,0|=|5,0"));
 }
 
@@ -405,11 +420,11 @@ void TForm1Test::acordesNaoDigitam() {
     QFETCH(int, modificadores);
     digitarNaEntrada(QStringLiteral("9+16"));
     QTest::keyClick(entrada(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("16"));
+    QCOMPARE(entrada()->text(), QStringLiteral("16"));
     QVERIFY(linhasDoHistorico().isEmpty());
     // The calculation pending before the chord is still there.
     digitarNaEntrada(QStringLiteral("="));
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("25,0"));
+    QCOMPARE(entrada()->text(), QStringLiteral("25,0"));
 }
 
 void TForm1Test::metodoDeEntrada_data() {
@@ -430,7 +445,7 @@ void TForm1Test::metodoDeEntrada() {
     QInputMethodEvent evento;
     evento.setCommitString(confirmado);
     QCoreApplication::sendEvent(entrada(), &evento);
-    QTEST(entrada()->toPlainText(), "entrada");
+    QTEST(entrada()->text(), "entrada");
 }
 
 void TForm1Test::erroAteC() {
@@ -441,11 +456,11 @@ void TForm1Test::erroAteC() {
     QCOMPARE(legenda("Label_MostrarErro"), QStringLiteral("#Erro#"));
     clicar(QStringLiteral("C"));
     QCOMPARE(legenda("Label_MostrarErro"), QString());
-    QCOMPARE(entrada()->toPlainText(), QString());
+    QCOMPARE(entrada()->text(), QString());
     // The next operation that succeeds clears it too.
     clicar(QStringLiteral("1 / 0 = CE 8 / 2 ="));
     QCOMPARE(legenda("Label_MostrarErro"), QString());
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("4,0"));
+    QCOMPARE(entrada()->text(), QStringLiteral("4,0"));
 }
 
 // ---- memory register -----------------------------------------------------------
@@ -478,26 +493,26 @@ void TForm1Test::memoria() {
     apertar(mais);
     QCOMPARE(legenda("Label_MostrarMemoria"), QStringLiteral("M"));
     QCOMPARE(legenda("Label_MostrarInteiro"), QStringLiteral("7"));
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("1234567"));  // the entry keeps its text
+    QCOMPARE(entrada()->text(), QStringLiteral("1234567"));  // the entry keeps its text
     apertar(mais);
     clicar(QStringLiteral("CE"));
     apertar(recuperar);
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("2.469.134,0"));
+    QCOMPARE(entrada()->text(), QStringLiteral("2.469.134,0"));
     clicar(QStringLiteral("CE 3 4"));
     apertar(menos);
     apertar(recuperar);
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("2.469.100,0"));
+    QCOMPARE(entrada()->text(), QStringLiteral("2.469.100,0"));
     apertar(limpar);
     QCOMPARE(legenda("Label_MostrarMemoria"), QString());
     apertar(recuperar);
-    QCOMPARE(entrada()->toPlainText(), QString());
+    QCOMPARE(entrada()->text(), QString());
     // An empty register minus 5 is -5; the indicator comes back.
     digitarNaEntrada(QStringLiteral("5"));
     apertar(menos);
     QCOMPARE(legenda("Label_MostrarMemoria"), QStringLiteral("M"));
     clicar(QStringLiteral("CE"));
     apertar(recuperar);
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("-5,0"));
+    QCOMPARE(entrada()->text(), QStringLiteral("-5,0"));
     QVERIFY(linhasDoHistorico().isEmpty());
 }
 
@@ -519,13 +534,10 @@ void TForm1Test::backspace() {
     QFETCH(int, inicio);
     QFETCH(int, fim);
     digitarNaEntrada(QStringLiteral("12345"));
-    QTextCursor c = entrada()->textCursor();
-    c.setPosition(inicio);
-    c.setPosition(fim, QTextCursor::KeepAnchor);
-    entrada()->setTextCursor(c);
+    entrada()->setSelection(inicio, fim);
     clicar(QStringLiteral("BS"));
-    QTEST(entrada()->toPlainText(), "entrada");
-    QTEST(entrada()->textCursor().selectionStart(), "cursor");
+    QTEST(entrada()->text(), "entrada");
+    QTEST(int(entrada()->selectionStart()), "cursor");
 }
 
 void TForm1Test::separadorMostraSimboloD() {
@@ -536,7 +548,7 @@ void TForm1Test::separadorMostraSimboloD() {
     form->MostrarSimboloD();
     QCOMPARE(separador->text(), QStringLiteral("."));
     clicar(QStringLiteral("1 2 , 5 x 2 ="));
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("25.0"));
+    QCOMPARE(entrada()->text(), QStringLiteral("25.0"));
 }
 
 // ---- history box ----------------------------------------------------------------
@@ -565,7 +577,7 @@ void TForm1Test::limparHistorico() {
         historico()->setFocus();
         QTest::keyClick(historico(), Qt::Key_D, Qt::ControlModifier);
     }
-    QCOMPARE(historico()->toPlainText(), QString());
+    QCOMPARE(historico()->text(), QString());
     QCOMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("0 Previous calculations"));
     QVERIFY(entrada()->hasFocus());
     clicar(QStringLiteral("CE 1 + 1 ="));
@@ -696,21 +708,19 @@ void TForm1Test::traducao() {
 
 void TForm1Test::atalhosDaEntrada() {
     digitarNaEntrada(QStringLiteral("1234,5i"));
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("-1.234,5"));
-    QTextCursor c = entrada()->textCursor();
-    c.setPosition(2);
-    entrada()->setTextCursor(c);
+    QCOMPARE(entrada()->text(), QStringLiteral("-1.234,5"));
+    entrada()->setCursorPosition(2);
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(entrada(), Qt::Key_T, Qt::ControlModifier);
-    QCOMPARE(entrada()->textCursor().selectedText(), QStringLiteral("-1.234,5"));
+    QCOMPARE(entrada()->selectedText(), QStringLiteral("-1.234,5"));
     QTest::keyClick(entrada(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("-1.234,5"));
     // The chords typed nothing and cleared nothing ("c" alone would clear).
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("-1.234,5"));
+    QCOMPARE(entrada()->text(), QStringLiteral("-1.234,5"));
     // Ctrl+V pastes over the selection.
     QGuiApplication::clipboard()->setText(QStringLiteral("987"));
     QTest::keyClick(entrada(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("987"));
+    QCOMPARE(entrada()->text(), QStringLiteral("987"));
 }
 
 void TForm1Test::atalhosDoMenuPrincipal() {
@@ -722,7 +732,7 @@ void TForm1Test::atalhosDoMenuPrincipal() {
     QVERIFY(painel->hasFocus());
     QTest::keyClick(painel, Qt::Key_T, Qt::ControlModifier);
     QVERIFY(entrada()->hasFocus());
-    QCOMPARE(entrada()->textCursor().selectedText(), QStringLiteral("42,5"));
+    QCOMPARE(entrada()->selectedText(), QStringLiteral("42,5"));
     painel->setFocus();
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(painel, Qt::Key_C, Qt::ControlModifier);
@@ -731,15 +741,15 @@ void TForm1Test::atalhosDoMenuPrincipal() {
     QGuiApplication::clipboard()->setText(QStringLiteral("7"));
     painel->setFocus();
     QTest::keyClick(painel, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("7"));
+    QCOMPARE(entrada()->text(), QStringLiteral("7"));
     // Chosen from the menu itself.
     achar<QAction>("MI_Selecionar")->trigger();
-    QCOMPARE(entrada()->textCursor().selectedText(), QStringLiteral("7"));
+    QCOMPARE(entrada()->selectedText(), QStringLiteral("7"));
 }
 
 void TForm1Test::atalhosDoHistorico() {
     clicar(QStringLiteral("2 + 3 ="));
-    const QString todo = historico()->toPlainText();
+    const QString todo = historico()->text();
     historico()->setFocus();
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(historico(), Qt::Key_T, Qt::ControlModifier);
@@ -747,15 +757,15 @@ void TForm1Test::atalhosDoHistorico() {
     QCOMPARE(QGuiApplication::clipboard()->text(), todo);
     QVERIFY(historico()->hasFocus());
     // The entry field kept its text and its caret.
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("5,0"));
-    QVERIFY(!entrada()->textCursor().hasSelection());
+    QCOMPARE(entrada()->text(), QStringLiteral("5,0"));
+    QVERIFY(!entrada()->hasSelection());
 }
 
 void TForm1Test::colarTiraQuebrasDeLinha() {
     QGuiApplication::clipboard()->setText(QStringLiteral("12\r\n34\n5\u2029") + QStringLiteral("6"));
     achar<QAction>("MenuItem_VColar")->trigger();
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("123456"));
-    QCOMPARE(entrada()->document()->blockCount(), 1);
+    QCOMPARE(entrada()->text(), QStringLiteral("123456"));
+    QCOMPARE(entrada()->lineCount(), 1);
     QVERIFY(entrada()->hasFocus());
 }
 
@@ -769,7 +779,7 @@ void TForm1Test::menusDeContexto_data() {
 void TForm1Test::menusDeContexto() {
     QFETCH(QString, caixa);
     QFETCH(QString, menu);
-    auto* box = form->findChild<QPlainTextEdit*>(caixa);
+    auto* box = form->findChild<BigTextEdit*>(caixa);
     auto* popup = form->findChild<QMenu*>(menu);
     QVERIFY(box && popup);
     const QPoint pos(10, 10);
@@ -796,7 +806,7 @@ void TForm1Test::numeroGrande() {
     colado.insert(50000, QStringLiteral("\r\n"));
     QGuiApplication::clipboard()->setText(colado);
     QTest::keyClick(entrada(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(entrada()->toPlainText(), digitos);
+    QCOMPARE(entrada()->text(), digitos);
     digitarNaEntrada(QStringLiteral("*2="));
     // 1234567890 doubles without a carry, so the product repeats 2469135780;
     // grouped by threes from the right.
@@ -804,10 +814,10 @@ void TForm1Test::numeroGrande() {
     for (int i = 0; i < 10000; ++i)
         dobro += QStringLiteral("2469135780");
     const QString esperado = agrupado(dobro);
-    QCOMPARE(entrada()->toPlainText(), esperado);
+    QCOMPARE(entrada()->text(), esperado);
     QCOMPARE(legenda("Label_MostrarInteiro"), QStringLiteral("100000"));
     QCOMPARE(legenda("Label_MostrarDecimal"), QStringLiteral("0"));
-    QCOMPARE(entrada()->document()->blockCount(), 1);
+    QCOMPARE(entrada()->lineCount(), 1);
     QCOMPARE(linhasDoHistorico().at(5), esperado);
     QCOMPARE(linhasDoHistorico().mid(1, 4), (QStringList{agrupado(digitos), QStringLiteral("\u00d7"),
                                                           QStringLiteral("2,0"), QStringLiteral("=")}));
@@ -828,7 +838,7 @@ void TForm1Test::painelDeProgresso() {
     QVERIFY(painel->isVisible());
     QCOMPARE(barra->value(), 100);
     clicar(QStringLiteral("7"));
-    QCOMPARE(entrada()->toPlainText(), QStringLiteral("5,07"));
+    QCOMPARE(entrada()->text(), QStringLiteral("5,07"));
     QTRY_VERIFY(!painel->isVisible());
 }
 
