@@ -11,7 +11,7 @@ cmake --build "$build" --target numelio
 # The program keeps its files in its working folder: lay one out beside the build.
 work="$here/build/numelio"
 mkdir -p "$work"
-cp -a "$here/data/." "$work/"
+[ -d "$here/data" ] && cp -a "$here/data/." "$work/"
 cp "$build/shell/numelio" "$work/"
 cd "$work"
 exec ./numelio "$@"
