@@ -14,6 +14,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -93,12 +94,7 @@ nb::Timing TimeInProcess(const std::function<std::vector<std::string>()>& run)
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
     } while (static_cast<int>(times.size()) < nb::RunsFor(times.front()));
-    t.firstMs = times.front();
-    std::sort(times.begin(), times.end());
-    const std::size_t n = times.size();
-    t.ran = true;
-    t.runs = static_cast<int>(n);
-    t.medianMs = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    nb::Summarise(t, std::move(times));
     return t;
 }
 

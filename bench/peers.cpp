@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -134,6 +135,16 @@ int RunsFor(double firstMs)
     return 1;
 }
 
+void Summarise(Timing& t, std::vector<double> times)
+{
+    t.firstMs = times.front();
+    std::sort(times.begin(), times.end());
+    const std::size_t n = times.size();
+    t.ran = true;
+    t.runs = static_cast<int>(n);
+    t.medianMs = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+
 void WritePeerInputs(const std::string& dir, const std::vector<Workload>& workloads)
 {
     for (const Workload& w : workloads) {
@@ -202,12 +213,7 @@ Timing RunBc(const std::string& bc, const std::string& dir, const Workload& w, d
         times.push_back(run.ms);
         if (static_cast<int>(times.size()) >= RunsFor(times.front())) break;
     }
-    t.firstMs = times.front();
-    std::sort(times.begin(), times.end());
-    const std::size_t n = times.size();
-    t.ran = true;
-    t.runs = static_cast<int>(n);
-    t.medianMs = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    Summarise(t, std::move(times));
     t.outputs = OutputLines(ReadFile(output));
     return t;
 }

@@ -25,6 +25,10 @@ struct Timing {
 // fewer for slow ones, one for a run of 20 s or more.
 int RunsFor(double firstMs);
 
+// Fills the run count, first time and median of `t` from the measured times
+// (in run order, at least one) and marks it as ran.
+void Summarise(Timing& t, std::vector<double> times);
+
 // Writes the operands where the peers read them: <dir>/<id>.in.
 void WritePeerInputs(const std::string& dir, const std::vector<Workload>& workloads);
 
