@@ -1,8 +1,11 @@
-// The main window's texts in one language: control captions and the message
-// texts other code shows later. All three languages are compiled in.
+// The main window's texts in one language as QStrings for the windows: control
+// captions and the message texts other code shows later. The one table they
+// come from is MainWindowTable (language.hpp).
 #pragma once
 
 #include <QString>
+
+#include "localisation/language.hpp"
 
 namespace numelio::localisation {
 
@@ -17,6 +20,8 @@ struct TextosPrincipal {
         Button_LimparCalculoAnterior, GroupBox_Tela, Label_CalculoAnterior, Label_Valor,
         SpButton_OpDiv, SpButton_OpResto;
 };
+
+const TextosPrincipal& Textos(Language language);
 
 // The table for "EN", "ES" or "PT"; nullptr for any other code.
 const TextosPrincipal* TextosDoIdioma(const QString& codigo);

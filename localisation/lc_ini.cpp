@@ -1,0 +1,98 @@
+#include "localisation/lc_ini.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <filesystem>
+
+namespace numelio::localisation {
+
+const std::array<std::string_view, 117> CodigosPais{
+    "AA", "AG", "AL", "AN", "AR", "AS", "AT", "AU", "BA", "BB", "BG", "BH", "BL", "BM", "BO", "BR", "BU", "CA",
+    "CB", "CH", "CI", "CL", "CM", "CO", "CP", "CR", "CS", "CV", "CZ", "DN", "EA", "EG", "EL", "EN", "EQ", "ES",
+    "EU", "FI", "FJ", "FL", "FR", "GB", "GE", "GI", "GM", "GN", "GR", "GU", "HK", "HL", "HN", "HO", "ID", "IL",
+    "IM", "IN", "IR", "IS", "IT", "JD", "JM", "JP", "KW", "LB", "LI", "LS", "LT", "MA", "MC", "ML", "MO", "MS",
+    "MU", "MX", "NG", "NI", "NM", "NQ", "NZ", "OU", "PA", "PE", "PG", "PN", "PO", "PR", "PS", "PT", "QU", "RC",
+    "RD", "RM", "RN", "RS", "RU", "SA", "SC", "SD", "SI", "SL", "SN", "ST", "SU", "SV", "TA", "TQ", "TT", "TU",
+    "TW", "UC", "UG", "UR", "UZ", "VE", "VT", "ZA", "ZB",
+};
+
+bool isCountryCode(std::string_view code) {
+    return std::find(CodigosPais.begin(), CodigosPais.end(), code) != CodigosPais.end();
+}
+
+LcIni parseLcIni(std::string_view bytes) {
+    LcIni file;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            file.lines.emplace_back(bytes.substr(start));
+            break;
+        }
+        file.lines.emplace_back(bytes.substr(start, end - start));
+        start = end + 1;
+        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+    }
+    return file;
+}
+
+LcIni readLcIni(const std::string& path) {
+    // A language file is two short lines; anything past this is not one and
+    // only its first lines would matter anyway.
+    constexpr std::size_t limit = 64 * 1024;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::string bytes(limit, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(limit));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() == limit) {
+        // Keep whole lines only: a cut line could read as a different value.
+        const std::size_t lastEnd = bytes.find_last_of("\r\n");
+        bytes.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+    }
+    return parseLcIni(bytes);
+}
+
+std::string_view lineValue(std::string_view line) {
+    const std::size_t eq = line.find('=');
+    return eq == std::string_view::npos ? line : line.substr(eq + 1);
+}
+
+LanguageChoice validateLcIni(const LcIni& file) {
+    if (file.lines.size() < 2) return {};
+    const std::optional<Language> language = languageFromCode(lineValue(file.lines[0]));
+    if (!language || !isCountryCode(lineValue(file.lines[1]))) return {};
+    return {*language, false};
+}
+
+Language simpleRuleLanguage(const LcIni& file) {
+    if (file.lines.empty()) return Language::EN;
+    return languageFromCode(lineValue(file.lines[0])).value_or(Language::EN);
+}
+
+std::string codigoPubl(const LcIni& file) {
+    std::string suffix;
+    if (file.lines.size() < 2)
+        suffix = "-OU-EN";
+    else if (file.lines[1] != "OU")
+        suffix = "-" + file.lines[1];
+    else
+        suffix = "-OU-" + file.lines[0];
+    for (char& c : suffix)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return suffix;
+}
+
+std::string composeLcIni(Language language, std::string_view countryCode) {
+    std::string bytes;
+    bytes.append(languageCode(language)).append("\r\n");
+    bytes.append(countryCode).append("\r\n");
+    return bytes;
+}
+
+}  // namespace numelio::localisation
