@@ -8,93 +8,93 @@ namespace numelio::settings {
 namespace {
 
 // Whether style `agrupamento` puts the symbol before a digit that has
-// `restantes` digits from itself to the right end.
-bool simboloAntes(qsizetype restantes, quint8 agrupamento) {
+// `remaining` digits from itself to the right end.
+bool symbolBefore(qsizetype remaining, quint8 agrupamento) {
     switch (agrupamento) {
-        case 1: return restantes % 3 == 0;
-        case 2: return restantes % 2 == 0;
-        case 3: return restantes == 3 || (restantes > 3 && (restantes - 3) % 2 == 0);
+        case 1: return remaining % 3 == 0;
+        case 2: return remaining % 2 == 0;
+        case 3: return remaining == 3 || (remaining > 3 && (remaining - 3) % 2 == 0);
         default: return false;
     }
 }
 
 // Adds one to a run of decimal digits in place; true when it carries out of
 // the leftmost digit (the run was all nines and is now all zeros).
-bool somarUm(QString& digitos) {
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        if (digitos[i] != u'9') {
-            digitos[i] = QChar(digitos[i].unicode() + 1);
+bool addOne(QString& digits) {
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] != u'9') {
+            digits[i] = QChar(digits[i].unicode() + 1);
             return false;
         }
-        digitos[i] = u'0';
+        digits[i] = u'0';
     }
     return true;
 }
 
-bool soZeros(const QString& digitos) {
-    return std::all_of(digitos.begin(), digitos.end(), [](QChar c) { return c == u'0'; });
+bool allZeros(const QString& digits) {
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'0'; });
 }
 
 // The magnitude written with 15 significant digits: general format, or for
 // magnitudes that general format writes with an exponent, the same digits
 // written out in full (trailing fraction zeros removed either way).
-QString quinzeDigitos(double magnitude) {
-    const QString geral = QString::number(magnitude, 'g', 15);
-    if (!geral.contains(u'e')) return geral;
-    const int expoente = int(std::floor(std::log10(magnitude)));
-    QString texto = QString::number(magnitude, 'f', std::clamp(14 - expoente, 0, 350));
-    if (texto.contains(u'.')) {
-        while (texto.endsWith(u'0')) texto.chop(1);
-        if (texto.endsWith(u'.')) texto.chop(1);
+QString fifteenDigits(double magnitude) {
+    const QString general = QString::number(magnitude, 'g', 15);
+    if (!general.contains(u'e')) return general;
+    const int exponent = int(std::floor(std::log10(magnitude)));
+    QString text = QString::number(magnitude, 'f', std::clamp(14 - exponent, 0, 350));
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0')) text.chop(1);
+        if (text.endsWith(u'.')) text.chop(1);
     }
-    return texto;
+    return text;
 }
 
 }  // namespace
 
-QString AgruparDigitos(const QString& digitos, const QString& simbolo, quint8 agrupamento) {
-    if (simbolo.isEmpty() || agrupamento < 1 || agrupamento > 3) return digitos;
-    const qsizetype n = digitos.size();
+QString groupDigits(const QString& digits, const QString& symbol, quint8 agrupamento) {
+    if (symbol.isEmpty() || agrupamento < 1 || agrupamento > 3) return digits;
+    const qsizetype n = digits.size();
     QString r;
-    r.reserve(n + (n / 2 + 1) * simbolo.size());
+    r.reserve(n + (n / 2 + 1) * symbol.size());
     for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && simboloAntes(n - i, agrupamento)) r += simbolo;
-        r += digitos[i];
+        if (i > 0 && symbolBefore(n - i, agrupamento)) r += symbol;
+        r += digits[i];
     }
     return r;
 }
 
-QString FormatNum(const QString& simboloA, const QString& simboloD, double valor, quint8 agrupamento, int casasD,
+QString FormatNum(const QString& simboloA, const QString& simboloD, double value, quint8 agrupamento, int casasD,
                   int zero, bool ocultarD) {
-    if (!std::isfinite(valor)) return {};
+    if (!std::isfinite(value)) return {};
 
     // Digits: integer part and fraction of the 15-digit text of the magnitude.
-    const QString texto = quinzeDigitos(std::fabs(valor));
-    const qsizetype ponto = texto.indexOf(u'.');
-    QString inteiro = ponto < 0 ? texto : texto.left(ponto);
-    QString fracao = ponto < 0 ? QString() : texto.mid(ponto + 1);
+    const QString text = fifteenDigits(std::fabs(value));
+    const qsizetype point = text.indexOf(u'.');
+    QString integerPart = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
 
     // Decimal places: cut with the preview's rounding of the last kept digit,
     // or pad with one run of zeros.
-    const qsizetype casas = std::max(casasD, 0);
-    if (fracao.size() > casas) {
-        const bool arredondar = fracao[casas] > u'5';
-        fracao.truncate(casas);
-        if (arredondar && somarUm(fracao) && somarUm(inteiro)) inteiro.prepend(u'1');
-    } else if (fracao.size() < casas && !ocultarD) {
-        fracao.append(QString(casas - fracao.size(), u'0'));
+    const qsizetype places = std::max(casasD, 0);
+    if (fraction.size() > places) {
+        const bool roundUp = fraction[places] > u'5';
+        fraction.truncate(places);
+        if (roundUp && addOne(fraction) && addOne(integerPart)) integerPart.prepend(u'1');
+    } else if (fraction.size() < places && !ocultarD) {
+        fraction.append(QString(places - fraction.size(), u'0'));
     }
 
     // A zero never carries a sign.
-    const bool negativo = valor < 0 && !(soZeros(inteiro) && soZeros(fracao));
-    if (zero == 0 && inteiro == u"0") inteiro.clear();
+    const bool negative = value < 0 && !(allZeros(integerPart) && allZeros(fraction));
+    if (zero == 0 && integerPart == u"0") integerPart.clear();
 
     QString r;
-    if (negativo) r += u'-';
-    r += AgruparDigitos(inteiro, simboloA, agrupamento);
-    if (!fracao.isEmpty()) {
+    if (negative) r += u'-';
+    r += groupDigits(integerPart, simboloA, agrupamento);
+    if (!fraction.isEmpty()) {
         r += simboloD;
-        r += fracao;
+        r += fraction;
     }
     return r;
 }

@@ -12,7 +12,7 @@ namespace numelio::settings {
 inline constexpr double ExemploPositivo = 123456789.567345;
 inline constexpr double ExemploNegativo = -123456789.567345;
 
-// FormatNum: `valor` in the window's number format.
+// FormatNum: `value` in the window's number format.
 //   simboloA     grouping symbol (any text; empty groups nothing visibly)
 //   simboloD     decimal symbol (any text; empty runs the digits together)
 //   agrupamento  1 threes, 2 twos, 3 three then twos; any other value no grouping
@@ -26,11 +26,11 @@ inline constexpr double ExemploNegativo = -123456789.567345;
 // becomes 0 and carries into the digits to its left, the integer part
 // included (9,96 at one place is 10,0). Padding appends one run of zeros, so
 // 65535 places cost a copy. A value that is not finite gives the empty text.
-QString FormatNum(const QString& simboloA, const QString& simboloD, double valor, quint8 agrupamento, int casasD,
+QString FormatNum(const QString& simboloA, const QString& simboloD, double value, quint8 agrupamento, int casasD,
                   int zero, bool ocultarD);
 
-// The integer digits `digitos` with `simbolo` inserted by grouping style
+// The integer digits `digits` with `symbol` inserted by grouping style
 // `agrupamento` (as above); never a symbol first.
-QString AgruparDigitos(const QString& digitos, const QString& simbolo, quint8 agrupamento);
+QString groupDigits(const QString& digits, const QString& symbol, quint8 agrupamento);
 
 }  // namespace numelio::settings

@@ -33,29 +33,29 @@ namespace numelio::settings {
 
 namespace {
 
-QString q(std::string_view texto) { return QString::fromUtf8(texto.data(), qsizetype(texto.size())); }
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // A label's text as the accessible name of the control it labels.
-QString nomeAcessivel(const QString& rotulo) {
-    QString n = rotulo.trimmed();
+QString accessibleNameFor(const QString& label) {
+    QString n = label.trimmed();
     if (n.endsWith(u':')) n.chop(1);
     return n;
 }
 
-// Whether `w` is `controle` or inside it (an editable box's line edit).
-bool dentro(const QWidget* controle, const QWidget* w) {
-    return w && (w == controle || controle->isAncestorOf(w));
+// Whether `w` is `control` or inside it (an editable box's line edit).
+bool isInside(const QWidget* control, const QWidget* w) {
+    return w && (w == control || control->isAncestorOf(w));
 }
 
 template <typename T>
-T* criar(QWidget* pai, const char* nome) {
-    auto* w = new T(pai);
-    w->setObjectName(QLatin1String(nome));
+T* make(QWidget* owner, const char* name) {
+    auto* w = new T(owner);
+    w->setObjectName(QLatin1String(name));
     return w;
 }
 
-QComboBox* caixaDeSimbolo(QWidget* pai, const char* nome) {
-    auto* c = criar<QComboBox>(pai, nome);
+QComboBox* symbolBox(QWidget* owner, const char* name) {
+    auto* c = make<QComboBox>(owner, name);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setCompleter(nullptr);  // the text is exactly what was typed
@@ -64,8 +64,8 @@ QComboBox* caixaDeSimbolo(QWidget* pai, const char* nome) {
     return c;
 }
 
-QPlainTextEdit* caixaDeExemplo(QWidget* pai, const char* nome) {
-    auto* m = criar<QPlainTextEdit>(pai, nome);
+QPlainTextEdit* previewBox(QWidget* owner, const char* name) {
+    auto* m = make<QPlainTextEdit>(owner, name);
     m->setReadOnly(true);
     m->setFocusPolicy(Qt::ClickFocus);  // skipped by the Tab key
     m->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -78,160 +78,160 @@ QPlainTextEdit* caixaDeExemplo(QWidget* pai, const char* nome) {
 TForm6::TForm6(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(353, 370);
-    escolherPasta_ = [](QWidget* pai, const QString& titulo, const QString& inicio) {
-        return QFileDialog::getExistingDirectory(pai, titulo, inicio, QFileDialog::ShowDirsOnly);
+    chooseFolder_ = [](QWidget* owner, const QString& title, const QString& start) {
+        return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
     };
-    criarControles();
+    createControls();
 
     // Language by the simple rule of LC.INI, then the controls from CONFIG.INI.
     const localisation::LcIni lc =
         localisation::readLcIni(QDir::current().filePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
     PTraduzir(q(localisation::languageCode(localisation::simpleRuleLanguage(lc))));
 
-    const LeituraJanelaConfig leitura = CarregarConfigDaJanela(CaminhoConfigIni(QDir::current()));
-    erroDeLeitura_ = leitura.status.error;
-    aplicarEstado(leitura.estado);
+    const WindowSettingsRead result = loadWindowSettings(CaminhoConfigIni(QDir::current()));
+    readError_ = result.status.error;
+    applyState(result.state);
     Exemplo();
-    preenchendo_ = false;
-    pastaEscolhida_ = false;
+    filling_ = false;
+    folderPicked_ = false;
 
-    connect(qApp, &QApplication::focusChanged, this, &TForm6::focoMudou);
+    connect(qApp, &QApplication::focusChanged, this, &TForm6::onFocusChanged);
     ComboBox6_SimboloD->setFocus();
 }
 
-void TForm6::criarControles() {
-    PageControl6_Configuracoes = criar<QTabWidget>(this, "PageControl6_Configuracoes");
-    TabSheet6_Numerica = criar<QWidget>(PageControl6_Configuracoes, "TabSheet6_Numerica");
-    TabSheet6_CalculoAnterior = criar<QWidget>(PageControl6_Configuracoes, "TabSheet6_CalculoAnterior");
-    TabSheet6_Arquivo = criar<QWidget>(PageControl6_Configuracoes, "TabSheet6_Arquivo");
+void TForm6::createControls() {
+    PageControl6_Configuracoes = make<QTabWidget>(this, "PageControl6_Configuracoes");
+    TabSheet6_Numerica = make<QWidget>(PageControl6_Configuracoes, "TabSheet6_Numerica");
+    TabSheet6_CalculoAnterior = make<QWidget>(PageControl6_Configuracoes, "TabSheet6_CalculoAnterior");
+    TabSheet6_Arquivo = make<QWidget>(PageControl6_Configuracoes, "TabSheet6_Arquivo");
     PageControl6_Configuracoes->addTab(TabSheet6_Numerica, QString());
     PageControl6_Configuracoes->addTab(TabSheet6_CalculoAnterior, QString());
     PageControl6_Configuracoes->addTab(TabSheet6_Arquivo, QString());
 
     // Tab "Formatting numbers": the preview on top, the number format below.
-    GroupBox6_Exemplo = criar<QGroupBox>(TabSheet6_Numerica, "GroupBox6_Exemplo");
-    Label6_Positivo = criar<QLabel>(GroupBox6_Exemplo, "Label6_Positivo");
-    Memo6_Positivo = caixaDeExemplo(GroupBox6_Exemplo, "Memo6_Positivo");
-    Label6_Negativo = criar<QLabel>(GroupBox6_Exemplo, "Label6_Negativo");
-    Memo6_Negativo = caixaDeExemplo(GroupBox6_Exemplo, "Memo6_Negativo");
-    ToggleBox_Exemplo = criar<QPushButton>(GroupBox6_Exemplo, "ToggleBox_Exemplo");
+    GroupBox6_Exemplo = make<QGroupBox>(TabSheet6_Numerica, "GroupBox6_Exemplo");
+    Label6_Positivo = make<QLabel>(GroupBox6_Exemplo, "Label6_Positivo");
+    Memo6_Positivo = previewBox(GroupBox6_Exemplo, "Memo6_Positivo");
+    Label6_Negativo = make<QLabel>(GroupBox6_Exemplo, "Label6_Negativo");
+    Memo6_Negativo = previewBox(GroupBox6_Exemplo, "Memo6_Negativo");
+    ToggleBox_Exemplo = make<QPushButton>(GroupBox6_Exemplo, "ToggleBox_Exemplo");
     ToggleBox_Exemplo->setCheckable(true);
-    auto* gradeExemplo = new QGridLayout(GroupBox6_Exemplo);
-    gradeExemplo->setContentsMargins(6, 2, 6, 4);
-    gradeExemplo->setVerticalSpacing(2);
-    gradeExemplo->addWidget(Label6_Positivo, 0, 0);
-    gradeExemplo->addWidget(Memo6_Positivo, 0, 1);
-    gradeExemplo->addWidget(Label6_Negativo, 1, 0);
-    gradeExemplo->addWidget(Memo6_Negativo, 1, 1);
-    gradeExemplo->addWidget(ToggleBox_Exemplo, 0, 2, 2, 1);
-    gradeExemplo->setColumnStretch(1, 1);
+    auto* exampleGrid = new QGridLayout(GroupBox6_Exemplo);
+    exampleGrid->setContentsMargins(6, 2, 6, 4);
+    exampleGrid->setVerticalSpacing(2);
+    exampleGrid->addWidget(Label6_Positivo, 0, 0);
+    exampleGrid->addWidget(Memo6_Positivo, 0, 1);
+    exampleGrid->addWidget(Label6_Negativo, 1, 0);
+    exampleGrid->addWidget(Memo6_Negativo, 1, 1);
+    exampleGrid->addWidget(ToggleBox_Exemplo, 0, 2, 2, 1);
+    exampleGrid->setColumnStretch(1, 1);
 
-    Label6_SimboloD = criar<QLabel>(TabSheet6_Numerica, "Label6_SimboloD");
-    ComboBox6_SimboloD = caixaDeSimbolo(TabSheet6_Numerica, "ComboBox6_SimboloD");
-    Label6_CasasD = criar<QLabel>(TabSheet6_Numerica, "Label6_CasasD");
-    SpinEdit6_CasasD = criar<QSpinBox>(TabSheet6_Numerica, "SpinEdit6_CasasD");
-    SpinEdit6_CasasD->setRange(IntervaloCasasD.minimo, IntervaloCasasD.maximo);
-    CheckBox6_OcultarD = criar<QCheckBox>(TabSheet6_Numerica, "CheckBox6_OcultarD");
-    Label6_SimboloA = criar<QLabel>(TabSheet6_Numerica, "Label6_SimboloA");
-    ComboBox6_SimboloA = caixaDeSimbolo(TabSheet6_Numerica, "ComboBox6_SimboloA");
-    Label6_Agrupamento = criar<QLabel>(TabSheet6_Numerica, "Label6_Agrupamento");
-    ComboBox6_Agrupamento = criar<QComboBox>(TabSheet6_Numerica, "ComboBox6_Agrupamento");
-    ComboBox6_Agrupamento->addItems(ItensAgrupamento(QStringLiteral(".")));
-    Label6_Zero = criar<QLabel>(TabSheet6_Numerica, "Label6_Zero");
-    ComboBox6_Zero = criar<QComboBox>(TabSheet6_Numerica, "ComboBox6_Zero");
-    ComboBox6_Zero->addItems(ItensZero(QStringLiteral(",")));
+    Label6_SimboloD = make<QLabel>(TabSheet6_Numerica, "Label6_SimboloD");
+    ComboBox6_SimboloD = symbolBox(TabSheet6_Numerica, "ComboBox6_SimboloD");
+    Label6_CasasD = make<QLabel>(TabSheet6_Numerica, "Label6_CasasD");
+    SpinEdit6_CasasD = make<QSpinBox>(TabSheet6_Numerica, "SpinEdit6_CasasD");
+    SpinEdit6_CasasD->setRange(CasasDRange.minimum, CasasDRange.maximum);
+    CheckBox6_OcultarD = make<QCheckBox>(TabSheet6_Numerica, "CheckBox6_OcultarD");
+    Label6_SimboloA = make<QLabel>(TabSheet6_Numerica, "Label6_SimboloA");
+    ComboBox6_SimboloA = symbolBox(TabSheet6_Numerica, "ComboBox6_SimboloA");
+    Label6_Agrupamento = make<QLabel>(TabSheet6_Numerica, "Label6_Agrupamento");
+    ComboBox6_Agrupamento = make<QComboBox>(TabSheet6_Numerica, "ComboBox6_Agrupamento");
+    ComboBox6_Agrupamento->addItems(groupingStyleItems(QStringLiteral(".")));
+    Label6_Zero = make<QLabel>(TabSheet6_Numerica, "Label6_Zero");
+    ComboBox6_Zero = make<QComboBox>(TabSheet6_Numerica, "ComboBox6_Zero");
+    ComboBox6_Zero->addItems(leadingZeroItems(QStringLiteral(",")));
 
-    auto* formaNumerica = new QFormLayout;
-    formaNumerica->setVerticalSpacing(3);
-    formaNumerica->addRow(Label6_SimboloD, ComboBox6_SimboloD);
-    formaNumerica->addRow(Label6_CasasD, SpinEdit6_CasasD);
-    formaNumerica->addRow(CheckBox6_OcultarD);
-    formaNumerica->addRow(Label6_SimboloA, ComboBox6_SimboloA);
-    formaNumerica->addRow(Label6_Agrupamento, ComboBox6_Agrupamento);
-    formaNumerica->addRow(Label6_Zero, ComboBox6_Zero);
-    auto* colunaNumerica = new QVBoxLayout(TabSheet6_Numerica);
-    colunaNumerica->setContentsMargins(6, 4, 6, 4);
-    colunaNumerica->addWidget(GroupBox6_Exemplo);
-    colunaNumerica->addLayout(formaNumerica);
-    colunaNumerica->addStretch(1);
+    auto* numberForm = new QFormLayout;
+    numberForm->setVerticalSpacing(3);
+    numberForm->addRow(Label6_SimboloD, ComboBox6_SimboloD);
+    numberForm->addRow(Label6_CasasD, SpinEdit6_CasasD);
+    numberForm->addRow(CheckBox6_OcultarD);
+    numberForm->addRow(Label6_SimboloA, ComboBox6_SimboloA);
+    numberForm->addRow(Label6_Agrupamento, ComboBox6_Agrupamento);
+    numberForm->addRow(Label6_Zero, ComboBox6_Zero);
+    auto* numberColumn = new QVBoxLayout(TabSheet6_Numerica);
+    numberColumn->setContentsMargins(6, 4, 6, 4);
+    numberColumn->addWidget(GroupBox6_Exemplo);
+    numberColumn->addLayout(numberForm);
+    numberColumn->addStretch(1);
 
     // Tab "Previous Calculations".
-    Label6_TelaCalcAnt = criar<QLabel>(TabSheet6_CalculoAnterior, "Label6_TelaCalcAnt");
+    Label6_TelaCalcAnt = make<QLabel>(TabSheet6_CalculoAnterior, "Label6_TelaCalcAnt");
     Label6_TelaCalcAnt->setWordWrap(true);
-    SpinEdit6_TelaCalcAnt = criar<QSpinBox>(TabSheet6_CalculoAnterior, "SpinEdit6_TelaCalcAnt");
-    SpinEdit6_TelaCalcAnt->setRange(IntervaloTelaCalcAnt.minimo, IntervaloTelaCalcAnt.maximo);
-    SpinEdit6_TelaCalcAnt->setSingleStep(PassoTelaCalcAnt);
-    CheckBox6_SalvarCalcAnterior = criar<QCheckBox>(TabSheet6_CalculoAnterior, "CheckBox6_SalvarCalcAnterior");
-    Label6_LimparCalcAnt = criar<QLabel>(TabSheet6_CalculoAnterior, "Label6_LimparCalcAnt");
-    SpinEdit6_LimparCalcAnt = criar<QSpinBox>(TabSheet6_CalculoAnterior, "SpinEdit6_LimparCalcAnt");
-    SpinEdit6_LimparCalcAnt->setRange(IntervaloLimparCalcAnt.minimo, IntervaloLimparCalcAnt.maximo);
-    Label6_IncCalcAnt = criar<QLabel>(TabSheet6_CalculoAnterior, "Label6_IncCalcAnt");
-    ComboBox6_IncCalcAnt = criar<QComboBox>(TabSheet6_CalculoAnterior, "ComboBox6_IncCalcAnt");
-    GroupBox6_ForCalcAnt = criar<QGroupBox>(TabSheet6_CalculoAnterior, "GroupBox6_ForCalcAnt");
-    CheckBox6_ForNumero = criar<QCheckBox>(GroupBox6_ForCalcAnt, "CheckBox6_ForNumero");
-    CheckBox6_ForSeparador = criar<QCheckBox>(GroupBox6_ForCalcAnt, "CheckBox6_ForSeparador");
-    CheckBox6_ForData = criar<QCheckBox>(GroupBox6_ForCalcAnt, "CheckBox6_ForData");
-    auto* colunaFormato = new QVBoxLayout(GroupBox6_ForCalcAnt);
-    colunaFormato->addWidget(CheckBox6_ForNumero);
-    colunaFormato->addWidget(CheckBox6_ForSeparador);
-    colunaFormato->addWidget(CheckBox6_ForData);
+    SpinEdit6_TelaCalcAnt = make<QSpinBox>(TabSheet6_CalculoAnterior, "SpinEdit6_TelaCalcAnt");
+    SpinEdit6_TelaCalcAnt->setRange(TelaCalcAntRange.minimum, TelaCalcAntRange.maximum);
+    SpinEdit6_TelaCalcAnt->setSingleStep(TelaCalcAntStep);
+    CheckBox6_SalvarCalcAnterior = make<QCheckBox>(TabSheet6_CalculoAnterior, "CheckBox6_SalvarCalcAnterior");
+    Label6_LimparCalcAnt = make<QLabel>(TabSheet6_CalculoAnterior, "Label6_LimparCalcAnt");
+    SpinEdit6_LimparCalcAnt = make<QSpinBox>(TabSheet6_CalculoAnterior, "SpinEdit6_LimparCalcAnt");
+    SpinEdit6_LimparCalcAnt->setRange(LimparCalcAntRange.minimum, LimparCalcAntRange.maximum);
+    Label6_IncCalcAnt = make<QLabel>(TabSheet6_CalculoAnterior, "Label6_IncCalcAnt");
+    ComboBox6_IncCalcAnt = make<QComboBox>(TabSheet6_CalculoAnterior, "ComboBox6_IncCalcAnt");
+    GroupBox6_ForCalcAnt = make<QGroupBox>(TabSheet6_CalculoAnterior, "GroupBox6_ForCalcAnt");
+    CheckBox6_ForNumero = make<QCheckBox>(GroupBox6_ForCalcAnt, "CheckBox6_ForNumero");
+    CheckBox6_ForSeparador = make<QCheckBox>(GroupBox6_ForCalcAnt, "CheckBox6_ForSeparador");
+    CheckBox6_ForData = make<QCheckBox>(GroupBox6_ForCalcAnt, "CheckBox6_ForData");
+    auto* formatColumn = new QVBoxLayout(GroupBox6_ForCalcAnt);
+    formatColumn->addWidget(CheckBox6_ForNumero);
+    formatColumn->addWidget(CheckBox6_ForSeparador);
+    formatColumn->addWidget(CheckBox6_ForData);
 
-    auto* formaHistorico = new QFormLayout;
-    formaHistorico->addRow(Label6_TelaCalcAnt, SpinEdit6_TelaCalcAnt);
-    formaHistorico->addRow(CheckBox6_SalvarCalcAnterior);
-    formaHistorico->addRow(Label6_LimparCalcAnt, SpinEdit6_LimparCalcAnt);
-    formaHistorico->addRow(Label6_IncCalcAnt, ComboBox6_IncCalcAnt);
-    auto* colunaHistorico = new QVBoxLayout(TabSheet6_CalculoAnterior);
-    colunaHistorico->addLayout(formaHistorico);
-    colunaHistorico->addWidget(GroupBox6_ForCalcAnt);
-    colunaHistorico->addStretch(1);
+    auto* historyForm = new QFormLayout;
+    historyForm->addRow(Label6_TelaCalcAnt, SpinEdit6_TelaCalcAnt);
+    historyForm->addRow(CheckBox6_SalvarCalcAnterior);
+    historyForm->addRow(Label6_LimparCalcAnt, SpinEdit6_LimparCalcAnt);
+    historyForm->addRow(Label6_IncCalcAnt, ComboBox6_IncCalcAnt);
+    auto* historyColumn = new QVBoxLayout(TabSheet6_CalculoAnterior);
+    historyColumn->addLayout(historyForm);
+    historyColumn->addWidget(GroupBox6_ForCalcAnt);
+    historyColumn->addStretch(1);
 
     // Tab "External File".
-    CheckBox6_ArquivoUsar = criar<QCheckBox>(TabSheet6_Arquivo, "CheckBox6_ArquivoUsar");
-    Label6_ArquivoCaminho = criar<QLabel>(TabSheet6_Arquivo, "Label6_ArquivoCaminho");
-    DirectoryEdit6_ArquivoCaminho = criar<QLineEdit>(TabSheet6_Arquivo, "DirectoryEdit6_ArquivoCaminho");
+    CheckBox6_ArquivoUsar = make<QCheckBox>(TabSheet6_Arquivo, "CheckBox6_ArquivoUsar");
+    Label6_ArquivoCaminho = make<QLabel>(TabSheet6_Arquivo, "Label6_ArquivoCaminho");
+    DirectoryEdit6_ArquivoCaminho = make<QLineEdit>(TabSheet6_Arquivo, "DirectoryEdit6_ArquivoCaminho");
     DirectoryEdit6_ArquivoCaminho->setReadOnly(true);
-    DirectoryEdit6_Escolher = criar<QToolButton>(TabSheet6_Arquivo, "DirectoryEdit6_Escolher");
+    DirectoryEdit6_Escolher = make<QToolButton>(TabSheet6_Arquivo, "DirectoryEdit6_Escolher");
     DirectoryEdit6_Escolher->setText(QStringLiteral("..."));
     DirectoryEdit6_Escolher->setFocusPolicy(Qt::StrongFocus);
-    GroupBox6_Arquivo = criar<QGroupBox>(TabSheet6_Arquivo, "GroupBox6_Arquivo");
-    CheckBox6_ArquivoCalcAnt = criar<QCheckBox>(GroupBox6_Arquivo, "CheckBox6_ArquivoCalcAnt");
-    CheckBox6_ArquivoMemoriaRecente = criar<QCheckBox>(GroupBox6_Arquivo, "CheckBox6_ArquivoMemoriaRecente");
-    auto* colunaArquivo = new QVBoxLayout(GroupBox6_Arquivo);
-    colunaArquivo->addWidget(CheckBox6_ArquivoCalcAnt);
-    colunaArquivo->addWidget(CheckBox6_ArquivoMemoriaRecente);
-    GroupBox6_Arquivos = criar<QGroupBox>(TabSheet6_Arquivo, "GroupBox6_Arquivos");
-    Memo6_Arquivos = criar<QPlainTextEdit>(GroupBox6_Arquivos, "Memo6_Arquivos");
+    GroupBox6_Arquivo = make<QGroupBox>(TabSheet6_Arquivo, "GroupBox6_Arquivo");
+    CheckBox6_ArquivoCalcAnt = make<QCheckBox>(GroupBox6_Arquivo, "CheckBox6_ArquivoCalcAnt");
+    CheckBox6_ArquivoMemoriaRecente = make<QCheckBox>(GroupBox6_Arquivo, "CheckBox6_ArquivoMemoriaRecente");
+    auto* fileOptionsColumn = new QVBoxLayout(GroupBox6_Arquivo);
+    fileOptionsColumn->addWidget(CheckBox6_ArquivoCalcAnt);
+    fileOptionsColumn->addWidget(CheckBox6_ArquivoMemoriaRecente);
+    GroupBox6_Arquivos = make<QGroupBox>(TabSheet6_Arquivo, "GroupBox6_Arquivos");
+    Memo6_Arquivos = make<QPlainTextEdit>(GroupBox6_Arquivos, "Memo6_Arquivos");
     Memo6_Arquivos->setReadOnly(true);
     Memo6_Arquivos->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo6_Arquivos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* colunaArquivos = new QVBoxLayout(GroupBox6_Arquivos);
-    colunaArquivos->addWidget(Memo6_Arquivos);
+    auto* filesColumn = new QVBoxLayout(GroupBox6_Arquivos);
+    filesColumn->addWidget(Memo6_Arquivos);
 
-    auto* linhaCaminho = new QHBoxLayout;
-    linhaCaminho->addWidget(Label6_ArquivoCaminho);
-    linhaCaminho->addWidget(DirectoryEdit6_ArquivoCaminho, 1);
-    linhaCaminho->addWidget(DirectoryEdit6_Escolher);
-    auto* colunaExterna = new QVBoxLayout(TabSheet6_Arquivo);
-    colunaExterna->addWidget(CheckBox6_ArquivoUsar);
-    colunaExterna->addLayout(linhaCaminho);
-    colunaExterna->addWidget(GroupBox6_Arquivo);
-    colunaExterna->addWidget(GroupBox6_Arquivos, 1);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(Label6_ArquivoCaminho);
+    pathRow->addWidget(DirectoryEdit6_ArquivoCaminho, 1);
+    pathRow->addWidget(DirectoryEdit6_Escolher);
+    auto* externalColumn = new QVBoxLayout(TabSheet6_Arquivo);
+    externalColumn->addWidget(CheckBox6_ArquivoUsar);
+    externalColumn->addLayout(pathRow);
+    externalColumn->addWidget(GroupBox6_Arquivo);
+    externalColumn->addWidget(GroupBox6_Arquivos, 1);
 
     // The two buttons below the tabs.
-    Button6_Salvar = criar<QPushButton>(this, "Button6_Salvar");
-    Button6_NSalvar = criar<QPushButton>(this, "Button6_NSalvar");
+    Button6_Salvar = make<QPushButton>(this, "Button6_Salvar");
+    Button6_NSalvar = make<QPushButton>(this, "Button6_NSalvar");
     Button6_Salvar->setAutoDefault(false);
     Button6_NSalvar->setAutoDefault(false);
-    auto* linhaBotoes = new QHBoxLayout;
-    linhaBotoes->addWidget(Button6_Salvar);
-    linhaBotoes->addWidget(Button6_NSalvar);
-    auto* janela = new QVBoxLayout(this);
-    janela->setContentsMargins(6, 6, 6, 6);
-    janela->addWidget(PageControl6_Configuracoes, 1);
-    janela->addLayout(linhaBotoes);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(Button6_Salvar);
+    buttonRow->addWidget(Button6_NSalvar);
+    auto* windowColumn = new QVBoxLayout(this);
+    windowColumn->setContentsMargins(6, 6, 6, 6);
+    windowColumn->addWidget(PageControl6_Configuracoes, 1);
+    windowColumn->addLayout(buttonRow);
 
-    for (auto [rotulo, controle] : {std::pair<QLabel*, QWidget*>{Label6_Positivo, Memo6_Positivo},
+    for (auto [label, control] : {std::pair<QLabel*, QWidget*>{Label6_Positivo, Memo6_Positivo},
                                     {Label6_Negativo, Memo6_Negativo},
                                     {Label6_SimboloD, ComboBox6_SimboloD},
                                     {Label6_CasasD, SpinEdit6_CasasD},
@@ -242,7 +242,7 @@ void TForm6::criarControles() {
                                     {Label6_LimparCalcAnt, SpinEdit6_LimparCalcAnt},
                                     {Label6_IncCalcAnt, ComboBox6_IncCalcAnt},
                                     {Label6_ArquivoCaminho, DirectoryEdit6_ArquivoCaminho}})
-        rotulo->setBuddy(controle);
+        label->setBuddy(control);
 
     // Keyboard order: the number format first, the preview toggle, the buttons.
     setTabOrder(ComboBox6_SimboloD, SpinEdit6_CasasD);
@@ -264,15 +264,15 @@ void TForm6::criarControles() {
     connect(CheckBox6_ArquivoMemoriaRecente, &QCheckBox::toggled, this, &TForm6::ArquivoCaminhoChange);
     connect(DirectoryEdit6_ArquivoCaminho, &QLineEdit::textChanged, this,
             &TForm6::DirectoryEdit6_ArquivoCaminhoChange);
-    connect(DirectoryEdit6_Escolher, &QToolButton::clicked, this, &TForm6::escolherPastaClick);
+    connect(DirectoryEdit6_Escolher, &QToolButton::clicked, this, &TForm6::chooseFolderClick);
     connect(Button6_Salvar, &QPushButton::clicked, this, &TForm6::Button6_SalvarClick);
     connect(Button6_NSalvar, &QPushButton::clicked, this, &TForm6::Button6_NSalvarClick);
 }
 
 void TForm6::PTraduzir(const QString& codigo) {
-    const std::optional<localisation::Language> idioma = localisation::languageFromCode(codigo.toStdString());
-    if (!idioma) return;
-    const localisation::SettingsWindowTable& t = localisation::settingsWindowTable(*idioma);
+    const std::optional<localisation::Language> language = localisation::languageFromCode(codigo.toStdString());
+    if (!language) return;
+    const localisation::SettingsWindowTable& t = localisation::settingsWindowTable(*language);
 
     PageControl6_Configuracoes->setTabText(PageControl6_Configuracoes->indexOf(TabSheet6_Numerica),
                                            q(t.TabSheet6_Numerica));
@@ -320,7 +320,7 @@ void TForm6::PTraduzir(const QString& codigo) {
     ToggleBox_Exemplo->setText(ToggleBox_Exemplo->isChecked() ? TxtDesativar : TxtAtivar);
 
     // Screen readers name each control after its label.
-    for (auto [rotulo, controle] : {std::pair<QLabel*, QWidget*>{Label6_Positivo, Memo6_Positivo},
+    for (auto [label, control] : {std::pair<QLabel*, QWidget*>{Label6_Positivo, Memo6_Positivo},
                                     {Label6_Negativo, Memo6_Negativo},
                                     {Label6_SimboloD, ComboBox6_SimboloD},
                                     {Label6_CasasD, SpinEdit6_CasasD},
@@ -331,13 +331,13 @@ void TForm6::PTraduzir(const QString& codigo) {
                                     {Label6_LimparCalcAnt, SpinEdit6_LimparCalcAnt},
                                     {Label6_IncCalcAnt, ComboBox6_IncCalcAnt},
                                     {Label6_ArquivoCaminho, DirectoryEdit6_ArquivoCaminho}})
-        controle->setAccessibleName(nomeAcessivel(rotulo->text()));
-    DirectoryEdit6_Escolher->setAccessibleName(nomeAcessivel(Label6_ArquivoCaminho->text()) + QStringLiteral(" ..."));
-    Memo6_Arquivos->setAccessibleName(nomeAcessivel(GroupBox6_Arquivos->title()));
+        control->setAccessibleName(accessibleNameFor(label->text()));
+    DirectoryEdit6_Escolher->setAccessibleName(accessibleNameFor(Label6_ArquivoCaminho->text()) + QStringLiteral(" ..."));
+    Memo6_Arquivos->setAccessibleName(accessibleNameFor(GroupBox6_Arquivos->title()));
 }
 
-EstadoJanelaConfig TForm6::estado() const {
-    EstadoJanelaConfig e;
+SettingsWindowState TForm6::state() const {
+    SettingsWindowState e;
     e.SimboloD = ComboBox6_SimboloD->currentText();
     e.OcultarD = CheckBox6_OcultarD->isChecked();
     e.SimboloA = ComboBox6_SimboloA->currentText();
@@ -360,13 +360,13 @@ EstadoJanelaConfig TForm6::estado() const {
 
 // The controls from a state (creation). The symbols go in without the
 // warnings; the items built from them follow.
-void TForm6::aplicarEstado(const EstadoJanelaConfig& e) {
+void TForm6::applyState(const SettingsWindowState& e) {
     ComboBox6_SimboloD->setEditText(e.SimboloD);
     ComboBox6_SimboloA->setEditText(e.SimboloA);
-    const QStringList zero = ItensZero(e.SimboloD);
+    const QStringList zero = leadingZeroItems(e.SimboloD);
     for (int i = 0; i < zero.size(); ++i) ComboBox6_Zero->setItemText(i, zero[i]);
-    const QStringList grupos = ItensAgrupamento(e.SimboloA);
-    for (int i = 0; i < grupos.size(); ++i) ComboBox6_Agrupamento->setItemText(i, grupos[i]);
+    const QStringList groups = groupingStyleItems(e.SimboloA);
+    for (int i = 0; i < groups.size(); ++i) ComboBox6_Agrupamento->setItemText(i, groups[i]);
     CheckBox6_OcultarD->setChecked(e.OcultarD);
     ComboBox6_Agrupamento->setCurrentIndex(e.Agrupamento);
     ComboBox6_Zero->setCurrentIndex(e.Zero);
@@ -388,45 +388,45 @@ void TForm6::aplicarEstado(const EstadoJanelaConfig& e) {
 // The focus moved. A control counts as left when the focus arrives at another
 // control of this window: moving to a message box, a drop-down list or
 // another window and back is no exit.
-void TForm6::focoMudou(QWidget*, QWidget* agora) {
-    if (!agora || agora->window() != this) return;
-    QWidget* anterior = ultimoFoco_;
-    ultimoFoco_ = agora;
-    if (!anterior || anterior == agora) return;
-    auto saiu = [&](const QWidget* controle) { return dentro(controle, anterior) && !dentro(controle, agora); };
-    if (saiu(ComboBox6_SimboloD)) ComboBox6_SimboloDExit();
-    else if (saiu(ComboBox6_SimboloA)) ComboBox6_SimboloAExit();
-    else if (saiu(ComboBox6_Agrupamento)) ComboBox6_AgrupamentoExit();
-    else if (saiu(SpinEdit6_CasasD) || saiu(CheckBox6_OcultarD)) SpinEdit6_CasasDExit();
+void TForm6::onFocusChanged(QWidget*, QWidget* now) {
+    if (!now || now->window() != this) return;
+    QWidget* previous = lastFocus_;
+    lastFocus_ = now;
+    if (!previous || previous == now) return;
+    auto left = [&](const QWidget* control) { return isInside(control, previous) && !isInside(control, now); };
+    if (left(ComboBox6_SimboloD)) ComboBox6_SimboloDExit();
+    else if (left(ComboBox6_SimboloA)) ComboBox6_SimboloAExit();
+    else if (left(ComboBox6_Agrupamento)) ComboBox6_AgrupamentoExit();
+    else if (left(SpinEdit6_CasasD) || left(CheckBox6_OcultarD)) SpinEdit6_CasasDExit();
 }
 
-void TForm6::avisar(const QString& texto) { QMessageBox::warning(this, windowTitle(), texto); }
+void TForm6::warn(const QString& text) { QMessageBox::warning(this, windowTitle(), text); }
 
 void TForm6::ComboBox6_SimboloDChange() {
-    if (preenchendo_) return;
-    for (AvisoSimbolo aviso : AvisosAoMudar(ComboBox6_SimboloD->currentText(), ComboBox6_SimboloA->currentText()))
-        avisar(aviso == AvisoSimbolo::SimboloIgual ? TxtSimboloIgual : TxtCampoVazio);
+    if (filling_) return;
+    for (SymbolWarning warning : warningsOnSymbolChange(ComboBox6_SimboloD->currentText(), ComboBox6_SimboloA->currentText()))
+        warn(warning == SymbolWarning::EqualSymbols ? TxtSimboloIgual : TxtCampoVazio);
 }
 
 void TForm6::ComboBox6_SimboloAChange() {
-    if (preenchendo_) return;
-    for (AvisoSimbolo aviso : AvisosAoMudar(ComboBox6_SimboloA->currentText(), ComboBox6_SimboloD->currentText()))
-        avisar(aviso == AvisoSimbolo::SimboloIgual ? TxtSimboloIgual : TxtCampoVazio);
+    if (filling_) return;
+    for (SymbolWarning warning : warningsOnSymbolChange(ComboBox6_SimboloA->currentText(), ComboBox6_SimboloD->currentText()))
+        warn(warning == SymbolWarning::EqualSymbols ? TxtSimboloIgual : TxtCampoVazio);
 }
 
 void TForm6::ComboBox6_SimboloDExit() {
-    const QString simbolo = CorrigirSimboloD(ComboBox6_SimboloD->currentText());
-    if (simbolo != ComboBox6_SimboloD->currentText()) ComboBox6_SimboloD->setEditText(simbolo);
-    const QStringList itens = ItensZero(simbolo);
-    for (int i = 0; i < itens.size(); ++i) ComboBox6_Zero->setItemText(i, itens[i]);
+    const QString symbol = correctDecimalSymbol(ComboBox6_SimboloD->currentText());
+    if (symbol != ComboBox6_SimboloD->currentText()) ComboBox6_SimboloD->setEditText(symbol);
+    const QStringList items = leadingZeroItems(symbol);
+    for (int i = 0; i < items.size(); ++i) ComboBox6_Zero->setItemText(i, items[i]);
     Exemplo();
 }
 
 void TForm6::ComboBox6_SimboloAExit() {
-    const QString simbolo = CorrigirSimboloA(ComboBox6_SimboloA->currentText());
-    if (simbolo != ComboBox6_SimboloA->currentText()) ComboBox6_SimboloA->setEditText(simbolo);
-    const QStringList itens = ItensAgrupamento(simbolo);
-    for (int i = 0; i < itens.size(); ++i) ComboBox6_Agrupamento->setItemText(i, itens[i]);
+    const QString symbol = correctGroupingSymbol(ComboBox6_SimboloA->currentText());
+    if (symbol != ComboBox6_SimboloA->currentText()) ComboBox6_SimboloA->setEditText(symbol);
+    const QStringList items = groupingStyleItems(symbol);
+    for (int i = 0; i < items.size(); ++i) ComboBox6_Agrupamento->setItemText(i, items[i]);
     Exemplo();
 }
 
@@ -445,18 +445,18 @@ void TForm6::Exemplo() {
         Memo6_Negativo->clear();
         return;
     }
-    const int estilo = ComboBox6_Agrupamento->currentIndex();
-    auto formatar = [&](double valor) {
-        return FormatNum(ComboBox6_SimboloA->currentText(), ComboBox6_SimboloD->currentText(), valor,
-                         estilo >= 0 && estilo <= 3 ? quint8(estilo) : quint8(0xFF), SpinEdit6_CasasD->value(),
+    const int style = ComboBox6_Agrupamento->currentIndex();
+    auto format = [&](double value) {
+        return FormatNum(ComboBox6_SimboloA->currentText(), ComboBox6_SimboloD->currentText(), value,
+                         style >= 0 && style <= 3 ? quint8(style) : quint8(0xFF), SpinEdit6_CasasD->value(),
                          ComboBox6_Zero->currentIndex(), CheckBox6_OcultarD->isChecked());
     };
-    Memo6_Positivo->setPlainText(formatar(ExemploPositivo));
-    Memo6_Negativo->setPlainText(formatar(ExemploNegativo));
+    Memo6_Positivo->setPlainText(format(ExemploPositivo));
+    Memo6_Negativo->setPlainText(format(ExemploNegativo));
 }
 
 void TForm6::ArquivoCaminhoChange() {
-    Memo6_Arquivos->setPlainText(ArquivosExternos(DirectoryEdit6_ArquivoCaminho->text(),
+    Memo6_Arquivos->setPlainText(externalFiles(DirectoryEdit6_ArquivoCaminho->text(),
                                                   CheckBox6_ArquivoCalcAnt->isChecked(),
                                                   CheckBox6_ArquivoMemoriaRecente->isChecked())
                                      .join(u'\n'));
@@ -464,13 +464,13 @@ void TForm6::ArquivoCaminhoChange() {
 
 void TForm6::DirectoryEdit6_ArquivoCaminhoChange() {
     ArquivoCaminhoChange();
-    if (!pastaEscolhida_ || preenchendo_) return;
-    pastaEscolhida_ = false;
+    if (!folderPicked_ || filling_) return;
+    folderPicked_ = false;
     if (QMessageBox::question(this, windowTitle(), TxtCriarArquivos, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
     const platform::FileStatus status =
-        CriarArquivosQueFaltam(ArquivosExternos(DirectoryEdit6_ArquivoCaminho->text(),
+        createMissingFiles(externalFiles(DirectoryEdit6_ArquivoCaminho->text(),
                                                 CheckBox6_ArquivoCalcAnt->isChecked(),
                                                 CheckBox6_ArquivoMemoriaRecente->isChecked()));
     if (!status.ok()) QMessageBox::critical(this, windowTitle(), status.error);
@@ -478,20 +478,20 @@ void TForm6::DirectoryEdit6_ArquivoCaminhoChange() {
 
 // The folder field's button: the platform's folder chooser. Every pick asks
 // the folder question once, also when the same folder is picked again.
-void TForm6::escolherPastaClick() {
-    const QString pasta = escolherPasta_ ? escolherPasta_(this, windowTitle(), DirectoryEdit6_ArquivoCaminho->text())
+void TForm6::chooseFolderClick() {
+    const QString folder = chooseFolder_ ? chooseFolder_(this, windowTitle(), DirectoryEdit6_ArquivoCaminho->text())
                                          : QString();
-    if (pasta.isEmpty()) return;
-    const QString texto = QDir::toNativeSeparators(pasta);
-    pastaEscolhida_ = true;
-    if (texto == DirectoryEdit6_ArquivoCaminho->text())
+    if (folder.isEmpty()) return;
+    const QString text = QDir::toNativeSeparators(folder);
+    folderPicked_ = true;
+    if (text == DirectoryEdit6_ArquivoCaminho->text())
         DirectoryEdit6_ArquivoCaminhoChange();
     else
-        DirectoryEdit6_ArquivoCaminho->setText(texto);
+        DirectoryEdit6_ArquivoCaminho->setText(text);
 }
 
 void TForm6::Button6_SalvarClick() {
-    const platform::FileStatus status = SalvarConfigDaJanela(CaminhoConfigIni(QDir::current()), estado());
+    const platform::FileStatus status = saveWindowSettings(CaminhoConfigIni(QDir::current()), state());
     if (!status.ok()) {
         QMessageBox::critical(this, windowTitle(), status.error);
         return;
@@ -503,16 +503,16 @@ void TForm6::Button6_NSalvarClick() { outcome_ = 2; }
 
 void TForm6::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!primeiraExibicao_) return;
-    primeiraExibicao_ = false;
-    if (QWidget* principal = parentWidget() ? parentWidget()->window() : nullptr)
-        move(principal->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    if (!firstShow_) return;
+    firstShow_ = false;
+    if (QWidget* mainWindow = parentWidget() ? parentWidget()->window() : nullptr)
+        move(mainWindow->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     ComboBox6_SimboloD->setFocus();
-    if (!erroDeLeitura_.isEmpty()) {
+    if (!readError_.isEmpty()) {
         // Reported once the window is up, so the message stands over it.
         QTimer::singleShot(0, this, [this] {
-            const QString erro = std::exchange(erroDeLeitura_, QString());
-            QMessageBox::critical(this, windowTitle(), erro);
+            const QString error = std::exchange(readError_, QString());
+            QMessageBox::critical(this, windowTitle(), error);
         });
     }
 }

@@ -46,11 +46,11 @@ public:
     // The platform's folder chooser, replaceable by tests: given the window,
     // a caption and the folder to start in, the folder picked or an empty
     // text when the user cancels.
-    using EscolherPasta = std::function<QString(QWidget* parent, const QString& titulo, const QString& inicio)>;
-    void setEscolherPasta(EscolherPasta escolher) { escolherPasta_ = std::move(escolher); }
+    using FolderChooser = std::function<QString(QWidget* parent, const QString& title, const QString& start)>;
+    void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
 
     // What the controls hold now.
-    EstadoJanelaConfig estado() const;
+    SettingsWindowState state() const;
 
 signals:
     // FormClose: the window was closed (its outcome stays as it was).
@@ -61,10 +61,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void criarControles();
-    void aplicarEstado(const EstadoJanelaConfig& e);
-    void focoMudou(QWidget* antes, QWidget* agora);
-    void avisar(const QString& texto);
+    void createControls();
+    void applyState(const SettingsWindowState& e);
+    void onFocusChanged(QWidget* antes, QWidget* now);
+    void warn(const QString& text);
 
     // Handlers, named after the controls and events they serve.
     void ComboBox6_SimboloDChange();
@@ -77,7 +77,7 @@ private:
     void Exemplo();
     void ArquivoCaminhoChange();
     void DirectoryEdit6_ArquivoCaminhoChange();
-    void escolherPastaClick();
+    void chooseFolderClick();
     void Button6_SalvarClick();
     void Button6_NSalvarClick();
 
@@ -85,12 +85,12 @@ private:
     QString TxtSimboloIgual, TxtCampoVazio, TxtCriarArquivos, TxtAtivar, TxtDesativar;
 
     int outcome_ = 0;
-    bool preenchendo_ = true;      // creation fills the controls: no warnings, no question
-    bool pastaEscolhida_ = false;  // the folder question is due for the folder just picked
-    bool primeiraExibicao_ = true;
-    QPointer<QWidget> ultimoFoco_; // the control of this window that last had the focus
-    QString erroDeLeitura_;        // CONFIG.INI could not be read; reported once shown
-    EscolherPasta escolherPasta_;
+    bool filling_ = true;      // creation fills the controls: no warnings, no question
+    bool folderPicked_ = false;  // the folder question is due for the folder just picked
+    bool firstShow_ = true;
+    QPointer<QWidget> lastFocus_; // the control of this window that last had the focus
+    QString readError_;        // CONFIG.INI could not be read; reported once shown
+    FolderChooser chooseFolder_;
 
     QTabWidget* PageControl6_Configuracoes = nullptr;
     QWidget* TabSheet6_Numerica = nullptr;

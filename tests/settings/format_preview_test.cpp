@@ -7,7 +7,7 @@
 
 #include "settings/format_preview.hpp"
 
-using numelio::settings::AgruparDigitos;
+using numelio::settings::groupDigits;
 using numelio::settings::ExemploNegativo;
 using numelio::settings::ExemploPositivo;
 using numelio::settings::FormatNum;
@@ -131,13 +131,13 @@ TEST(Preview, LeadingZeroAndSignOfSmallValues) {
 }
 
 TEST(Preview, GroupingStyles) {
-    EXPECT_EQ(AgruparDigitos("123456789", ".", 1).toStdString(), "123.456.789");
-    EXPECT_EQ(AgruparDigitos("123456789", ".", 2).toStdString(), "1.23.45.67.89");
-    EXPECT_EQ(AgruparDigitos("123456789", ".", 3).toStdString(), "12.34.56.789");
-    EXPECT_EQ(AgruparDigitos("1234", ".", 3).toStdString(), "1.234");
-    EXPECT_EQ(AgruparDigitos("123", ".", 1).toStdString(), "123");
-    EXPECT_EQ(AgruparDigitos("12", ".", 2).toStdString(), "12");
-    EXPECT_EQ(AgruparDigitos("", ".", 1).toStdString(), "");
+    EXPECT_EQ(groupDigits("123456789", ".", 1).toStdString(), "123.456.789");
+    EXPECT_EQ(groupDigits("123456789", ".", 2).toStdString(), "1.23.45.67.89");
+    EXPECT_EQ(groupDigits("123456789", ".", 3).toStdString(), "12.34.56.789");
+    EXPECT_EQ(groupDigits("1234", ".", 3).toStdString(), "1.234");
+    EXPECT_EQ(groupDigits("123", ".", 1).toStdString(), "123");
+    EXPECT_EQ(groupDigits("12", ".", 2).toStdString(), "12");
+    EXPECT_EQ(groupDigits("", ".", 1).toStdString(), "");
 }
 
 }  // namespace

@@ -40,11 +40,11 @@ QList<QByteArray> com(int n, const char* linha) {
 struct Leitura {
     const char* nome;
     QList<QByteArray> arquivo;
-    std::function<void(EstadoJanelaConfig&)> mudancas;  // from the initial state
+    std::function<void(SettingsWindowState&)> mudancas;  // from the initial state
 };
 
 std::vector<Leitura> leituras() {
-    using E = EstadoJanelaConfig;
+    using E = SettingsWindowState;
     return {
         {"no lines", {}, [](E&) {}},
         {"six lines are ignored whole", linhas({".N,00", "8", "0", "5", "1NNSN", "SSS"}), [](E&) {}},
@@ -136,9 +136,9 @@ class WindowReader : public testing::TestWithParam<Leitura> {};
 
 TEST_P(WindowReader, FillsTheControls) {
     const Leitura& l = GetParam();
-    EstadoJanelaConfig esperado;
+    SettingsWindowState esperado;
     l.mudancas(esperado);
-    const EstadoJanelaConfig lido = LerConfigIniDaJanela(l.arquivo);
+    const SettingsWindowState lido = readWindowSettings(l.arquivo);
     EXPECT_EQ(s(lido.SimboloD), s(esperado.SimboloD));
     EXPECT_EQ(s(lido.SimboloA), s(esperado.SimboloA));
     EXPECT_EQ(s(lido.ArquivoCaminho), s(esperado.ArquivoCaminho));
@@ -161,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Files, WindowReader, testing::ValuesIn(leituras()),
 // Whatever the file holds, what the window then saves loads back to exactly
 // what the window showed (a digit taken as grouping symbol is saved as ".").
 TEST_P(WindowReader, WhatASaveWritesTheLoaderAccepts) {
-    const EstadoJanelaConfig lido = LerConfigIniDaJanela(GetParam().arquivo);
-    const TConfiguracao esperado = ConfiguracaoDaJanela(lido);
+    const SettingsWindowState lido = readWindowSettings(GetParam().arquivo);
+    const TConfiguracao esperado = settingsFromWindow(lido);
     QByteArray bytes;
     ASSERT_TRUE(Montar_CONFIG_INI(esperado, GetParam().arquivo, bytes).ok());
     EXPECT_TRUE(LerConfigIni(numelio::platform::splitLines(bytes)) == esperado) << bytes.toStdString();
@@ -172,18 +172,18 @@ TEST(WindowReader, ReadsTheFileFromDisk) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString caminho = dir.filePath("CONFIG.INI");
-    EXPECT_TRUE(CarregarConfigDaJanela(caminho).estado == EstadoJanelaConfig{});
-    EXPECT_TRUE(CarregarConfigDaJanela(caminho).status.ok());
+    EXPECT_TRUE(loadWindowSettings(caminho).state == SettingsWindowState{});
+    EXPECT_TRUE(loadWindowSettings(caminho).status.ok());
 
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(";N 21\n8\r7\r\n9\n0SSNS\nNNN\n");  // mixed line ends, 6 lines
     f.close();
-    EXPECT_TRUE(CarregarConfigDaJanela(caminho).estado == EstadoJanelaConfig{});
+    EXPECT_TRUE(loadWindowSettings(caminho).state == SettingsWindowState{});
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write("/x\n");
     f.close();
-    const EstadoJanelaConfig e = CarregarConfigDaJanela(caminho).estado;
+    const SettingsWindowState e = loadWindowSettings(caminho).state;
     EXPECT_EQ(s(e.SimboloD), ";");
     EXPECT_EQ(e.CasasD, 8);
     EXPECT_EQ(e.TelaCalcAnt, 7);
@@ -191,9 +191,9 @@ TEST(WindowReader, ReadsTheFileFromDisk) {
 
     // A folder in the file's place cannot be read: initial state and an error.
     QDir(dir.path()).mkdir("other");
-    const LeituraJanelaConfig pasta = CarregarConfigDaJanela(dir.filePath("other"));
+    const WindowSettingsRead pasta = loadWindowSettings(dir.filePath("other"));
     EXPECT_FALSE(pasta.status.ok());
-    EXPECT_TRUE(pasta.estado == EstadoJanelaConfig{});
+    EXPECT_TRUE(pasta.state == SettingsWindowState{});
 }
 
 // ---------------------------------------------------------------------------
@@ -205,12 +205,12 @@ TEST(SymbolBoxes, DecimalSymbolCorrections) {
         const char* resultado;
     } casos[] = {{"5", ","}, {"R", ","}, {"j", ","}, {"a", "a"}, {" ", " "}, {"r", "r"},
                  {"-", ","}, {";", ";"}, {".", "."}, {"", ""},   {"\\", ","}, {"e", "e"}};
-    for (const auto& c : casos) EXPECT_EQ(s(CorrigirSimboloD(c.digitado)), c.resultado) << '"' << c.digitado << '"';
+    for (const auto& c : casos) EXPECT_EQ(s(correctDecimalSymbol(c.digitado)), c.resultado) << '"' << c.digitado << '"';
 
     // Exactly 35 refused characters: every one becomes ",".
-    const QString recusados = QString::fromUtf16(SimbolosDRecusados);
+    const QString recusados = QString::fromUtf16(RefusedDecimalSymbols);
     EXPECT_EQ(recusados.size(), 35);
-    for (QChar c : recusados) EXPECT_EQ(s(CorrigirSimboloD(QString(c))), ",") << QString(c).toStdString();
+    for (QChar c : recusados) EXPECT_EQ(s(correctDecimalSymbol(QString(c))), ",") << QString(c).toStdString();
 }
 
 TEST(SymbolBoxes, GroupingSymbolCorrections) {
@@ -218,24 +218,24 @@ TEST(SymbolBoxes, GroupingSymbolCorrections) {
         const char* digitado;
         const char* resultado;
     } casos[] = {{"5", "."}, {"0", "."}, {"-", "."}, {"R", "R"}, {"j", "j"}, {"a", "a"}, {" ", " "}, {"", ""}};
-    for (const auto& c : casos) EXPECT_EQ(s(CorrigirSimboloA(c.digitado)), c.resultado) << '"' << c.digitado << '"';
+    for (const auto& c : casos) EXPECT_EQ(s(correctGroupingSymbol(c.digitado)), c.resultado) << '"' << c.digitado << '"';
 }
 
 TEST(SymbolBoxes, RebuiltItems) {
-    EXPECT_EQ(ItensZero("a"), (QStringList{"a73", "0a73"}));
-    EXPECT_EQ(ItensZero(","), (QStringList{",73", "0,73"}));
-    EXPECT_EQ(ItensZero(""), (QStringList{"73", "073"}));
-    EXPECT_EQ(ItensAgrupamento(" "), (QStringList{"123456789", "123 456 789", "12 34 56 78", "12 34 56 789"}));
-    EXPECT_EQ(ItensAgrupamento("."), (QStringList{"123456789", "123.456.789", "12.34.56.78", "12.34.56.789"}));
-    EXPECT_EQ(ItensAgrupamento(""), (QStringList{"123456789", "123456789", "12345678", "123456789"}));
+    EXPECT_EQ(leadingZeroItems("a"), (QStringList{"a73", "0a73"}));
+    EXPECT_EQ(leadingZeroItems(","), (QStringList{",73", "0,73"}));
+    EXPECT_EQ(leadingZeroItems(""), (QStringList{"73", "073"}));
+    EXPECT_EQ(groupingStyleItems(" "), (QStringList{"123456789", "123 456 789", "12 34 56 78", "12 34 56 789"}));
+    EXPECT_EQ(groupingStyleItems("."), (QStringList{"123456789", "123.456.789", "12.34.56.78", "12.34.56.789"}));
+    EXPECT_EQ(groupingStyleItems(""), (QStringList{"123456789", "123456789", "12345678", "123456789"}));
 }
 
 TEST(SymbolBoxes, WarningsWhileTyping) {
-    using A = AvisoSimbolo;
-    EXPECT_EQ(AvisosAoMudar(".", "."), QList<A>{A::SimboloIgual});
-    EXPECT_EQ(AvisosAoMudar("", "."), QList<A>{A::CampoVazio});
-    EXPECT_EQ(AvisosAoMudar("", ""), (QList<A>{A::SimboloIgual, A::CampoVazio}));
-    EXPECT_EQ(AvisosAoMudar(";", "."), QList<A>{});
+    using A = SymbolWarning;
+    EXPECT_EQ(warningsOnSymbolChange(".", "."), QList<A>{A::EqualSymbols});
+    EXPECT_EQ(warningsOnSymbolChange("", "."), QList<A>{A::EmptyBox});
+    EXPECT_EQ(warningsOnSymbolChange("", ""), (QList<A>{A::EqualSymbols, A::EmptyBox}));
+    EXPECT_EQ(warningsOnSymbolChange(";", "."), QList<A>{});
 }
 
 // ---------------------------------------------------------------------------
@@ -244,17 +244,17 @@ TEST(SymbolBoxes, WarningsWhileTyping) {
 TEST(ExternalFiles, ListFollowsBothCheckBoxes) {
     const QString p = QDir::toNativeSeparators("/data/batch");
     const QString sep = QDir::separator();
-    EXPECT_EQ(ArquivosExternos("/data/batch", false, false),
+    EXPECT_EQ(externalFiles("/data/batch", false, false),
               (QStringList{p + sep + "input.txt", p + sep + "output.txt"}));
-    EXPECT_EQ(ArquivosExternos("/data/batch", true, false),
+    EXPECT_EQ(externalFiles("/data/batch", true, false),
               (QStringList{p + sep + "input.txt", p + sep + "output.txt", p + sep + "memory.txt"}));
-    EXPECT_EQ(ArquivosExternos("/data/batch", false, true),
+    EXPECT_EQ(externalFiles("/data/batch", false, true),
               (QStringList{p + sep + "input.txt", p + sep + "output.txt", p + sep + "last.txt"}));
-    EXPECT_EQ(ArquivosExternos("/data/batch", true, true),
+    EXPECT_EQ(externalFiles("/data/batch", true, true),
               (QStringList{p + sep + "input.txt", p + sep + "output.txt", p + sep + "memory.txt",
                            p + sep + "last.txt"}));
     // An empty folder is the working folder, where the batch mode looks.
-    EXPECT_EQ(ArquivosExternos("", true, true), (QStringList{"input.txt", "output.txt", "memory.txt", "last.txt"}));
+    EXPECT_EQ(externalFiles("", true, true), (QStringList{"input.txt", "output.txt", "memory.txt", "last.txt"}));
 }
 
 TEST(ExternalFiles, CreatesOnlyTheMissingOnesEmpty) {
@@ -268,7 +268,7 @@ TEST(ExternalFiles, CreatesOnlyTheMissingOnesEmpty) {
     escrever("input.txt", "2\r\n+\r\n3\r\n");
     escrever("Memory.txt", "1\r\n");  // another spelling of memory.txt: the same file for the batch mode
 
-    ASSERT_TRUE(CriarArquivosQueFaltam(ArquivosExternos(dir.path(), true, false)).ok());
+    ASSERT_TRUE(createMissingFiles(externalFiles(dir.path(), true, false)).ok());
     const QStringList presentes = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(presentes, (QStringList{"Memory.txt", "input.txt", "output.txt"}));
     EXPECT_EQ(QFileInfo(dir.filePath("output.txt")).size(), 0);
@@ -283,7 +283,7 @@ TEST(ExternalFiles, StopsAtTheFirstFileThatCannotBeCreated) {
     ASSERT_TRUE(dir.isValid());
     const QStringList caminhos{QDir::toNativeSeparators(dir.filePath("missing/input.txt")),
                                QDir::toNativeSeparators(dir.filePath("output.txt"))};
-    const numelio::platform::FileStatus status = CriarArquivosQueFaltam(caminhos);
+    const numelio::platform::FileStatus status = createMissingFiles(caminhos);
     EXPECT_FALSE(status.ok());
     EXPECT_TRUE(status.error.contains("input.txt")) << s(status.error);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("output.txt")));
@@ -292,7 +292,7 @@ TEST(ExternalFiles, StopsAtTheFirstFileThatCannotBeCreated) {
 // ---------------------------------------------------------------------------
 // Saving.
 
-QByteArray salvar(const EstadoJanelaConfig& e, const QByteArray& existente = QByteArray(), bool haArquivo = false) {
+QByteArray salvar(const SettingsWindowState& e, const QByteArray& existente = QByteArray(), bool haArquivo = false) {
     QTemporaryDir dir;
     const QString caminho = dir.filePath("CONFIG.INI");
     if (haArquivo) {
@@ -300,31 +300,31 @@ QByteArray salvar(const EstadoJanelaConfig& e, const QByteArray& existente = QBy
         if (!f.open(QIODevice::WriteOnly)) return "<cannot prepare>";
         f.write(existente);
     }
-    if (!SalvarConfigDaJanela(caminho, e).ok()) return "<failed>";
+    if (!saveWindowSettings(caminho, e).ok()) return "<failed>";
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 TEST(Save, WritesTheStoredLayout) {
     const QByteArray padrao = ",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\n";
-    EXPECT_EQ(salvar(EstadoJanelaConfig{}), padrao);
+    EXPECT_EQ(salvar(SettingsWindowState{}), padrao);
 
-    EstadoJanelaConfig iguais;
+    SettingsWindowState iguais;
     iguais.SimboloD = ";";
     iguais.SimboloA = ";";
     EXPECT_EQ(salvar(iguais).left(7), QByteArray(",S.11\r\n")) << "equal symbols write ',' and '.'";
 
-    EstadoJanelaConfig vazio;
+    SettingsWindowState vazio;
     vazio.SimboloD = "";
     vazio.SimboloA = ";";
     EXPECT_EQ(salvar(vazio).left(7), QByteArray(",S;11\r\n")) << "an empty box writes the default";
 
-    EstadoJanelaConfig naoCorrigido;  // the focus never left the boxes
+    SettingsWindowState naoCorrigido;  // the focus never left the boxes
     naoCorrigido.SimboloD = "R";
     naoCorrigido.SimboloA = "7";
     EXPECT_EQ(salvar(naoCorrigido).left(7), QByteArray(",S.11\r\n")) << "refused symbols are never written";
 
-    EstadoJanelaConfig tudo;
+    SettingsWindowState tudo;
     tudo.SimboloD = "a";
     tudo.OcultarD = false;
     tudo.SimboloA = " ";
@@ -346,21 +346,21 @@ TEST(Save, WritesTheStoredLayout) {
 }
 
 TEST(Save, KeepsLinesAfterTheSeventhAndFillsShortFiles) {
-    EXPECT_EQ(salvar(EstadoJanelaConfig{}, "xxxxx\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nline 8\r\n\xE9 9\n", true),
+    EXPECT_EQ(salvar(SettingsWindowState{}, "xxxxx\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nline 8\r\n\xE9 9\n", true),
               QByteArray(",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\nline 8\r\n\xE9 9\r\n"));
-    EXPECT_EQ(salvar(EstadoJanelaConfig{}, "a\r\nb\r\nc\r\n", true),
+    EXPECT_EQ(salvar(SettingsWindowState{}, "a\r\nb\r\nc\r\n", true),
               QByteArray(",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\n"));
 }
 
 TEST(Save, FailsWithoutTouchingAnUnreadableFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("CONFIG.INI"));
-    EXPECT_FALSE(SalvarConfigDaJanela(dir.filePath("CONFIG.INI"), EstadoJanelaConfig{}).ok());
+    EXPECT_FALSE(saveWindowSettings(dir.filePath("CONFIG.INI"), SettingsWindowState{}).ok());
     EXPECT_TRUE(QFileInfo(dir.filePath("CONFIG.INI")).isDir());
 }
 
 TEST(Save, OutOfRangeValuesAreBroughtIntoRange) {
-    EstadoJanelaConfig e;
+    SettingsWindowState e;
     e.CasasD = 0;
     e.TelaCalcAnt = 95;
     e.LimparCalcAnt = -3;

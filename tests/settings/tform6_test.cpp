@@ -549,7 +549,7 @@ void TForm6Test::folderQuestion() {
     Respondedor respondedor({QMessageBox::StandardButton(resposta)});
     form = abrir();
     QStringList pedidos;
-    form->setEscolherPasta([&](QWidget*, const QString&, const QString& inicio) {
+    form->setFolderChooser([&](QWidget*, const QString&, const QString& inicio) {
         pedidos << inicio;
         return lote;
     });
@@ -572,7 +572,7 @@ void TForm6Test::folderQuestion() {
     QCOMPARE(filho<QPlainTextEdit>("Memo6_Arquivos")->toPlainText().split(u'\n').first(), f + "input.txt");
 
     // Cancelling the chooser changes nothing and asks nothing.
-    form->setEscolherPasta([](QWidget*, const QString&, const QString&) { return QString(); });
+    form->setFolderChooser([](QWidget*, const QString&, const QString&) { return QString(); });
     QTest::mouseClick(filho<QToolButton>("DirectoryEdit6_Escolher"), Qt::LeftButton);
     QTest::qWait(30);
     QCOMPARE(respondedor.vistas.size(), 1);
