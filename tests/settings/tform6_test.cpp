@@ -121,6 +121,8 @@ private slots:
     void exitNotSaveWritesNothing();
     void unwritableConfigIni_data();
     void unwritableConfigIni();
+    void folderWithLineBreakIsNotSaved();
+    void folderThatCannotTakeFiles();
     void translation_data();
     void translation();
     void opensInTheLanguageOfLcIni();
@@ -646,16 +648,17 @@ void TForm6Test::unwritableConfigIni_data() {
     QTest::newRow("read-only folder") << "folder";
     QTest::newRow("read-only file") << "file";
     QTest::newRow("a folder named CONFIG.INI") << "dir";
+    QTest::newRow("working folder removed") << "gone";
 }
 
 void TForm6Test::unwritableConfigIni() {
     QFETCH(QString, obstaculo);
     const QByteArray antes = ",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\n";
     const QString aqui = QDir::currentPath();
-    QFile::Permissions escrita = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    const QFile::Permissions escrita = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
     if (obstaculo == u"dir") {
         QVERIFY(QDir().mkdir("CONFIG.INI"));
-    } else {
+    } else if (obstaculo != u"gone") {
         QVERIFY(gravarBytes("CONFIG.INI", antes));
         const QString alvo = obstaculo == u"folder" ? aqui : QStringLiteral("CONFIG.INI");
         QVERIFY(QFile::setPermissions(alvo, QFile::permissions(alvo) & ~escrita));
@@ -676,6 +679,8 @@ void TForm6Test::unwritableConfigIni() {
     const qsizetype aoAbrir = obstaculo == u"dir" ? 1 : 0;
     QCOMPARE(respondedor.vistas.size(), aoAbrir);
     digitar(filho<QSpinBox>("SpinEdit6_CasasD"), "8");
+    if (obstaculo == u"gone") QVERIFY(QDir(aqui).rmdir(aqui));
+
     QTest::mouseClick(filho<QPushButton>("Button6_Salvar"), Qt::LeftButton);
     QCOMPARE(form->outcome(), 0);
     QVERIFY(form->isVisible());
@@ -685,17 +690,55 @@ void TForm6Test::unwritableConfigIni() {
         QVERIFY2(erro.texto.contains(u"CONFIG.INI"), qPrintable(erro.texto));
         QCOMPARE(erro.botoes, int(QMessageBox::Ok));
     }
-    if (obstaculo != u"dir") {
+
+    // The old file is whole; once the obstacle is gone, the same window saves.
+    if (obstaculo == u"folder" || obstaculo == u"file") {
         QFile::setPermissions(aqui, QFile::permissions(aqui) | QFile::WriteOwner);
         QFile::setPermissions("CONFIG.INI", QFile::permissions("CONFIG.INI") | QFile::WriteOwner);
         QCOMPARE(lerBytes("CONFIG.INI"), antes);
+    } else if (obstaculo == u"dir") {
+        QVERIFY(QDir().rmdir("CONFIG.INI"));
+    } else {
+        QVERIFY(QDir().mkpath(aqui));
+        QVERIFY(QDir::setCurrent(aqui));
     }
-
-    // Once the obstacle is gone, the same window saves.
-    if (obstaculo == u"dir") QVERIFY(QDir().rmdir("CONFIG.INI"));
     QTest::mouseClick(filho<QPushButton>("Button6_Salvar"), Qt::LeftButton);
     QCOMPARE(form->outcome(), 1);
     QCOMPARE(lerBytes("CONFIG.INI"), QByteArray(",S.11\r\n8\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\n"));
+}
+
+// A folder whose name holds a line break cannot be stored on line 7: the save
+// says so and the window stays open.
+void TForm6Test::folderWithLineBreakIsNotSaved() {
+    QVERIFY(QDir().mkdir("two\nlines"));
+    const QString lote = QDir::current().filePath("two\nlines");
+    Respondedor respondedor({QMessageBox::No, QMessageBox::Ok});
+    form = abrir();
+    form->setFolderChooser([&](QWidget*, const QString&, const QString&) { return lote; });
+    mostrarAba("TabSheet6_Arquivo");
+    QTest::mouseClick(filho<QToolButton>("DirectoryEdit6_Escolher"), Qt::LeftButton);
+    QTest::mouseClick(filho<QPushButton>("Button6_Salvar"), Qt::LeftButton);
+    QCOMPARE(form->outcome(), 0);
+    QCOMPARE(respondedor.vistas.size(), 2);
+    QCOMPARE(respondedor.vistas[0].texto, q(ingles().TxtCriarArquivos));
+    QVERIFY(respondedor.vistas[1].texto.contains(u"line break"));
+    QVERIFY(!QFileInfo::exists("CONFIG.INI"));
+}
+
+// Yes for a folder where files cannot be made: the error is shown and the
+// later files of the list are not attempted.
+void TForm6Test::folderThatCannotTakeFiles() {
+    const QString lote = QDir::current().filePath("missing");
+    Respondedor respondedor({QMessageBox::Yes, QMessageBox::Ok});
+    form = abrir();
+    form->setFolderChooser([&](QWidget*, const QString&, const QString&) { return lote; });
+    mostrarAba("TabSheet6_Arquivo");
+    QTest::mouseClick(filho<QToolButton>("DirectoryEdit6_Escolher"), Qt::LeftButton);
+    QCOMPARE(respondedor.vistas.size(), 2);
+    QCOMPARE(respondedor.vistas[0].texto, q(ingles().TxtCriarArquivos));
+    QVERIFY2(respondedor.vistas[1].texto.contains(u"input.txt"), qPrintable(respondedor.vistas[1].texto));
+    QVERIFY(!QFileInfo::exists(lote));
+    QCOMPARE(form->outcome(), 0);
 }
 
 void TForm6Test::translation_data() {
