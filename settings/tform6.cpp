@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -104,6 +105,14 @@ void TForm6::createControls() {
     TabSheet6_Numerica = make<QWidget>(PageControl6_Configuracoes, "TabSheet6_Numerica");
     TabSheet6_CalculoAnterior = make<QWidget>(PageControl6_Configuracoes, "TabSheet6_CalculoAnterior");
     TabSheet6_Arquivo = make<QWidget>(PageControl6_Configuracoes, "TabSheet6_Arquivo");
+    // All three tabs in view at the fixed width, in every language.
+    PageControl6_Configuracoes->setUsesScrollButtons(false);
+    QTabBar* tabs = PageControl6_Configuracoes->tabBar();
+    tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 3px; }"));
+    QFont tabFont = tabs->font();
+    tabFont.setPointSizeF(tabFont.pointSizeF() * 0.9);
+    tabs->setFont(tabFont);
+    PageControl6_Configuracoes->setElideMode(Qt::ElideRight);
     PageControl6_Configuracoes->addTab(TabSheet6_Numerica, QString());
     PageControl6_Configuracoes->addTab(TabSheet6_CalculoAnterior, QString());
     PageControl6_Configuracoes->addTab(TabSheet6_Arquivo, QString());
@@ -177,7 +186,12 @@ void TForm6::createControls() {
     formatColumn->addWidget(CheckBox6_ForData);
 
     auto* historyForm = new QFormLayout;
-    historyForm->addRow(Label6_TelaCalcAnt, SpinEdit6_TelaCalcAnt);
+    // The long label of the history share takes a row of its own.
+    historyForm->addRow(Label6_TelaCalcAnt);
+    auto* shareRow = new QHBoxLayout;
+    shareRow->addWidget(SpinEdit6_TelaCalcAnt);
+    shareRow->addStretch(1);
+    historyForm->addRow(shareRow);
     historyForm->addRow(CheckBox6_SalvarCalcAnterior);
     historyForm->addRow(Label6_LimparCalcAnt, SpinEdit6_LimparCalcAnt);
     historyForm->addRow(Label6_IncCalcAnt, ComboBox6_IncCalcAnt);
