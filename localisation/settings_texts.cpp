@@ -123,9 +123,12 @@ constexpr SettingsWindowTable portuguese{
 
 const SettingsWindowTable& settingsWindowTable(Language language) {
     switch (language) {
-        case Language::ES: return spanish;
-        case Language::PT: return portuguese;
-        case Language::EN: break;
+        case Language::ES:
+            return spanish;
+        case Language::PT:
+            return portuguese;
+        case Language::EN:
+            break;
     }
     return english;
 }

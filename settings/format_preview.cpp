@@ -11,10 +11,14 @@ namespace {
 // `remaining` digits from itself to the right end.
 bool symbolBefore(qsizetype remaining, quint8 agrupamento) {
     switch (agrupamento) {
-        case 1: return remaining % 3 == 0;
-        case 2: return remaining % 2 == 0;
-        case 3: return remaining == 3 || (remaining > 3 && (remaining - 3) % 2 == 0);
-        default: return false;
+        case 1:
+            return remaining % 3 == 0;
+        case 2:
+            return remaining % 2 == 0;
+        case 3:
+            return remaining == 3 || (remaining > 3 && (remaining - 3) % 2 == 0);
+        default:
+            return false;
     }
 }
 

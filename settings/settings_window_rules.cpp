@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <limits>
 
 #include "platform/file_names.hpp"
@@ -15,14 +14,14 @@ namespace {
 
 // The character at 1-based `position`, or a null character beyond the end of
 // the line (which matches nothing).
-QChar charAt(const QString& line, qsizetype position) {
-    return position <= line.size() ? line[position - 1] : QChar();
-}
+QChar charAt(const QString& line, qsizetype position) { return position <= line.size() ? line[position - 1] : QChar(); }
 
 // The check-box rule: "S"/"s" checks, "N"/"n" unchecks, anything else keeps.
 void applyCheckRule(QChar c, bool& box) {
-    if (c == u'S' || c == u's') box = true;
-    else if (c == u'N' || c == u'n') box = false;
+    if (c == u'S' || c == u's')
+        box = true;
+    else if (c == u'N' || c == u'n')
+        box = false;
 }
 
 // A whole line as a decimal integer: an optional sign, then digits only, in
@@ -123,8 +122,7 @@ QString correctDecimalSymbol(const QString& text) {
 }
 
 QString correctGroupingSymbol(const QString& text) {
-    if (text.size() == 1 && (text[0] == u'-' || (text[0] >= u'0' && text[0] <= u'9')))
-        return QStringLiteral(".");
+    if (text.size() == 1 && (text[0] == u'-' || (text[0] >= u'0' && text[0] <= u'9'))) return QStringLiteral(".");
     return text;
 }
 

@@ -30,22 +30,22 @@ inline constexpr int TelaCalcAntStep = 10;
 // controls' initial state.
 struct SettingsWindowState {
     QString SimboloD = QStringLiteral(",");  // text of ComboBox6_SimboloD
-    bool OcultarD = true;                     // CheckBox6_OcultarD
+    bool OcultarD = true;                    // CheckBox6_OcultarD
     QString SimboloA = QStringLiteral(".");  // text of ComboBox6_SimboloA
-    int Agrupamento = 1;                      // selected item of ComboBox6_Agrupamento
-    int Zero = 1;                             // selected item of ComboBox6_Zero
-    int CasasD = 50;                          // SpinEdit6_CasasD
-    int TelaCalcAnt = 60;                     // SpinEdit6_TelaCalcAnt
-    int LimparCalcAnt = 200;                  // SpinEdit6_LimparCalcAnt
-    int IncCalcAnt = 0;                       // selected item of ComboBox6_IncCalcAnt
+    int Agrupamento = 1;                     // selected item of ComboBox6_Agrupamento
+    int Zero = 1;                            // selected item of ComboBox6_Zero
+    int CasasD = 50;                         // SpinEdit6_CasasD
+    int TelaCalcAnt = 60;                    // SpinEdit6_TelaCalcAnt
+    int LimparCalcAnt = 200;                 // SpinEdit6_LimparCalcAnt
+    int IncCalcAnt = 0;                      // selected item of ComboBox6_IncCalcAnt
     bool ForNumero = true;
     bool ForSeparador = true;
     bool ForData = false;
-    bool SalvarCalcAnterior = true;           // "Not save"
+    bool SalvarCalcAnterior = true;  // "Not save"
     bool ArquivoUsar = false;
     bool ArquivoCalcAnt = false;
     bool ArquivoMemoriaRecente = false;
-    QString ArquivoCaminho;                   // text of DirectoryEdit6_ArquivoCaminho
+    QString ArquivoCaminho;  // text of DirectoryEdit6_ArquivoCaminho
 
     bool operator==(const SettingsWindowState&) const = default;
 };

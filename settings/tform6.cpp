@@ -22,7 +22,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <utility>
 
 #include "localisation/lc_ini.hpp"
@@ -44,9 +43,7 @@ QString accessibleNameFor(const QString& label) {
 }
 
 // Whether `w` is `control` or inside it (an editable box's line edit).
-bool isInside(const QWidget* control, const QWidget* w) {
-    return w && (w == control || control->isAncestorOf(w));
-}
+bool isInside(const QWidget* control, const QWidget* w) { return w && (w == control || control->isAncestorOf(w)); }
 
 template <typename T>
 T* make(QWidget* owner, const char* name) {
@@ -99,6 +96,10 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent) {
     connect(qApp, &QApplication::focusChanged, this, &TForm6::onFocusChanged);
     ComboBox6_SimboloD->setFocus();
 }
+
+// The focus watch is the application's: it must not reach a half-destroyed
+// window while the controls go.
+TForm6::~TForm6() { disconnect(qApp, nullptr, this, nullptr); }
 
 void TForm6::createControls() {
     PageControl6_Configuracoes = make<QTabWidget>(this, "PageControl6_Configuracoes");
@@ -246,16 +247,16 @@ void TForm6::createControls() {
     windowColumn->addLayout(buttonRow);
 
     for (auto [label, control] : {std::pair<QLabel*, QWidget*>{Label6_Positivo, Memo6_Positivo},
-                                    {Label6_Negativo, Memo6_Negativo},
-                                    {Label6_SimboloD, ComboBox6_SimboloD},
-                                    {Label6_CasasD, SpinEdit6_CasasD},
-                                    {Label6_SimboloA, ComboBox6_SimboloA},
-                                    {Label6_Agrupamento, ComboBox6_Agrupamento},
-                                    {Label6_Zero, ComboBox6_Zero},
-                                    {Label6_TelaCalcAnt, SpinEdit6_TelaCalcAnt},
-                                    {Label6_LimparCalcAnt, SpinEdit6_LimparCalcAnt},
-                                    {Label6_IncCalcAnt, ComboBox6_IncCalcAnt},
-                                    {Label6_ArquivoCaminho, DirectoryEdit6_ArquivoCaminho}})
+                                  {Label6_Negativo, Memo6_Negativo},
+                                  {Label6_SimboloD, ComboBox6_SimboloD},
+                                  {Label6_CasasD, SpinEdit6_CasasD},
+                                  {Label6_SimboloA, ComboBox6_SimboloA},
+                                  {Label6_Agrupamento, ComboBox6_Agrupamento},
+                                  {Label6_Zero, ComboBox6_Zero},
+                                  {Label6_TelaCalcAnt, SpinEdit6_TelaCalcAnt},
+                                  {Label6_LimparCalcAnt, SpinEdit6_LimparCalcAnt},
+                                  {Label6_IncCalcAnt, ComboBox6_IncCalcAnt},
+                                  {Label6_ArquivoCaminho, DirectoryEdit6_ArquivoCaminho}})
         label->setBuddy(control);
 
     // Keyboard order: the number format first, the preview toggle, the buttons.
@@ -276,8 +277,7 @@ void TForm6::createControls() {
     });
     connect(CheckBox6_ArquivoCalcAnt, &QCheckBox::toggled, this, &TForm6::ArquivoCaminhoChange);
     connect(CheckBox6_ArquivoMemoriaRecente, &QCheckBox::toggled, this, &TForm6::ArquivoCaminhoChange);
-    connect(DirectoryEdit6_ArquivoCaminho, &QLineEdit::textChanged, this,
-            &TForm6::DirectoryEdit6_ArquivoCaminhoChange);
+    connect(DirectoryEdit6_ArquivoCaminho, &QLineEdit::textChanged, this, &TForm6::DirectoryEdit6_ArquivoCaminhoChange);
     connect(DirectoryEdit6_Escolher, &QToolButton::clicked, this, &TForm6::chooseFolderClick);
     connect(Button6_Salvar, &QPushButton::clicked, this, &TForm6::Button6_SalvarClick);
     connect(Button6_NSalvar, &QPushButton::clicked, this, &TForm6::Button6_NSalvarClick);
@@ -335,18 +335,19 @@ void TForm6::PTraduzir(const QString& codigo) {
 
     // Screen readers name each control after its label.
     for (auto [label, control] : {std::pair<QLabel*, QWidget*>{Label6_Positivo, Memo6_Positivo},
-                                    {Label6_Negativo, Memo6_Negativo},
-                                    {Label6_SimboloD, ComboBox6_SimboloD},
-                                    {Label6_CasasD, SpinEdit6_CasasD},
-                                    {Label6_SimboloA, ComboBox6_SimboloA},
-                                    {Label6_Agrupamento, ComboBox6_Agrupamento},
-                                    {Label6_Zero, ComboBox6_Zero},
-                                    {Label6_TelaCalcAnt, SpinEdit6_TelaCalcAnt},
-                                    {Label6_LimparCalcAnt, SpinEdit6_LimparCalcAnt},
-                                    {Label6_IncCalcAnt, ComboBox6_IncCalcAnt},
-                                    {Label6_ArquivoCaminho, DirectoryEdit6_ArquivoCaminho}})
+                                  {Label6_Negativo, Memo6_Negativo},
+                                  {Label6_SimboloD, ComboBox6_SimboloD},
+                                  {Label6_CasasD, SpinEdit6_CasasD},
+                                  {Label6_SimboloA, ComboBox6_SimboloA},
+                                  {Label6_Agrupamento, ComboBox6_Agrupamento},
+                                  {Label6_Zero, ComboBox6_Zero},
+                                  {Label6_TelaCalcAnt, SpinEdit6_TelaCalcAnt},
+                                  {Label6_LimparCalcAnt, SpinEdit6_LimparCalcAnt},
+                                  {Label6_IncCalcAnt, ComboBox6_IncCalcAnt},
+                                  {Label6_ArquivoCaminho, DirectoryEdit6_ArquivoCaminho}})
         control->setAccessibleName(accessibleNameFor(label->text()));
-    DirectoryEdit6_Escolher->setAccessibleName(accessibleNameFor(Label6_ArquivoCaminho->text()) + QStringLiteral(" ..."));
+    DirectoryEdit6_Escolher->setAccessibleName(accessibleNameFor(Label6_ArquivoCaminho->text()) +
+                                               QStringLiteral(" ..."));
     Memo6_Arquivos->setAccessibleName(accessibleNameFor(GroupBox6_Arquivos->title()));
 }
 
@@ -408,23 +409,29 @@ void TForm6::onFocusChanged(QWidget*, QWidget* now) {
     lastFocus_ = now;
     if (!previous || previous == now) return;
     auto left = [&](const QWidget* control) { return isInside(control, previous) && !isInside(control, now); };
-    if (left(ComboBox6_SimboloD)) ComboBox6_SimboloDExit();
-    else if (left(ComboBox6_SimboloA)) ComboBox6_SimboloAExit();
-    else if (left(ComboBox6_Agrupamento)) ComboBox6_AgrupamentoExit();
-    else if (left(SpinEdit6_CasasD) || left(CheckBox6_OcultarD)) SpinEdit6_CasasDExit();
+    if (left(ComboBox6_SimboloD))
+        ComboBox6_SimboloDExit();
+    else if (left(ComboBox6_SimboloA))
+        ComboBox6_SimboloAExit();
+    else if (left(ComboBox6_Agrupamento))
+        ComboBox6_AgrupamentoExit();
+    else if (left(SpinEdit6_CasasD) || left(CheckBox6_OcultarD))
+        SpinEdit6_CasasDExit();
 }
 
 void TForm6::warn(const QString& text) { QMessageBox::warning(this, windowTitle(), text); }
 
 void TForm6::ComboBox6_SimboloDChange() {
     if (filling_) return;
-    for (SymbolWarning warning : warningsOnSymbolChange(ComboBox6_SimboloD->currentText(), ComboBox6_SimboloA->currentText()))
+    for (SymbolWarning warning :
+         warningsOnSymbolChange(ComboBox6_SimboloD->currentText(), ComboBox6_SimboloA->currentText()))
         warn(warning == SymbolWarning::EqualSymbols ? TxtSimboloIgual : TxtCampoVazio);
 }
 
 void TForm6::ComboBox6_SimboloAChange() {
     if (filling_) return;
-    for (SymbolWarning warning : warningsOnSymbolChange(ComboBox6_SimboloA->currentText(), ComboBox6_SimboloD->currentText()))
+    for (SymbolWarning warning :
+         warningsOnSymbolChange(ComboBox6_SimboloA->currentText(), ComboBox6_SimboloD->currentText()))
         warn(warning == SymbolWarning::EqualSymbols ? TxtSimboloIgual : TxtCampoVazio);
 }
 
@@ -471,8 +478,8 @@ void TForm6::Exemplo() {
 
 void TForm6::ArquivoCaminhoChange() {
     Memo6_Arquivos->setPlainText(externalFiles(DirectoryEdit6_ArquivoCaminho->text(),
-                                                  CheckBox6_ArquivoCalcAnt->isChecked(),
-                                                  CheckBox6_ArquivoMemoriaRecente->isChecked())
+                                               CheckBox6_ArquivoCalcAnt->isChecked(),
+                                               CheckBox6_ArquivoMemoriaRecente->isChecked())
                                      .join(u'\n'));
 }
 
@@ -484,17 +491,16 @@ void TForm6::DirectoryEdit6_ArquivoCaminhoChange() {
         QMessageBox::Yes)
         return;
     const platform::FileStatus status =
-        createMissingFiles(externalFiles(DirectoryEdit6_ArquivoCaminho->text(),
-                                                CheckBox6_ArquivoCalcAnt->isChecked(),
-                                                CheckBox6_ArquivoMemoriaRecente->isChecked()));
+        createMissingFiles(externalFiles(DirectoryEdit6_ArquivoCaminho->text(), CheckBox6_ArquivoCalcAnt->isChecked(),
+                                         CheckBox6_ArquivoMemoriaRecente->isChecked()));
     if (!status.ok()) QMessageBox::critical(this, windowTitle(), status.error);
 }
 
 // The folder field's button: the platform's folder chooser. Every pick asks
 // the folder question once, also when the same folder is picked again.
 void TForm6::chooseFolderClick() {
-    const QString folder = chooseFolder_ ? chooseFolder_(this, windowTitle(), DirectoryEdit6_ArquivoCaminho->text())
-                                         : QString();
+    const QString folder =
+        chooseFolder_ ? chooseFolder_(this, windowTitle(), DirectoryEdit6_ArquivoCaminho->text()) : QString();
     if (folder.isEmpty()) return;
     const QString text = QDir::toNativeSeparators(folder);
     folderPicked_ = true;

@@ -34,6 +34,7 @@ public:
     // FormCreate: translates the window by LC.INI and fills the controls from
     // CONFIG.INI, both in the working folder.
     explicit TForm6(QWidget* parent = nullptr);
+    ~TForm6() override;
 
     // Applies the window's table for "EN", "ES" or "PT" (captions, the two
     // items of the inclusion-method box with the first one selected, the
@@ -85,11 +86,11 @@ private:
     QString TxtSimboloIgual, TxtCampoVazio, TxtCriarArquivos, TxtAtivar, TxtDesativar;
 
     int outcome_ = 0;
-    bool filling_ = true;      // creation fills the controls: no warnings, no question
+    bool filling_ = true;        // creation fills the controls: no warnings, no question
     bool folderPicked_ = false;  // the folder question is due for the folder just picked
     bool firstShow_ = true;
-    QPointer<QWidget> lastFocus_; // the control of this window that last had the focus
-    QString readError_;        // CONFIG.INI could not be read; reported once shown
+    QPointer<QWidget> lastFocus_;  // the control of this window that last had the focus
+    QString readError_;            // CONFIG.INI could not be read; reported once shown
     FolderChooser chooseFolder_;
 
     QTabWidget* PageControl6_Configuracoes = nullptr;

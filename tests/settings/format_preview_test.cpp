@@ -1,16 +1,16 @@
 // The number-format preview: the example values in every format the window
 // can choose, the rounding of the last kept digit (with its carry) and the
 // zero padding up to the largest number of places.
+#include "settings/format_preview.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QString>
 
-#include "settings/format_preview.hpp"
-
-using numelio::settings::groupDigits;
 using numelio::settings::ExemploNegativo;
 using numelio::settings::ExemploPositivo;
 using numelio::settings::FormatNum;
+using numelio::settings::groupDigits;
 
 namespace {
 
@@ -35,16 +35,57 @@ Formato com(const char* nome, QString positivo) {
 std::vector<Formato> formatos() {
     std::vector<Formato> r;
     r.push_back(com("window defaults, 50 places", "123.456.789,567345"));
-    { auto f = com("style 0", "123456789,567345"); f.agrupamento = 0; r.push_back(f); }
-    { auto f = com("style 2", "1.23.45.67.89,567345"); f.agrupamento = 2; r.push_back(f); }
-    { auto f = com("style 3", "12.34.56.789,567345"); f.agrupamento = 3; r.push_back(f); }
-    { auto f = com("1 place", "123.456.789,6"); f.casasD = 1; r.push_back(f); }
-    { auto f = com("2 places: the 7 rounds the 6 up", "123.456.789,57"); f.casasD = 2; r.push_back(f); }
-    { auto f = com("3 places", "123.456.789,567"); f.casasD = 3; r.push_back(f); }
-    { auto f = com("4 places", "123.456.789,5673"); f.casasD = 4; r.push_back(f); }
-    { auto f = com("5 places: a 5 does not round up", "123.456.789,56734"); f.casasD = 5; r.push_back(f); }
-    { auto f = com("6 places", "123.456.789,567345"); f.casasD = 6; r.push_back(f); }
-    { auto f = com("8 places, padded", "123.456.789,56734500"); f.casasD = 8; f.ocultarD = false; r.push_back(f); }
+    {
+        auto f = com("style 0", "123456789,567345");
+        f.agrupamento = 0;
+        r.push_back(f);
+    }
+    {
+        auto f = com("style 2", "1.23.45.67.89,567345");
+        f.agrupamento = 2;
+        r.push_back(f);
+    }
+    {
+        auto f = com("style 3", "12.34.56.789,567345");
+        f.agrupamento = 3;
+        r.push_back(f);
+    }
+    {
+        auto f = com("1 place", "123.456.789,6");
+        f.casasD = 1;
+        r.push_back(f);
+    }
+    {
+        auto f = com("2 places: the 7 rounds the 6 up", "123.456.789,57");
+        f.casasD = 2;
+        r.push_back(f);
+    }
+    {
+        auto f = com("3 places", "123.456.789,567");
+        f.casasD = 3;
+        r.push_back(f);
+    }
+    {
+        auto f = com("4 places", "123.456.789,5673");
+        f.casasD = 4;
+        r.push_back(f);
+    }
+    {
+        auto f = com("5 places: a 5 does not round up", "123.456.789,56734");
+        f.casasD = 5;
+        r.push_back(f);
+    }
+    {
+        auto f = com("6 places", "123.456.789,567345");
+        f.casasD = 6;
+        r.push_back(f);
+    }
+    {
+        auto f = com("8 places, padded", "123.456.789,56734500");
+        f.casasD = 8;
+        f.ocultarD = false;
+        r.push_back(f);
+    }
     {
         auto f = com("50 places, padded", "123.456.789,567345" + QString(44, u'0'));
         f.ocultarD = false;
@@ -64,12 +105,35 @@ std::vector<Formato> formatos() {
         f.ocultarD = false;
         r.push_back(f);
     }
-    { auto f = com("hide decimals on with 50 places: no zeros", "123.456.789,567345"); r.push_back(f); }
-    { auto f = com("empty grouping symbol", "123456789,567345"); f.simboloA.clear(); r.push_back(f); }
-    { auto f = com("empty decimal symbol", "123.456.789567345"); f.simboloD.clear(); r.push_back(f); }
-    { auto f = com("leading-zero item 0 changes nothing", "123.456.789,567345"); f.zero = 0; r.push_back(f); }
-    { auto f = com("unselected style groups nothing", "123456789,567345"); f.agrupamento = 0xFF; r.push_back(f); }
-    { auto f = com("style 4 groups nothing", "123456789,567345"); f.agrupamento = 4; r.push_back(f); }
+    {
+        auto f = com("hide decimals on with 50 places: no zeros", "123.456.789,567345");
+        r.push_back(f);
+    }
+    {
+        auto f = com("empty grouping symbol", "123456789,567345");
+        f.simboloA.clear();
+        r.push_back(f);
+    }
+    {
+        auto f = com("empty decimal symbol", "123.456.789567345");
+        f.simboloD.clear();
+        r.push_back(f);
+    }
+    {
+        auto f = com("leading-zero item 0 changes nothing", "123.456.789,567345");
+        f.zero = 0;
+        r.push_back(f);
+    }
+    {
+        auto f = com("unselected style groups nothing", "123456789,567345");
+        f.agrupamento = 0xFF;
+        r.push_back(f);
+    }
+    {
+        auto f = com("style 4 groups nothing", "123456789,567345");
+        f.agrupamento = 4;
+        r.push_back(f);
+    }
     return r;
 }
 
@@ -109,14 +173,13 @@ TEST(Preview, RoundingCarriesThroughNines) {
         const char* esperado;
     };
     const Caso casos[] = {
-        {1.19, 1, "1,2"},           // plain step up
-        {1.96, 1, "2,0"},           // kept 9 carries into the integer part
-        {9.96, 1, "10,0"},          // ... which grows a digit
-        {999.996, 2, "1.000,00"},   // carry through fraction and integer nines, regrouped
-        {1.5996, 3, "1,600"},       // carry inside the fraction
-        {1.55, 1, "1,5"},           // a 5 leaves the kept digit
-        {-9.96, 1, "-10,0"},
-        {0.96, 1, "1,0"},
+        {1.19, 1, "1,2"},          // plain step up
+        {1.96, 1, "2,0"},          // kept 9 carries into the integer part
+        {9.96, 1, "10,0"},         // ... which grows a digit
+        {999.996, 2, "1.000,00"},  // carry through fraction and integer nines, regrouped
+        {1.5996, 3, "1,600"},      // carry inside the fraction
+        {1.55, 1, "1,5"},          // a 5 leaves the kept digit
+        {-9.96, 1, "-10,0"},      {0.96, 1, "1,0"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(FormatNum(".", ",", c.valor, 1, c.casas, 1, true).toStdString(), c.esperado)

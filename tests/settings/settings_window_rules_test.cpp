@@ -1,17 +1,17 @@
 // The settings window's rules without widgets: its own reading of CONFIG.INI,
 // the corrections and rebuilt items of the symbol boxes, the warnings while
 // typing, the external files and the save.
+#include "settings/settings_window_rules.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <functional>
 
 #include "settings/config_ini.hpp"
-#include "settings/settings_window_rules.hpp"
 
 using namespace numelio::settings;
 
@@ -49,8 +49,7 @@ std::vector<Leitura> leituras() {
         {"no lines", {}, [](E&) {}},
         {"six lines are ignored whole", linhas({".N,00", "8", "0", "5", "1NNSN", "SSS"}), [](E&) {}},
         {"the file saved from the defaults", Padrao, [](E&) {}},
-        {"every field changed",
-         linhas({";N 30", "8", "0", "5", "1NNSN", "SSS", "C:\\batch folder"}),
+        {"every field changed", linhas({";N 30", "8", "0", "5", "1NNSN", "SSS", "C:\\batch folder"}),
          [](E& e) {
              e.SimboloD = ";";
              e.OcultarD = false;
@@ -81,7 +80,8 @@ std::vector<Leitura> leituras() {
          }},
         {"equal symbols ',': grouping stays '.'", com(1, ",S,11"), [](E&) {}},
         {"refused decimal corrected to the stored grouping ','", com(1, "5S,11"), [](E&) {}},
-        {"grouping digit taken without check", com(1, ",S521"), [](E& e) {
+        {"grouping digit taken without check", com(1, ",S521"),
+         [](E& e) {
              e.SimboloA = "5";
              e.Agrupamento = 2;
          }},
@@ -124,10 +124,8 @@ std::vector<Leitura> leituras() {
              e.ForNumero = false;
          }},
         {"line 5 empty", com(5, ""), [](E&) {}},
-        {"line 6 short still read", com(6, "sS"),
-         [](E& e) { e.ArquivoUsar = e.ArquivoCalcAnt = true; }},
-        {"line 6 lower case", com(6, "sns"),
-         [](E& e) { e.ArquivoUsar = e.ArquivoMemoriaRecente = true; }},
+        {"line 6 short still read", com(6, "sS"), [](E& e) { e.ArquivoUsar = e.ArquivoCalcAnt = true; }},
+        {"line 6 lower case", com(6, "sns"), [](E& e) { e.ArquivoUsar = e.ArquivoMemoriaRecente = true; }},
         {"line 7 unchanged, blanks kept", com(7, "  /tmp/a b  "), [](E& e) { e.ArquivoCaminho = "  /tmp/a b  "; }},
     };
 }
@@ -203,7 +201,7 @@ TEST(SymbolBoxes, DecimalSymbolCorrections) {
     const struct {
         const char* digitado;
         const char* resultado;
-    } casos[] = {{"5", ","}, {"R", ","}, {"j", ","}, {"a", "a"}, {" ", " "}, {"r", "r"},
+    } casos[] = {{"5", ","}, {"R", ","}, {"j", ","}, {"a", "a"}, {" ", " "},  {"r", "r"},
                  {"-", ","}, {";", ";"}, {".", "."}, {"", ""},   {"\\", ","}, {"e", "e"}};
     for (const auto& c : casos) EXPECT_EQ(s(correctDecimalSymbol(c.digitado)), c.resultado) << '"' << c.digitado << '"';
 
@@ -218,7 +216,8 @@ TEST(SymbolBoxes, GroupingSymbolCorrections) {
         const char* digitado;
         const char* resultado;
     } casos[] = {{"5", "."}, {"0", "."}, {"-", "."}, {"R", "R"}, {"j", "j"}, {"a", "a"}, {" ", " "}, {"", ""}};
-    for (const auto& c : casos) EXPECT_EQ(s(correctGroupingSymbol(c.digitado)), c.resultado) << '"' << c.digitado << '"';
+    for (const auto& c : casos)
+        EXPECT_EQ(s(correctGroupingSymbol(c.digitado)), c.resultado) << '"' << c.digitado << '"';
 }
 
 TEST(SymbolBoxes, RebuiltItems) {
@@ -244,15 +243,13 @@ TEST(SymbolBoxes, WarningsWhileTyping) {
 TEST(ExternalFiles, ListFollowsBothCheckBoxes) {
     const QString p = QDir::toNativeSeparators("/data/batch");
     const QString sep = QDir::separator();
-    EXPECT_EQ(externalFiles("/data/batch", false, false),
-              (QStringList{p + sep + "input.txt", p + sep + "output.txt"}));
+    EXPECT_EQ(externalFiles("/data/batch", false, false), (QStringList{p + sep + "input.txt", p + sep + "output.txt"}));
     EXPECT_EQ(externalFiles("/data/batch", true, false),
               (QStringList{p + sep + "input.txt", p + sep + "output.txt", p + sep + "memory.txt"}));
     EXPECT_EQ(externalFiles("/data/batch", false, true),
               (QStringList{p + sep + "input.txt", p + sep + "output.txt", p + sep + "last.txt"}));
-    EXPECT_EQ(externalFiles("/data/batch", true, true),
-              (QStringList{p + sep + "input.txt", p + sep + "output.txt", p + sep + "memory.txt",
-                           p + sep + "last.txt"}));
+    EXPECT_EQ(externalFiles("/data/batch", true, true), (QStringList{p + sep + "input.txt", p + sep + "output.txt",
+                                                                     p + sep + "memory.txt", p + sep + "last.txt"}));
     // An empty folder is the working folder, where the batch mode looks.
     EXPECT_EQ(externalFiles("", true, true), (QStringList{"input.txt", "output.txt", "memory.txt", "last.txt"}));
 }

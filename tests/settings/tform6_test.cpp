@@ -4,6 +4,8 @@
 // leaving, and the translation. Each case runs in an empty working folder of
 // its own; message boxes are answered as a user answers them, by their
 // buttons, and the folder chooser is replaced by a picked folder.
+#include "settings/tform6.hpp"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +31,6 @@
 #include <memory>
 
 #include "localisation/settings_texts.hpp"
-#include "settings/tform6.hpp"
 
 using numelio::settings::TForm6;
 namespace loc = numelio::localisation;
@@ -251,9 +252,9 @@ void TForm6Test::windowShape() {
         QVERIFY(!(m->focusPolicy() & Qt::TabFocus));
         QVERIFY(!m->accessibleName().isEmpty());
     }
-    for (const char* nome : {"SpinEdit6_CasasD", "SpinEdit6_TelaCalcAnt", "SpinEdit6_LimparCalcAnt", "ComboBox6_SimboloD",
-                             "ComboBox6_SimboloA", "DirectoryEdit6_ArquivoCaminho", "Memo6_Arquivos",
-                             "DirectoryEdit6_Escolher"})
+    for (const char* nome :
+         {"SpinEdit6_CasasD", "SpinEdit6_TelaCalcAnt", "SpinEdit6_LimparCalcAnt", "ComboBox6_SimboloD",
+          "ComboBox6_SimboloA", "DirectoryEdit6_ArquivoCaminho", "Memo6_Arquivos", "DirectoryEdit6_Escolher"})
         QVERIFY2(!filho<QWidget>(nome)->accessibleName().isEmpty(), nome);
     QCOMPARE(form->outcome(), 0);
 }
@@ -299,10 +300,12 @@ void TForm6Test::opensFromConfigIni() {
         QString::number(filho<QSpinBox>("SpinEdit6_TelaCalcAnt")->value()),
         QString::number(filho<QSpinBox>("SpinEdit6_LimparCalcAnt")->value()),
         QString::number(filho<QComboBox>("ComboBox6_IncCalcAnt")->currentIndex()),
-        b(filho<QCheckBox>("CheckBox6_ForNumero")->isChecked()) + b(filho<QCheckBox>("CheckBox6_ForSeparador")->isChecked()) +
+        b(filho<QCheckBox>("CheckBox6_ForNumero")->isChecked()) +
+            b(filho<QCheckBox>("CheckBox6_ForSeparador")->isChecked()) +
             b(filho<QCheckBox>("CheckBox6_ForData")->isChecked()) +
             b(filho<QCheckBox>("CheckBox6_SalvarCalcAnterior")->isChecked()),
-        b(filho<QCheckBox>("CheckBox6_ArquivoUsar")->isChecked()) + b(filho<QCheckBox>("CheckBox6_ArquivoCalcAnt")->isChecked()) +
+        b(filho<QCheckBox>("CheckBox6_ArquivoUsar")->isChecked()) +
+            b(filho<QCheckBox>("CheckBox6_ArquivoCalcAnt")->isChecked()) +
             b(filho<QCheckBox>("CheckBox6_ArquivoMemoriaRecente")->isChecked()),
         filho<QLineEdit>("DirectoryEdit6_ArquivoCaminho")->text(),
     };
@@ -323,13 +326,20 @@ void TForm6Test::opensFromConfigIni() {
 void TForm6Test::decimalSymbolCorrection_data() {
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("resultado");
-    QTest::newRow("5") << "5" << ",";
-    QTest::newRow("R") << "R" << ",";
-    QTest::newRow("j") << "j" << ",";
-    QTest::newRow("a") << "a" << "a";
-    QTest::newRow("space") << " " << " ";
-    QTest::newRow("minus") << "-" << ",";
-    QTest::newRow("semicolon") << ";" << ";";
+    QTest::newRow("5") << "5"
+                       << ",";
+    QTest::newRow("R") << "R"
+                       << ",";
+    QTest::newRow("j") << "j"
+                       << ",";
+    QTest::newRow("a") << "a"
+                       << "a";
+    QTest::newRow("space") << " "
+                           << " ";
+    QTest::newRow("minus") << "-"
+                           << ",";
+    QTest::newRow("semicolon") << ";"
+                               << ";";
 }
 
 void TForm6Test::decimalSymbolCorrection() {
@@ -355,10 +365,14 @@ void TForm6Test::decimalSymbolCorrection() {
 void TForm6Test::groupingSymbolCorrection_data() {
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("resultado");
-    QTest::newRow("space") << " " << " ";
-    QTest::newRow("5") << "5" << ".";
-    QTest::newRow("minus") << "-" << ".";
-    QTest::newRow("R") << "R" << "R";
+    QTest::newRow("space") << " "
+                           << " ";
+    QTest::newRow("5") << "5"
+                       << ".";
+    QTest::newRow("minus") << "-"
+                           << ".";
+    QTest::newRow("R") << "R"
+                       << "R";
 }
 
 void TForm6Test::groupingSymbolCorrection() {
@@ -514,8 +528,7 @@ void TForm6Test::externalFileList() {
     auto* ultimo = filho<QCheckBox>("CheckBox6_ArquivoMemoriaRecente");
     auto* anteriores = filho<QCheckBox>("CheckBox6_ArquivoCalcAnt");
     apertar(ultimo);
-    QCOMPARE(lista->toPlainText(),
-             f + "input.txt\n" + f + "output.txt\n" + f + "memory.txt\n" + f + "last.txt");
+    QCOMPARE(lista->toPlainText(), f + "input.txt\n" + f + "output.txt\n" + f + "memory.txt\n" + f + "last.txt");
     apertar(anteriores);
     QCOMPARE(lista->toPlainText(), f + "input.txt\n" + f + "output.txt\n" + f + "last.txt");
     apertar(filho<QCheckBox>("CheckBox6_ArquivoUsar"));  // plays no part
@@ -533,10 +546,10 @@ void TForm6Test::folderQuestion_data() {
     QTest::addColumn<int>("resposta");
     QTest::addColumn<bool>("anteriores");  // "Use file from previous calculations"
     QTest::addColumn<QStringList>("arquivos");
-    QTest::newRow("Yes, with memory.txt") << int(QMessageBox::Yes) << true
-                                          << QStringList{"input.txt", "memory.txt", "output.txt"};
-    QTest::newRow("Yes, without memory.txt") << int(QMessageBox::Yes) << false
-                                             << QStringList{"input.txt", "output.txt"};
+    QTest::newRow("Yes, with memory.txt")
+        << int(QMessageBox::Yes) << true << QStringList{"input.txt", "memory.txt", "output.txt"};
+    QTest::newRow("Yes, without memory.txt")
+        << int(QMessageBox::Yes) << false << QStringList{"input.txt", "output.txt"};
     QTest::newRow("No") << int(QMessageBox::No) << true << QStringList{"input.txt"};
 }
 
