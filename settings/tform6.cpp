@@ -220,6 +220,9 @@ void TForm6::createControls() {
     Memo6_Arquivos->setReadOnly(true);
     Memo6_Arquivos->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo6_Arquivos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Reachable and readable from the keyboard, as the paths can be long.
+    Memo6_Arquivos->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo6_Arquivos->setFocusPolicy(Qt::StrongFocus);
     auto* filesColumn = new QVBoxLayout(GroupBox6_Arquivos);
     filesColumn->addWidget(Memo6_Arquivos);
 

@@ -256,6 +256,9 @@ void TForm6Test::windowShape() {
          {"SpinEdit6_CasasD", "SpinEdit6_TelaCalcAnt", "SpinEdit6_LimparCalcAnt", "ComboBox6_SimboloD",
           "ComboBox6_SimboloA", "DirectoryEdit6_ArquivoCaminho", "Memo6_Arquivos", "DirectoryEdit6_Escolher"})
         QVERIFY2(!filho<QWidget>(nome)->accessibleName().isEmpty(), nome);
+    // The folder button and the file list are reached with Tab.
+    QVERIFY(filho<QWidget>("DirectoryEdit6_Escolher")->focusPolicy() & Qt::TabFocus);
+    QVERIFY(filho<QWidget>("Memo6_Arquivos")->focusPolicy() & Qt::TabFocus);
     QCOMPARE(form->outcome(), 0);
 }
 
