@@ -90,38 +90,58 @@ bool isPictureExtension(QByteArrayView extension) {
 }
 
 ImageRewriter::ImageRewriter(QByteArray page, int pageNumber)
-    : s_(std::move(page)), initialLength_(s_.size()), p_(s_.size()), page_(pageNumber) {}
+    : orig_(std::move(page)),
+      headEnd_(orig_.size()),
+      size_(orig_.size()),
+      initialLength_(orig_.size()),
+      p_(orig_.size()),
+      page_(pageNumber) {}
+
+char ImageRewriter::charAt(qsizetype pos) const {
+    if (pos < headEnd_) return orig_[pos];
+    pos -= headEnd_;
+    if (pos < current_.size()) return current_[pos];
+    pos -= current_.size();
+    for (qsizetype k = tail_.size() - 1; k >= 0; --k) {
+        if (pos < tail_[k].size()) return tail_[k][pos];
+        pos -= tail_[k].size();
+    }
+    return '\0';
+}
 
 bool ImageRewriter::matchesAt(qsizetype p, const char* word) const {
-    if (p < 0 || p + 3 > s_.size()) return false;
+    if (p < 0 || p + 3 > size_) return false;
     for (int k = 0; k < 3; ++k) {
-        char c = s_[p + k];
+        char c = charAt(p + k);
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
         if (c != word[k]) return false;
     }
     return true;
 }
 
-namespace {
-
-// The first double quote in [from, end) of `text`, or -1.
-qsizetype findQuote(const QByteArray& text, qsizetype from, qsizetype end) {
-    if (from >= end) return -1;
-    const qsizetype found = QByteArrayView(text).sliced(from, end - from).indexOf('"');
-    return found < 0 ? -1 : from + found;
+// The first double quote in [from, end), or -1. The searches of the rewriting
+// stay inside the head; the rest is looked at only for completeness.
+qsizetype ImageRewriter::findQuote(qsizetype from, qsizetype end) const {
+    end = std::min(end, size_);
+    const qsizetype inHead = std::min(end, headEnd_);
+    if (from < inHead) {
+        const qsizetype found = QByteArrayView(orig_).sliced(from, inHead - from).indexOf('"');
+        if (found >= 0) return from + found;
+    }
+    for (qsizetype pos = std::max(from, headEnd_); pos < end; ++pos)
+        if (charAt(pos) == '"') return pos;
+    return -1;
 }
-
-}  // namespace
 
 // Positions before the last address replaced never change, and the position
 // examined only moves towards the start, so the first quote at or after a
 // position is kept and only the stretch to its left searched again.
 qsizetype ImageRewriter::firstQuoteFrom(qsizetype from) {
     if (quoteFrom_ >= 0 && from <= quoteFrom_) {
-        const qsizetype found = findQuote(s_, from, quoteFrom_);
+        const qsizetype found = findQuote(from, quoteFrom_);
         if (found >= 0) firstQuote_ = found;
     } else {
-        firstQuote_ = findQuote(s_, from, s_.size());
+        firstQuote_ = findQuote(from, size_);
     }
     quoteFrom_ = from;
     return firstQuote_;
@@ -132,10 +152,10 @@ qsizetype ImageRewriter::firstQuoteFrom(qsizetype from) {
 qsizetype ImageRewriter::quoteAfter(qsizetype open) {
     if (open == closeFor_) return closeQuote_;
     if (closeFor_ > open) {
-        const qsizetype found = findQuote(s_, open + 1, closeFor_);
+        const qsizetype found = findQuote(open + 1, closeFor_);
         closeQuote_ = found >= 0 ? found : closeFor_;
     } else {
-        closeQuote_ = findQuote(s_, open + 1, s_.size());
+        closeQuote_ = findQuote(open + 1, size_);
     }
     closeFor_ = open;
     return closeQuote_;
@@ -149,14 +169,19 @@ bool ImageRewriter::next() {
         if (matchesAt(p, "src")) firstSrc_ = p;
         if (!matchesAt(p, "img")) continue;
         if (firstSrc_ < 0 || firstSrc_ >= initialLength_) continue;
-        const qsizetype limit = std::min(initialLength_, s_.size());
+        const qsizetype limit = std::min(initialLength_, size_);
         const qsizetype open = firstQuoteFrom(firstSrc_ + 3);
         if (open < 0 || open >= limit) continue;
         const qsizetype close = quoteAfter(open);
         if (close < 0 || close >= limit) continue;
         addressStart_ = open + 1;
         addressEnd_ = close;
-        address_ = s_.sliced(addressStart_, addressEnd_ - addressStart_);
+        if (addressStart_ == headEnd_ && addressEnd_ == headEnd_ + current_.size()) {
+            address_ = current_;
+        } else {
+            address_.resize(addressEnd_ - addressStart_);
+            for (qsizetype k = addressStart_; k < addressEnd_; ++k) address_[k - addressStart_] = charAt(k);
+        }
         const QByteArray extension = imageExtension(address_);
         if (isPictureExtension(extension)) localName_ = bufferImageName(page_, counter_++, extension);
         return true;
@@ -167,10 +192,39 @@ bool ImageRewriter::next() {
 void ImageRewriter::replace(bool stored) {
     if (addressStart_ < 0) return;
     const QByteArray name = (stored && !localName_.isEmpty()) ? localName_ : QByteArray(PlaceholderImage);
-    s_.replace(addressStart_, addressEnd_ - addressStart_, name);
+    if (addressStart_ == headEnd_ && addressEnd_ == headEnd_ + current_.size()) {
+        // The address replaced last time, replaced again.
+    } else if (addressEnd_ <= headEnd_) {
+        tail_.append(current_);
+        tail_.append(orig_.sliced(addressEnd_, headEnd_ - addressEnd_));
+        headEnd_ = addressStart_;
+    } else {
+        // Not expected: fall back to one flat text.
+        QByteArray flat = text();
+        flat.replace(addressStart_, addressEnd_ - addressStart_, name);
+        orig_ = std::move(flat);
+        tail_.clear();
+        current_.clear();
+        headEnd_ = orig_.size();
+        size_ = orig_.size();
+        closeQuote_ = addressStart_ + name.size();
+        addressStart_ = addressEnd_ = -1;
+        return;
+    }
+    size_ += name.size() - (addressEnd_ - addressStart_);
+    current_ = name;
     // The closing quote moved with the new name; quotes before it did not.
     closeQuote_ = addressStart_ + name.size();
     addressStart_ = addressEnd_ = -1;
+}
+
+QByteArray ImageRewriter::text() const {
+    QByteArray text;
+    text.reserve(size_);
+    text += QByteArrayView(orig_).first(headEnd_);
+    text += current_;
+    for (qsizetype k = tail_.size() - 1; k >= 0; --k) text += tail_[k];
+    return text;
 }
 
 QByteArray Alterar_HtmlOnLine_HtmlOffLine(QByteArray page, int pageNumber, const StorePicture& store) {

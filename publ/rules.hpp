@@ -99,14 +99,25 @@ public:
     // place.
     void replace(bool stored);
 
-    const QByteArray& text() const { return s_; }
+    // The page with the replacements made so far.
+    QByteArray text() const;
 
 private:
+    // The text is the original page up to headEnd_, then the address last
+    // replaced (current_), then the rest (tail_, its pieces last first). Every
+    // replacement lies at or before the previous one, so the head is never
+    // copied and the whole rewriting stays linear in the page's length.
+    char charAt(qsizetype pos) const;
     bool matchesAt(qsizetype p, const char* word) const;
+    qsizetype findQuote(qsizetype from, qsizetype end) const;
     qsizetype firstQuoteFrom(qsizetype from);
     qsizetype quoteAfter(qsizetype open);
 
-    QByteArray s_;
+    QByteArray orig_;
+    qsizetype headEnd_;
+    QByteArray current_;
+    QList<QByteArray> tail_;
+    qsizetype size_;
     qsizetype initialLength_;
     qsizetype p_;
     int page_;
