@@ -98,10 +98,11 @@ private slots:
 private:
     // Runs one activation to its end.
     bool activate(const QByteArray& base, const QString& code = QStringLiteral("-br"));
-    QString local(const QString& name) const { return dir_->filePath(name); }
+    QString local(const QString& name) const { return QDir(work_).filePath(name); }
     QStringList shownAfterTicks(int ticks, bool online);
 
     std::unique_ptr<QTemporaryDir> dir_;
+    QString work_;  // the working folder, two levels below dir_
     QString oldCurrent_;
     std::unique_ptr<FakeHost> host_;
     std::unique_ptr<TSupImagemIpHtml> panel_;
@@ -114,7 +115,9 @@ void PublRotationTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     oldCurrent_ = QDir::currentPath();
-    QDir::setCurrent(dir_->path());
+    work_ = dir_->filePath(QStringLiteral("a/b"));
+    QVERIFY(QDir().mkpath(work_));
+    QDir::setCurrent(work_);
     QDir().mkpath(QStringLiteral("Publ/TMP"));
     writeFile(local(QStringLiteral("Publ/TMP/ErroOpenImagePubl.png")), pngBytes(Qt::gray));
     host_ = std::make_unique<FakeHost>();
@@ -148,7 +151,7 @@ QStringList PublRotationTest::shownAfterTicks(int ticks, bool online) {
     for (int t = 0; t < ticks; ++t) {
         if (online) ad_->HTML_Publ_On_Line_TimerTimer();
         else ad_->HTML_Publ_Off_Line_TimerTimer();
-        shown << QDir(dir_->path()).relativeFilePath(panel_->currentFile());
+        shown << QDir(work_).relativeFilePath(panel_->currentFile());
     }
     return shown;
 }
@@ -340,7 +343,7 @@ void PublRotationTest::offlineRotationReturnsToTheServer() {
     QVERIFY(!ad_->offLineTimer()->isActive());
     QVERIFY(finished.wait(20000));
     QCOMPARE(server_->requests(), QByteArrayList{IndexPath});
-    QCOMPARE(QDir(dir_->path()).relativeFilePath(panel_->currentFile()), QStringLiteral("Publ/PT/3.html"));
+    QCOMPARE(QDir(work_).relativeFilePath(panel_->currentFile()), QStringLiteral("Publ/PT/3.html"));
     QVERIFY(ad_->offLineTimer()->isActive());
     QCOMPARE(ad_->PosOffLine(), 1);
 }
@@ -427,7 +430,7 @@ void PublRotationTest::replacementList() {
     writeFile(local("LC.INI"), "EN\r\nUS\r\n");
     writeFile(local("Publ/IndexEN.INI"), "1\r\nPubl\\EN\\1.html\r\n");
     writeFile(local("Publ/EN/1.html"), "<p>1</p>");
-    const QStringList before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList before = QDir(work_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     // An index of 0 pages: no page, the list all the same, then offline.
     s.route(IndexPath, s.ok("0\r\n" + s.url("list.txt") + "\r\n"));
     s.route("list.txt", s.ok(list.replace("@", s.base())));
@@ -435,9 +438,10 @@ void PublRotationTest::replacementList() {
     QVERIFY(activate(s.base()));
     QCOMPARE(s.requests().mid(2), requested);
     for (const QString& name : written) QCOMPARE(readFile(local(name)), QByteArray("new"));
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(QDir(work_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(!QFile::exists(QDir::tempPath() + QStringLiteral("/numelio-publ-outside-%1").arg(QCoreApplication::applicationPid())));
-    QVERIFY(!QFile::exists(QDir(dir_->path()).absoluteFilePath("../x")));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a"});
+    QCOMPARE(QDir(dir_->filePath("a")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"b"});
     QVERIFY(!QFile::exists(local("Publ/Nowhere")));
     // The offline rotation follows, with the index as the list left it ("new"
     // is no page count).
