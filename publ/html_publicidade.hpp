@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -114,7 +115,7 @@ private:
     QUrl addressOf(const QByteArray& line) const;
 
     AdvertisingHost& host_;
-    help::TSupImagemIpHtml* panel_;
+    QPointer<help::TSupImagemIpHtml> panel_;
     platform::HttpGet* http_;
     QTimer* HTML_Publ_On_Line_Timer;
     QTimer* HTML_Publ_Off_Line_Timer;
