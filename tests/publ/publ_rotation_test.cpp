@@ -125,7 +125,6 @@ void PublRotationTest::init() {
     panel_->resize(120, 460);
     server_ = std::make_unique<LocalHttpServer>();
     ad_ = std::make_unique<HtmlPublicidade>(*host_, panel_.get());
-    ad_->setTransferTimeout(500ms);
     opened_.clear();
     ad_->setUrlOpener([this](const QUrl& url) { opened_.append(url); });
 }
@@ -264,6 +263,8 @@ void PublRotationTest::indexFaults() {
     QFETCH(bool, refused);
     writeFile(local("LC.INI"), "EN\r\nUS\r\n");
     writeFile(local("Publ/IndexEN.INI"), "2\r\nPubl\\EN\\1.html\r\nPubl\\EN\\2.html\r\n");
+    // Only a silent server waits for the time-out: keep it short there.
+    if (!answers.isEmpty() && answers.front().kind == LocalHttpServer::Answer::Silence) ad_->setTransferTimeout(300ms);
     server_->route(IndexPath, answers);
     server_->route("va01/other.htm", server_->ok("1\r\n\r\n" + server_->url("p1.html")));
     server_->route("p1.html", server_->ok("<p>1</p>"));
