@@ -3,6 +3,8 @@
 // check of replacement targets, the buffer list and the HTTP success test.
 #include <QtTest>
 
+#include <QSslSocket>
+
 #include "platform/http_get.hpp"
 #include "publ/rules.hpp"
 
@@ -28,6 +30,7 @@ private slots:
     void httpSuccess();
     void webAddresses_data();
     void webAddresses();
+    void httpsThroughOpenSsl();
 };
 
 // Stores every address listed in `available` and records what was asked.
@@ -291,6 +294,13 @@ void PublRulesTest::webAddresses() {
     QFETCH(QString, address);
     QFETCH(bool, web);
     QCOMPARE(numelio::platform::HttpGet::isWebAddress(QUrl(address)), web);
+}
+
+// The advertisement server is reached over https: the installed Qt must offer
+// its OpenSSL backend.
+void PublRulesTest::httpsThroughOpenSsl() {
+    QVERIFY(QSslSocket::availableBackends().contains(QStringLiteral("openssl")));
+    QVERIFY(QSslSocket::supportsSsl());
 }
 
 QTEST_GUILESS_MAIN(PublRulesTest)
