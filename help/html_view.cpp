@@ -72,12 +72,13 @@ QImage TSupImagemIpHtml::loadLocalImage(const QString& localPath) {
 
 QVariant TSupImagemIpHtml::loadResource(int type, const QUrl& name) {
     const QUrl url = base_.isValid() ? base_.resolved(name) : name;
-    if (!url.isLocalFile()) return {};  // never the network
-    const QString path = url.toLocalFile();
     if (type == QTextDocument::ImageResource) {
-        const QImage image = supplier_ ? supplier_(path) : QImage();
-        return image.isNull() ? QVariant() : QVariant(image);
+        // Always an answer, even an empty picture: for a null answer the
+        // document would read the file itself, bypassing the supplier.
+        if (!url.isLocalFile()) return QVariant(QImage());  // never the network
+        return QVariant(supplier_ ? supplier_(url.toLocalFile()) : QImage());
     }
+    if (!url.isLocalFile()) return {};
     // Style sheets and other local resources: plain local files only.
     return QTextBrowser::loadResource(type, url);
 }
