@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -34,6 +35,16 @@ QPushButton* botaoNegrito(QWidget* parent, const char* nome) {
     fonte.setBold(true);
     botao->setFont(fonte);
     return botao;
+}
+
+// The two labels left of the search boxes sit between the logo and the
+// boxes; a caption too wide for that room is shown in a smaller font.
+constexpr int LarguraLegenda = 104;
+void ajustarLegenda(QLabel* label) {
+    QFont fonte = label->parentWidget()->font();
+    while (QFontMetrics(fonte).horizontalAdvance(label->text()) > LarguraLegenda - 2 && fonte.pointSizeF() > 6)
+        fonte.setPointSizeF(fonte.pointSizeF() - 0.5);
+    label->setFont(fonte);
 }
 
 QLabel* legenda(QWidget* parent, const char* nome) {
@@ -138,6 +149,9 @@ void TForm5::PTraduzir(const QString& codigo) {
     ComboBox_Tipo->clear();
     ComboBox_Tipo->addItems({q(t.ComboBox_Tipo1), q(t.ComboBox_Tipo2)});
     ComboBox_Tipo->setCurrentIndex(0);
+    ComboBox_Tipo->lineEdit()->setCursorPosition(0);
+    ajustarLegenda(Label_Pesquisar);
+    ajustarLegenda(Label_Tipo);
     // Names for screen readers: the captions of the labels beside them.
     Edit_Pesquisar->setAccessibleName(q(t.Label_Pesquisar));
     ComboBox_Tipo->setAccessibleName(q(t.Label_Tipo));
@@ -167,6 +181,7 @@ void TForm5::carregarTopicos(localisation::Language idioma) {
     for (const HelpTopic& topico : indice.topics) {
         ListBox_Endereco.append(topicPagePath(topico.base, idioma));
         ListBox_Topico->addItem(topico.title(idioma));
+        ListBox_Topico->item(ListBox_Topico->count() - 1)->setToolTip(topico.title(idioma));
     }
     if (!ListBox_Endereco.isEmpty()) {
         ListBox_Topico->setCurrentRow(0);
@@ -252,6 +267,7 @@ void TForm5::pesquisarTitulos(const QString& chave) {
         ListBox_Topico->clear();
         for (int i : mantidos) {
             ListBox_Topico->addItem(titulos[i]);
+            ListBox_Topico->item(ListBox_Topico->count() - 1)->setToolTip(titulos[i]);
             enderecos.append(ListBox_Endereco[i]);
         }
         ListBox_Endereco = enderecos;
@@ -302,10 +318,10 @@ void TForm5::mostrarMensagem(const QString& texto) { QMessageBox::information(th
 void TForm5::FormResize() {
     const int w = width();
     const int h = height();
-    Label_Pesquisar->setGeometry(142, 3, 102, 20);
+    Label_Pesquisar->setGeometry(244 - LarguraLegenda, 3, LarguraLegenda, 20);
     Edit_Pesquisar->setGeometry(248, 3, w - 352, 20);
     Button_Pesquisar->setGeometry(w - 100, 3, 96, 20);
-    Label_Tipo->setGeometry(142, 27, 102, 22);
+    Label_Tipo->setGeometry(244 - LarguraLegenda, 27, LarguraLegenda, 22);
     ComboBox_Tipo->setGeometry(248, 27, 135, 22);
     Button_Remover->setGeometry(387, 27, 135, 22);
     Label_Topico->setGeometry(4, 53, 134, 16);
