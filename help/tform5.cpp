@@ -248,11 +248,15 @@ void TForm5::Button_PesquisarClick() {
         mostrarMensagem(q(textos_->TxtErroPalavra));
         return;
     }
+    // The search box is disabled while a search runs; a keyboard user who
+    // started it from there gets the focus back there.
+    const bool focoNaCaixa = Edit_Pesquisar->hasFocus();
     switch (searchType(ComboBox_Tipo->currentText())) {
         case 1: pesquisarTitulos(chave); break;
         case 2: pesquisarNoTopico(chave); break;
         default: mostrarMensagem(q(textos_->TxtErroTipo)); break;
     }
+    if (focoNaCaixa) Edit_Pesquisar->setFocus();
 }
 
 void TForm5::pesquisarTitulos(const QString& chave) {

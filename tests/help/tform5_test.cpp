@@ -165,6 +165,7 @@ private slots:
     void translations();
     void titleSearch();
     void inTopicSearch();
+    void searchWithTheKeyboard();
     void searchErrors();
     void unwritableHelpFolder();
     void badIndexStaysInside();
@@ -419,6 +420,23 @@ void TForm5Test::inTopicSearch() {
     // Only the scratch page was written.
     QCOMPARE(QDir(folder.path("help")).entryList(QDir::Files).size(), 12);  // 11 installed + the scratch page
     QCOMPARE(read(folder.path("help/StartEN.Html")), page("Start EN", StartLinks));
+}
+
+void TForm5Test::searchWithTheKeyboard() {
+    // Typing a keyword and pressing Enter searches; the focus comes back to
+    // the search box.
+    Folder folder;
+    Window w;
+    w.form->activateWindow();
+    auto* caixa = child<QLineEdit>(w.form.get(), "Edit_Pesquisar");
+    caixa->setFocus();
+    QTest::keyClicks(caixa, "keypad");
+    ModalAnswerer answerer;
+    QTest::keyClick(caixa, Qt::Key_Return);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("It was a localized incident."));
+    QCOMPARE(w.titles(), QStringList{"The keypad"});
+    QTRY_COMPARE(w.form->focusWidget(), static_cast<QWidget*>(caixa));
 }
 
 void TForm5Test::searchErrors() {
