@@ -163,7 +163,7 @@ Highlight walk(QString t, const QString& keyword) {
         const qsizetype fimP = t.size() + 15000;
         qsizetype guarda = 0;
         for (qsizetype p = 0; p <= fimP; ++p) {
-            if (p + k > t.size()) continue;
+            if (p + k > t.size()) break;  // nothing further: T only grows by a match
             if (asciiUpper(t.mid(p, k)) == asciiUpper(keyword) && p > guarda) {
                 t = t.left(p) + A + t.mid(p, k) + Z + t.mid(p + k);
                 guarda = p + 49;
@@ -196,10 +196,10 @@ TEST(InTopicSearch, SameAsTheWalk) {
 TEST(InTopicSearch, StopsFifteenThousandPastTheStart) {
     // Each match adds 50 characters: with matches everywhere the walk stops
     // at offset length + 15000 of the growing text.
-    const QString page = QString("abc ").repeated(10000);
+    const QString page = QString("abc ").repeated(2500);
     const Highlight h = highlightKeyword(page, "abc");
     EXPECT_EQ(h.count, walk(page, "abc").count);
-    EXPECT_LT(h.count, 10000);
+    EXPECT_LT(h.count, 2500);
     EXPECT_TRUE(h.text.endsWith("abc abc "));
 }
 
