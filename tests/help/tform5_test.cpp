@@ -168,6 +168,7 @@ private slots:
     void searchWithTheKeyboard();
     void searchErrors();
     void unwritableHelpFolder();
+    void scratchPageLinkNotFollowed();
     void badIndexStaysInside();
     void hugeAndOddPages();
     void closedSignal();
@@ -466,6 +467,21 @@ void TForm5Test::unwritableHelpFolder() {
     QCOMPARE(w.shown(), QStringLiteral("StartEN.Html"));
     QVERIFY(!w.view()->toPlainText().isEmpty());
     QVERIFY(child<QLineEdit>(w.form.get(), "Edit_Pesquisar")->isEnabled());
+}
+
+void TForm5Test::scratchPageLinkNotFollowed() {
+    // A link planted in the scratch page's place is replaced, not written
+    // through: nothing outside the help folder changes.
+    Folder folder;
+    write(folder.path("outside.txt"), "keep");
+    QVERIFY(QFile::link(folder.path("outside.txt"), folder.path("help/FindType2.Html")));
+    Window w;
+    const QList<SeenBox> seen = w.search("memory", "2");
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, QStringLiteral("5 occurrences were located."));
+    QCOMPARE(read(folder.path("outside.txt")), QByteArray("keep"));
+    QVERIFY(!QFileInfo(folder.path("help/FindType2.Html")).isSymLink());
+    QVERIFY(read(folder.path("help/FindType2.Html")).contains("<Font Color="));
 }
 
 void TForm5Test::badIndexStaysInside() {
