@@ -65,14 +65,32 @@ Language simpleRuleLanguage(const LcIni& file) {
     return languageFromCode(lineValue(file.lines[0])).value_or(Language::EN);
 }
 
+namespace {
+
+// A line that can stand in the advertisement address: a few ASCII letters and
+// digits. Anything else (a slash, "?", "@", spaces, other bytes, a long run)
+// would let the file reshape the address the program fetches.
+bool isAddressSafe(std::string_view line) {
+    constexpr std::size_t longest = 16;
+    if (line.size() > longest) return false;
+    return std::all_of(line.begin(), line.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+}  // namespace
+
 std::string codigoPubl(const LcIni& file) {
-    std::string suffix;
-    if (file.lines.size() < 2)
-        suffix = "-OU-EN";
-    else if (file.lines[1] != "OU")
-        suffix = "-" + file.lines[1];
-    else
-        suffix = "-OU-" + file.lines[0];
+    std::string suffix = "-OU-EN";
+    if (file.lines.size() >= 2) {
+        const std::string& language = file.lines[0];
+        const std::string& country = file.lines[1];
+        if (country != "OU") {
+            if (isAddressSafe(country)) suffix = "-" + country;
+        } else if (isAddressSafe(language)) {
+            suffix = "-OU-" + language;
+        }
+    }
     for (char& c : suffix)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return suffix;

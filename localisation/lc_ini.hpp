@@ -53,7 +53,9 @@ Language simpleRuleLanguage(const LcIni& file);
 
 // CodigoPubl, the advertisement locale suffix, from the whole lines: "-ou-en"
 // for a file with fewer than two lines, "-" and line 2 unless line 2 is "OU",
-// otherwise "-OU-" and line 1; lower-cased (ASCII letters only).
+// otherwise "-OU-" and line 1; lower-cased (ASCII letters only). The suffix
+// becomes part of a web address, so a line used in it must be at most 16 ASCII
+// letters or digits; any other line gives "-ou-en" as a missing file does.
 std::string codigoPubl(const LcIni& file);
 
 // The file as the language window writes it: the two codes, each followed by
