@@ -33,9 +33,13 @@ LcIni readLcIni(const std::string& path) {
     // A language file is two short lines; anything past this is not one and
     // only its first lines would matter anyway.
     constexpr std::size_t limit = 64 * 1024;
+    // The path is UTF-8 (QString::toStdString): read as such, a folder with
+    // accented letters is found on Windows too, where a narrow path would be
+    // taken in the ANSI code page.
+    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(file, ec)) return {};
+    std::ifstream in(file, std::ios::binary);
     if (!in) return {};
     std::string bytes(limit, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(limit));

@@ -30,7 +30,7 @@ struct LcIni {
 };
 LcIni parseLcIni(std::string_view bytes);
 
-// Reads `path` into an LcIni. A missing file, a folder or a file that cannot be
+// Reads `path` (UTF-8, as QString::toStdString gives it) into an LcIni. A missing file, a folder or a file that cannot be
 // read reads as empty (no lines): the language file is never an error.
 LcIni readLcIni(const std::string& path);
 

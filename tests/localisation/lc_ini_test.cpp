@@ -142,6 +142,16 @@ TEST_F(LcIniFile, FolderNamedLcIniReadsAsEmpty) {
     EXPECT_TRUE(std::filesystem::is_directory(path_));
 }
 
+// A working folder with letters outside ASCII in its name.
+TEST_F(LcIniFile, FolderNameInUtf8) {
+    const std::u8string folder = u8"Usu\u00e1rios \u00c7";
+    std::filesystem::create_directory(folder_ / folder);
+    std::ofstream(folder_ / folder / "LC.INI", std::ios::binary) << "PT\r\nBR\r\n";
+    const std::u8string full = (folder_ / folder / "LC.INI").u8string();
+    const LcIni file = readLcIni(std::string(full.begin(), full.end()));
+    EXPECT_EQ(file.lines, (std::vector<std::string>{"PT", "BR"}));
+}
+
 TEST_F(LcIniFile, ValidFileReadAndLeftAlone) {
     write("ES\r\nBR\r\n");
     const LanguageChoice choice = validateLcIni(readLcIni(path_));
