@@ -8,16 +8,6 @@
 
 namespace numelio::localisation {
 
-const std::array<std::string_view, 117> CodigosPais{
-    "AA", "AG", "AL", "AN", "AR", "AS", "AT", "AU", "BA", "BB", "BG", "BH", "BL", "BM", "BO", "BR", "BU", "CA",
-    "CB", "CH", "CI", "CL", "CM", "CO", "CP", "CR", "CS", "CV", "CZ", "DN", "EA", "EG", "EL", "EN", "EQ", "ES",
-    "EU", "FI", "FJ", "FL", "FR", "GB", "GE", "GI", "GM", "GN", "GR", "GU", "HK", "HL", "HN", "HO", "ID", "IL",
-    "IM", "IN", "IR", "IS", "IT", "JD", "JM", "JP", "KW", "LB", "LI", "LS", "LT", "MA", "MC", "ML", "MO", "MS",
-    "MU", "MX", "NG", "NI", "NM", "NQ", "NZ", "OU", "PA", "PE", "PG", "PN", "PO", "PR", "PS", "PT", "QU", "RC",
-    "RD", "RM", "RN", "RS", "RU", "SA", "SC", "SD", "SI", "SL", "SN", "ST", "SU", "SV", "TA", "TQ", "TT", "TU",
-    "TW", "UC", "UG", "UR", "UZ", "VE", "VT", "ZA", "ZB",
-};
-
 bool isCountryCode(std::string_view code) {
     return std::find(CodigosPais.begin(), CodigosPais.end(), code) != CodigosPais.end();
 }
@@ -43,9 +33,13 @@ LcIni readLcIni(const std::string& path) {
     // A language file is two short lines; anything past this is not one and
     // only its first lines would matter anyway.
     constexpr std::size_t limit = 64 * 1024;
+    // The path is UTF-8 (QString::toStdString): read as such, a folder with
+    // accented letters is found on Windows too, where a narrow path would be
+    // taken in the ANSI code page.
+    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(file, ec)) return {};
+    std::ifstream in(file, std::ios::binary);
     if (!in) return {};
     std::string bytes(limit, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(limit));
@@ -75,14 +69,32 @@ Language simpleRuleLanguage(const LcIni& file) {
     return languageFromCode(lineValue(file.lines[0])).value_or(Language::EN);
 }
 
+namespace {
+
+// A line that can stand in the advertisement address: a few ASCII letters and
+// digits. Anything else (a slash, "?", "@", spaces, other bytes, a long run)
+// would let the file reshape the address the program fetches.
+bool isAddressSafe(std::string_view line) {
+    constexpr std::size_t longest = 16;
+    if (line.size() > longest) return false;
+    return std::all_of(line.begin(), line.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+}  // namespace
+
 std::string codigoPubl(const LcIni& file) {
-    std::string suffix;
-    if (file.lines.size() < 2)
-        suffix = "-OU-EN";
-    else if (file.lines[1] != "OU")
-        suffix = "-" + file.lines[1];
-    else
-        suffix = "-OU-" + file.lines[0];
+    std::string suffix = "-OU-EN";
+    if (file.lines.size() >= 2) {
+        const std::string& language = file.lines[0];
+        const std::string& country = file.lines[1];
+        if (country != "OU") {
+            if (isAddressSafe(country)) suffix = "-" + country;
+        } else if (isAddressSafe(language)) {
+            suffix = "-OU-" + language;
+        }
+    }
     for (char& c : suffix)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return suffix;

@@ -16,8 +16,8 @@ namespace numelio::localisation {
 
 inline constexpr char NomeArquivoIdioma[] = "LC.INI";
 
-// The program's 117 country codes in table order; "OU" stands for all other
-// countries.
+// The program's 117 country codes in table order, the code column of ArrayPais
+// (country_table.hpp); "OU" stands for all other countries.
 extern const std::array<std::string_view, 117> CodigosPais;
 
 bool isCountryCode(std::string_view code);
@@ -30,7 +30,7 @@ struct LcIni {
 };
 LcIni parseLcIni(std::string_view bytes);
 
-// Reads `path` into an LcIni. A missing file, a folder or a file that cannot be
+// Reads `path` (UTF-8, as QString::toStdString gives it) into an LcIni. A missing file, a folder or a file that cannot be
 // read reads as empty (no lines): the language file is never an error.
 LcIni readLcIni(const std::string& path);
 
@@ -53,7 +53,9 @@ Language simpleRuleLanguage(const LcIni& file);
 
 // CodigoPubl, the advertisement locale suffix, from the whole lines: "-ou-en"
 // for a file with fewer than two lines, "-" and line 2 unless line 2 is "OU",
-// otherwise "-OU-" and line 1; lower-cased (ASCII letters only).
+// otherwise "-OU-" and line 1; lower-cased (ASCII letters only). The suffix
+// becomes part of a web address, so a line used in it must be at most 16 ASCII
+// letters or digits; any other line gives "-ou-en" as a missing file does.
 std::string codigoPubl(const LcIni& file);
 
 // The file as the language window writes it: the two codes, each followed by

@@ -1,4 +1,5 @@
 #include "shell/big_text_edit.hpp"
+#include "shell/big_text_accessible.hpp"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,10 +30,6 @@ constexpr int AutoScrollMs = 50;
 
 // Letters, digits and the marks inside a displayed number ("-1.234,5" without
 // its sign): what a double click selects and Ctrl+arrow steps over as one word.
-bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'.' || c == u',' || c == u'\'' || c == u'_';
-}
-
 // Text a key press types, as opposed to a control key or a shortcut chord.
 // Ctrl or Alt alone make a chord; both together are AltGr on some systems and
 // type a character.
@@ -128,6 +125,7 @@ BigTextEdit::BigTextEdit(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAcceptDrops(true);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     updateMetrics();
+    installBigTextAccessibility();
 }
 
 BigTextEdit::~BigTextEdit() = default;
@@ -169,6 +167,7 @@ QStringList BigTextEdit::asLines(const QStringList& lines) const {
 
 void BigTextEdit::resetLines(QStringList lines) {
     const bool hadSelection = hasSelection();
+    const qsizetype oldLength = length();
     lines_ = lines.isEmpty() ? QStringList{QString()} : std::move(lines);
     caret_ = anchor_ = 0;
     caretAtRowEnd_ = false;
@@ -178,6 +177,7 @@ void BigTextEdit::resetLines(QStringList lines) {
     verticalScrollBar()->setValue(0);
     restartBlink();
     viewport()->update();
+    emit contentsChange(0, oldLength, length());
     emit textChanged();
     emit cursorPositionChanged();
     if (hadSelection) {
@@ -213,6 +213,7 @@ void BigTextEdit::insertLinesAtTop(const QStringList& lines) {
     if (oldFirst > 0)
         scrollToRow(oldFirst + rowStart_.back() - oldRows);
     viewport()->update();
+    emit contentsChange(0, 0, shift);
     emit textChanged();
     emit cursorPositionChanged();
 }
@@ -229,12 +230,14 @@ void BigTextEdit::appendLines(const QStringList& lines) {
     }
     const QScrollBar* bar = verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
+    const qsizetype oldLength = length();
     lines_.append(asLines(lines));
     invalidateLayout();
     updateScrollBar();
     if (atBottom)
         scrollToRow(verticalScrollBar()->maximum());
     viewport()->update();
+    emit contentsChange(oldLength, 0, length() - oldLength);
     emit textChanged();
 }
 
@@ -409,6 +412,11 @@ BigTextEdit::LinePos BigTextEdit::linePos(qsizetype position) const {
     return {line, position - lineStart_[line]};
 }
 
+qsizetype BigTextEdit::lineStartPosition(qsizetype index) const {
+    ensureLayout();
+    return lineStart_[std::clamp<qsizetype>(index, 0, lines_.size() - 1)];
+}
+
 BigTextEdit::RowColumn BigTextEdit::rowColumn(qsizetype position, bool atRowEnd) const {
     const LinePos lp = linePos(position);
     const qsizetype cols = layoutColumns_;
@@ -549,6 +557,7 @@ void BigTextEdit::replaceRange(qsizetype from, qsizetype to, const QString& text
     viewport()->update();
     if (hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+    emit contentsChange(from, to - from, inserted);
     emit textChanged();
     emit cursorPositionChanged();
     if (hadSelection) {

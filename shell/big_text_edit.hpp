@@ -115,6 +115,15 @@ public:
     int rowHeight() const { return rowHeight_; }
     // Blank pixels between the viewport's edges and the text.
     static constexpr int TextMargin = 3;
+    // Letters, digits and the marks inside numbers (".", ",", "'", "_"): what
+    // word moves and double clicks take as one word.
+    static bool isWordChar(QChar c) {
+        return c.isLetterOrNumber() || c == u'.' || c == u',' || c == u'\'' || c == u'_';
+    }
+    // The line holding `position` (clamped to the text), and the position
+    // where line `index` starts; O(log lines) on a laid-out text.
+    qsizetype lineAt(qsizetype position) const { return linePos(position).line; }
+    qsizetype lineStartPosition(qsizetype index) const;
     // CR, LF, U+2028 and U+2029: what breaks a line given to the box.
     static bool isLineBreak(QChar c) {
         return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
@@ -136,6 +145,9 @@ signals:
     void cursorPositionChanged();
     void selectionChanged();
     void copyAvailable(bool available);
+    // The text changed at `position`: `removed` characters gave way to
+    // `added` ones (the text now there). Sent before textChanged.
+    void contentsChange(qsizetype position, qsizetype removed, qsizetype added);
 
 protected:
     // Text the user types (keys, Enter as "\r", input method commits). Inserts
