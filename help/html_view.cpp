@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextCursor>
 #include <QStringDecoder>
 #include <QTextDocument>
 
@@ -12,6 +15,30 @@ TSupImagemIpHtml::TSupImagemIpHtml(QWidget* parent) : QTextBrowser(parent), supp
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setReadOnly(true);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        const QString href = activatedHref_.isEmpty() ? url.toString() : activatedHref_;
+        activatedHref_.clear();
+        emit linkActivated(href);
+    });
+}
+
+void TSupImagemIpHtml::mouseReleaseEvent(QMouseEvent* event) {
+    activatedHref_ = anchorAt(event->position().toPoint());
+    QTextBrowser::mouseReleaseEvent(event);
+    activatedHref_.clear();
+}
+
+void TSupImagemIpHtml::keyPressEvent(QKeyEvent* event) {
+    // Keyboard link browsing selects the whole link; its first character
+    // carries the address.
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        QTextCursor first(document());
+        first.setPosition(cursor.selectionStart() + 1);
+        activatedHref_ = first.charFormat().anchorHref();
+    }
+    QTextBrowser::keyPressEvent(event);
+    activatedHref_.clear();
 }
 
 bool TSupImagemIpHtml::showFile(const QString& path, qint64 maxBytes) {
