@@ -29,6 +29,7 @@
 #include "calculator/calculadora.hpp"
 #include "calculator/history_file.hpp"
 #include "calculator/logo_bmp.hpp"
+#include "help/tform5.hpp"
 #include "settings/configuracao.hpp"
 #include "shell/big_text_edit.hpp"
 #include "shell/default_advertising.hpp"
@@ -467,6 +468,7 @@ void TForm1::FormShow() {
     PTraduz_LC_INI();
     startupStep("PTraduz_LC_INI");
     sobre_.clearOpenFlag();
+    ajuda_.clearOpenFlag();
     startupStep("open flags");
     const platform::FileStatus configuracao = CarregarConfiguracao();
     startupStep("Carregar_CONFIG_INI");
@@ -1002,7 +1004,10 @@ void TForm1::MI_IdiomaClick() {}
 
 void TForm1::MI_ConfigClick() {}
 
-void TForm1::MI_TopicosClick() {}
+void TForm1::MI_TopicosClick() {
+    // The help window has no outcome and no watch: the user closes it.
+    ajuda_.openOrFocus(this, MI_Topicos->text());
+}
 
 void TForm1::MI_sobreClick() {
     if (sobre_.openOrFocus(this, MI_sobre->text()))

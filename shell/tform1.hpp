@@ -46,6 +46,9 @@ class QToolButton;
 namespace numelio::calculator {
 class Calculadora;
 }
+namespace numelio::help {
+class TForm5;
+}
 
 namespace numelio::shell {
 
@@ -313,6 +316,7 @@ private:
     QString CodigoPubl;
     QPointer<TForm2> splash_;
     WindowSlot<TForm3> sobre_;
+    WindowSlot<help::TForm5> ajuda_;
     std::unique_ptr<publ::Advertising> advertising_;
     std::function<void(const QString&)> startupObserver_;
 };
