@@ -8,16 +8,6 @@
 
 namespace numelio::localisation {
 
-const std::array<std::string_view, 117> CodigosPais{
-    "AA", "AG", "AL", "AN", "AR", "AS", "AT", "AU", "BA", "BB", "BG", "BH", "BL", "BM", "BO", "BR", "BU", "CA",
-    "CB", "CH", "CI", "CL", "CM", "CO", "CP", "CR", "CS", "CV", "CZ", "DN", "EA", "EG", "EL", "EN", "EQ", "ES",
-    "EU", "FI", "FJ", "FL", "FR", "GB", "GE", "GI", "GM", "GN", "GR", "GU", "HK", "HL", "HN", "HO", "ID", "IL",
-    "IM", "IN", "IR", "IS", "IT", "JD", "JM", "JP", "KW", "LB", "LI", "LS", "LT", "MA", "MC", "ML", "MO", "MS",
-    "MU", "MX", "NG", "NI", "NM", "NQ", "NZ", "OU", "PA", "PE", "PG", "PN", "PO", "PR", "PS", "PT", "QU", "RC",
-    "RD", "RM", "RN", "RS", "RU", "SA", "SC", "SD", "SI", "SL", "SN", "ST", "SU", "SV", "TA", "TQ", "TT", "TU",
-    "TW", "UC", "UG", "UR", "UZ", "VE", "VT", "ZA", "ZB",
-};
-
 bool isCountryCode(std::string_view code) {
     return std::find(CodigosPais.begin(), CodigosPais.end(), code) != CodigosPais.end();
 }

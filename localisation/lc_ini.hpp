@@ -16,8 +16,8 @@ namespace numelio::localisation {
 
 inline constexpr char NomeArquivoIdioma[] = "LC.INI";
 
-// The program's 117 country codes in table order; "OU" stands for all other
-// countries.
+// The program's 117 country codes in table order, the code column of ArrayPais
+// (country_table.hpp); "OU" stands for all other countries.
 extern const std::array<std::string_view, 117> CodigosPais;
 
 bool isCountryCode(std::string_view code);

@@ -1,0 +1,64 @@
+#include "localisation/language_window_texts.hpp"
+
+namespace numelio::localisation {
+
+namespace {
+
+constexpr LanguageWindowTable english{
+    .Caption = "Language Options",
+    .Label_Idioma = "Language:",
+    .Label_Pais = "Country:",
+    .Button_Salvar = "Save and Exit",
+    .Button_N_Salvar = "Exit, Not Save",
+    .TxtPaisVazio = "Choose your country of residence or ZZ(Other Countries)",
+    .TxtPaisInvalido = "Choose your country of residence, the list or ZZ(Other Countries)",
+};
+
+constexpr LanguageWindowTable spanish{
+    .Caption = "Opciones de idioma",
+    .Label_Idioma = "Idioma:",
+    .Label_Pais = "País:",
+    .Button_Salvar = "Guardar y salir",
+    .Button_N_Salvar = "Salir, no guardar",
+    .TxtPaisVazio = "Elige tu país de residencia o ZZ(Otros Países)",
+    .TxtPaisInvalido = "Elige tu país de residencia, la lista o ZZ(Otros Países)",
+};
+
+constexpr LanguageWindowTable portuguese{
+    .Caption = "Opções de Idioma",
+    .Label_Idioma = "Idioma:",
+    .Label_Pais = "País:",
+    .Button_Salvar = "Salvar e Sair",
+    .Button_N_Salvar = "Sair, Não Salvar",
+    .TxtPaisVazio = "Escolha o país de sua residência, ou ZZ(Outros Países).",
+    .TxtPaisInvalido = "Escolha o país de sua residência existente na lista, ou ZZ(Outros Países).",
+};
+
+}  // namespace
+
+const LanguageWindowTable& languageWindowTable(Language language) {
+    switch (language) {
+        case Language::ES: return spanish;
+        case Language::PT: return portuguese;
+        case Language::EN: break;
+    }
+    return english;
+}
+
+std::string_view languageName(Language language) {
+    switch (language) {
+        case Language::ES: return NomesIdioma[1];
+        case Language::PT: return NomesIdioma[2];
+        case Language::EN: break;
+    }
+    return NomesIdioma[0];
+}
+
+std::optional<Language> languageFromName(std::string_view name) {
+    if (name == NomesIdioma[0]) return Language::EN;
+    if (name == NomesIdioma[1]) return Language::ES;
+    if (name == NomesIdioma[2]) return Language::PT;
+    return std::nullopt;
+}
+
+}  // namespace numelio::localisation

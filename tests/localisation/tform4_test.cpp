@@ -1,0 +1,390 @@
+// The language window driven through its real controls in an empty working
+// folder of its own: what it preselects from LC.INI, what its save button
+// writes or refuses, its check of the language box, and its translations.
+// Message boxes are answered by their OK button as a user answers them.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "localisation/country_table.hpp"
+#include "localisation/language_window_texts.hpp"
+#include "localisation/tform4.hpp"
+
+using namespace numelio::localisation;
+
+namespace {
+
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Message boxes that came up while it lived, each answered with OK.
+class MessageBoxes : public QObject {
+public:
+    struct Seen {
+        QString text;
+        QMessageBox::Icon icon;
+    };
+    MessageBoxes() {
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == last_) return;
+            last_ = box;
+            seen << Seen{box->text(), box->icon()};
+            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+        });
+        poll_.start(5);
+    }
+    // Lets the event loop run until `count` boxes were seen (or a second
+    // passed, so that a missing box fails the comparison instead of hanging).
+    void waitFor(int count) { QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= count, 1000); }
+    QList<Seen> seen;
+
+private:
+    QTimer poll_;
+    QPointer<QMessageBox> last_;
+};
+
+struct Window {
+    MessageBoxes boxes;  // every box the window shows is answered and recorded
+    std::unique_ptr<TForm4> form = std::make_unique<TForm4>();
+    QComboBox* idioma = form->findChild<QComboBox*>(QStringLiteral("ComboBox_Idioma"));
+    QComboBox* pais = form->findChild<QComboBox*>(QStringLiteral("ComboBox_Pais"));
+    QPushButton* salvar = form->findChild<QPushButton*>(QStringLiteral("Button_Salvar"));
+    QPushButton* nSalvar = form->findChild<QPushButton*>(QStringLiteral("Button_N_Salvar"));
+    QLabel* labelIdioma = form->findChild<QLabel*>(QStringLiteral("Label_Idioma"));
+    QLabel* labelPais = form->findChild<QLabel*>(QStringLiteral("Label_Pais"));
+
+    Window() {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        (void)QTest::qWaitForWindowActive(form.get());
+    }
+    // Picks a language as a user does: types its name into the box and
+    // presses Enter, which chooses the matching item.
+    void chooseLanguage(const QString& name) {
+        idioma->setFocus();
+        idioma->setEditText(name);
+        QTest::keyClick(idioma->lineEdit(), Qt::Key_Return);
+    }
+    // Types a country's name into its box.
+    void typeCountry(const QString& name) {
+        pais->setFocus();
+        pais->setEditText(name);
+    }
+};
+
+// The file's bytes, or "<none>" when there is no file.
+QByteArray lcIni() {
+    QFile file(QDir::current().filePath(QStringLiteral("LC.INI")));
+    if (!file.exists()) return "<none>";
+    if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return file.readAll();
+}
+
+void writeLcIni(const QByteArray& bytes) {
+    QFile file(QDir::current().filePath(QStringLiteral("LC.INI")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The captions `form` shows, in the table's order.
+QStringList captions(const Window& w) {
+    return {w.form->windowTitle(), w.labelIdioma->text(), w.labelPais->text(), w.salvar->text(), w.nSalvar->text()};
+}
+
+QStringList expectedCaptions(Language language) {
+    const LanguageWindowTable& t = languageWindowTable(language);
+    return {q(t.Caption), q(t.Label_Idioma), q(t.Label_Pais), q(t.Button_Salvar), q(t.Button_N_Salvar)};
+}
+
+QStringList items(const QComboBox* box) {
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i) list << box->itemText(i);
+    return list;
+}
+
+}  // namespace
+
+class TForm4Test : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> folder_;
+
+private slots:
+    void init() {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        QVERIFY(QDir::setCurrent(folder_->path()));
+    }
+    void cleanup() {
+        QDir::setCurrent(QDir::tempPath());
+        folder_.reset();
+    }
+
+    void layout() {
+        Window w;
+        QCOMPARE(w.form->size(), QSize(238, 118));
+        QCOMPARE(w.form->minimumSize(), QSize(238, 118));
+        QCOMPARE(w.form->maximumSize(), QSize(238, 118));
+        QCOMPARE(w.form->findChild<QLabel*>(QStringLiteral("Image_logo"))->geometry(), QRect(3, 3, 136, 40));
+        QCOMPARE(w.idioma->geometry().topLeft(), QPoint(148, 24));
+        QCOMPARE(w.idioma->width(), 88);
+        QCOMPARE(w.pais->geometry().topLeft(), QPoint(3, 64));
+        QCOMPARE(w.pais->width(), 233);
+        QCOMPARE(w.labelIdioma->pos(), QPoint(148, 8));
+        QCOMPARE(w.labelPais->pos(), QPoint(3, 48));
+        QCOMPARE(w.salvar->geometry(), QRect(3, 88, 114, 28));
+        QCOMPARE(w.nSalvar->geometry(), QRect(121, 88, 114, 28));
+        QCOMPARE(items(w.idioma), (QStringList{"English", "Español", "Português"}));
+        QVERIFY(w.idioma->isEditable() && w.pais->isEditable());
+        QCOMPARE(QApplication::focusWidget(), w.pais);
+        QCOMPARE(w.pais->accessibleName(), w.labelPais->text());
+        QCOMPARE(w.idioma->accessibleName(), w.labelIdioma->text());
+    }
+
+    // FormCreate preselects only a stored choice whose language and country
+    // are both valid.
+    void preselection_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<int>("captions");
+        QTest::newRow("PT and BR") << QByteArray("PT\r\nBR\r\n") << "Português" << "Brasil" << int(Language::PT);
+        QTest::newRow("ES and OU") << QByteArray("ES\r\nOU\r\n") << "Español" << "ZZ (Otros Países)"
+                                   << int(Language::ES);
+        QTest::newRow("EN and MX, the name's space kept")
+            << QByteArray("EN\nMX") << "English" << "Mexico " << int(Language::EN);
+        QTest::newRow("name=value lines") << QByteArray("L=PT\r\nC=EN\r\n") << "Português" << "Eslovénia"
+                                          << int(Language::PT);
+        QTest::newRow("invalid language XX") << QByteArray("XX\r\nBR\r\n") << "English" << "" << int(Language::EN);
+        QTest::newRow("invalid country") << QByteArray("ES\r\nXX\r\n") << "English" << "" << int(Language::EN);
+        QTest::newRow("lower case") << QByteArray("pt\r\nbr\r\n") << "English" << "" << int(Language::EN);
+        QTest::newRow("one line") << QByteArray("PT\r\n") << "English" << "" << int(Language::EN);
+        QTest::newRow("empty file") << QByteArray("") << "English" << "" << int(Language::EN);
+        QTest::newRow("no file") << QByteArray("<none>") << "English" << "" << int(Language::EN);
+    }
+    void preselection() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, language);
+        QFETCH(QString, country);
+        QFETCH(int, captions);
+        if (file != "<none>") writeLcIni(file);
+        Window w;
+        QCOMPARE(w.idioma->currentText(), language);
+        QCOMPARE(w.pais->currentText(), country);
+        QCOMPARE(::captions(w), expectedCaptions(Language(captions)));
+        QCOMPARE(lcIni(), file);
+        QVERIFY(!w.form->saveRequested() && !w.form->cancelRequested());
+    }
+
+    // What the save button writes, or the message it shows instead (in the
+    // language chosen in the window) with nothing written.
+    void save_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QString>("message");
+        const auto& en = languageWindowTable(Language::EN);
+        const auto& es = languageWindowTable(Language::ES);
+        const auto& pt = languageWindowTable(Language::PT);
+        QTest::newRow("Español, other countries") << "Español" << "ZZ (Otros Países)" << QByteArray("ES\r\nOU\r\n")
+                                                  << QString();
+        QTest::newRow("English, Mexico with its space") << "English" << "Mexico " << QByteArray("EN\r\nMX\r\n")
+                                                        << QString();
+        QTest::newRow("Português, Eslovénia") << "Português" << "Eslovénia" << QByteArray("PT\r\nEN\r\n")
+                                              << QString();
+        QTest::newRow("English, Mexico without its space") << "English" << "Mexico" << QByteArray("<none>")
+                                                           << q(en.TxtPaisInvalido);
+        // The box itself puts a name typed in another case right when it is
+        // left, as its completion does.
+        QTest::newRow("English, lower case put right by the box")
+            << "English" << "brazil" << QByteArray("EN\r\nBR\r\n") << QString();
+        QTest::newRow("Español, an English name") << "Español" << "Spain" << QByteArray("<none>")
+                                                  << q(es.TxtPaisInvalido);
+        QTest::newRow("Português, empty") << "Português" << "" << QByteArray("<none>") << q(pt.TxtPaisVazio);
+        QTest::newRow("Español, empty") << "Español" << "" << QByteArray("<none>") << q(es.TxtPaisVazio);
+    }
+    void save() {
+        QFETCH(QString, language);
+        QFETCH(QString, country);
+        QFETCH(QByteArray, written);
+        QFETCH(QString, message);
+        Window w;
+        w.chooseLanguage(language);
+        QCOMPARE(w.idioma->currentText(), language);
+        QCOMPARE(::captions(w), expectedCaptions(*languageFromName(language.toStdString())));
+        w.typeCountry(country);
+        QTest::mouseClick(w.salvar, Qt::LeftButton);
+        if (!message.isEmpty()) w.boxes.waitFor(1);
+        QTest::qWait(20);
+        QCOMPARE(lcIni(), written);
+        QCOMPARE(w.form->saveRequested(), message.isEmpty());
+        QCOMPARE(w.boxes.seen.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) QCOMPARE(w.boxes.seen[0].text, message);
+        QVERIFY(w.form->isVisible());
+        QVERIFY(!w.form->cancelRequested());
+    }
+
+    // Saving again replaces the file whole: two lines, 8 bytes.
+    void saveReplacesFile() {
+        writeLcIni("PT\r\nBR\r\nsomething else\r\n");
+        Window w;
+        w.chooseLanguage("English");
+        w.typeCountry("Portugal");
+        QTest::mouseClick(w.salvar, Qt::LeftButton);
+        QCOMPARE(lcIni(), QByteArray("EN\r\nPT\r\n"));
+        QVERIFY(w.form->saveRequested());
+        QVERIFY(w.boxes.seen.isEmpty());
+    }
+
+    // A new language empties the country box: the country has to be chosen
+    // again, and saving at once is refused.
+    void languageChangeEmptiesCountry() {
+        writeLcIni("PT\r\nBR\r\n");
+        Window w;
+        QCOMPARE(w.pais->currentText(), QStringLiteral("Brasil"));
+        w.chooseLanguage("Español");
+        QCOMPARE(w.pais->currentText(), QString());
+        QCOMPARE(::captions(w), expectedCaptions(Language::ES));
+        QCOMPARE(items(w.pais).size(), 117);
+        QVERIFY(items(w.pais).contains(QStringLiteral("España")));
+        QTest::mouseClick(w.salvar, Qt::LeftButton);
+        w.boxes.waitFor(1);
+        QCOMPARE(w.boxes.seen[0].text, q(languageWindowTable(Language::ES).TxtPaisVazio));
+        QCOMPARE(lcIni(), QByteArray("PT\r\nBR\r\n"));
+        QVERIFY(!w.form->saveRequested());
+    }
+
+    // Leaving the language box with a text that names no language puts
+    // "English" back and shows the message in all three languages.
+    void invalidLanguageText() {
+        writeLcIni("ES\r\nBR\r\n");
+        Window w;
+        QCOMPARE(w.idioma->currentText(), QStringLiteral("Español"));
+        w.idioma->setFocus();
+        w.idioma->setEditText(QStringLiteral("Klingon"));
+        QTest::keyClick(w.idioma, Qt::Key_Tab);
+        w.boxes.waitFor(1);
+        QCOMPARE(w.boxes.seen[0].text, q(TxtIdiomaInvalido));
+        QVERIFY(w.boxes.seen[0].text.startsWith(QStringLiteral("(English)Please choose an option of language.\r\n")));
+        QCOMPARE(w.idioma->currentText(), QStringLiteral("English"));
+        QCOMPARE(::captions(w), expectedCaptions(Language::EN));
+        QCOMPARE(w.pais->currentText(), QString());
+        QCOMPARE(lcIni(), QByteArray("ES\r\nBR\r\n"));
+    }
+
+    // A language name typed and left with Tab counts as chosen: the country
+    // names follow it.
+    void typedLanguageNameTranslates() {
+        Window w;
+        w.idioma->setFocus();
+        w.idioma->setEditText(QStringLiteral("Português"));
+        QTest::keyClick(w.idioma, Qt::Key_Tab);
+        QCOMPARE(::captions(w), expectedCaptions(Language::PT));
+        QVERIFY(items(w.pais).contains(QStringLiteral("Brasil")));
+    }
+
+    // A failed write is shown, sets no request and keeps the window open.
+    void unwritableLcIni() {
+        QVERIFY(QDir::current().mkdir(QStringLiteral("LC.INI")));
+        Window w;
+        w.chooseLanguage("English");
+        w.typeCountry("Brazil");
+        QTest::mouseClick(w.salvar, Qt::LeftButton);
+        w.boxes.waitFor(1);
+        QCOMPARE(w.boxes.seen[0].icon, QMessageBox::Critical);
+        QVERIFY2(w.boxes.seen[0].text.contains(QStringLiteral("LC.INI")), qPrintable(w.boxes.seen[0].text));
+        QVERIFY(!w.form->saveRequested());
+        QVERIFY(!w.form->cancelRequested());
+        QVERIFY(w.form->isVisible());
+        QVERIFY(QFileInfo(QStringLiteral("LC.INI")).isDir());
+    }
+
+    void cancelAndClose() {
+        writeLcIni("PT\r\nBR\r\n");
+        Window w;
+        QSignalSpy closed(w.form.get(), &TForm4::closed);
+        w.chooseLanguage("English");
+        w.typeCountry("Spain");
+        QTest::mouseClick(w.nSalvar, Qt::LeftButton);
+        QVERIFY(w.form->cancelRequested());
+        QVERIFY(!w.form->saveRequested());
+        QCOMPARE(lcIni(), QByteArray("PT\r\nBR\r\n"));
+        QCOMPARE(closed.count(), 0);
+        w.form->close();
+        QCOMPARE(closed.count(), 1);
+    }
+
+    // Every switch between the three languages leaves every caption and the
+    // country list in the new language; other codes change nothing.
+    void translation_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        for (const char* from : {"EN", "ES", "PT"})
+            for (const char* to : {"EN", "ES", "PT"})
+                QTest::addRow("%s to %s", from, to) << QString::fromLatin1(from) << QString::fromLatin1(to);
+    }
+    void translation() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        Window w;
+        w.form->PTraduzir(from);
+        w.pais->setEditText(QStringLiteral("typed"));
+        w.form->PTraduzir(to);
+        const Language language = *languageFromCode(to.toStdString());
+        QCOMPARE(::captions(w), expectedCaptions(language));
+        QCOMPARE(w.pais->currentText(), QString());
+        QCOMPARE(items(w.idioma), (QStringList{"English", "Español", "Português"}));
+
+        // The country box lists the language's 117 names, sorted.
+        QStringList names;
+        for (const Pais& p : ArrayPais) names << q(p.name(language));
+        QStringList shown = items(w.pais);
+        QCOMPARE(shown.size(), 117);
+        QStringList sortedShown = shown;
+        sortedShown.sort();
+        names.sort();
+        QCOMPARE(sortedShown, names);
+        QCOMPARE(w.pais->accessibleName(), w.labelPais->text());
+
+        w.form->PTraduzir(QStringLiteral("pt"));
+        w.form->PTraduzir(QString());
+        QCOMPARE(::captions(w), expectedCaptions(language));
+        QCOMPARE(items(w.pais), shown);
+    }
+
+    // The list is alphabetical in its language, accented letters beside the
+    // plain ones.
+    void countryOrder() {
+        Window w;
+        w.form->PTraduzir(QStringLiteral("PT"));
+        const QStringList shown = items(w.pais);
+        QVERIFY(shown.indexOf(QStringLiteral("África do Sul")) < shown.indexOf(QStringLiteral("Alemanha")));
+        QVERIFY(shown.indexOf(QStringLiteral("Zimbábue")) == shown.size() - 2);  // "ZZ(Outros Países)" last
+        QCOMPARE(shown.first(), QStringLiteral("África do Sul"));
+        w.form->PTraduzir(QStringLiteral("EN"));
+        QCOMPARE(items(w.pais).first(), QStringLiteral("Algeria"));
+        QCOMPARE(items(w.pais).last(), QStringLiteral("ZZ (Other Countries)"));
+    }
+
+    // The country box completes a typed beginning from its items.
+    void completion() {
+        Window w;
+        w.pais->setFocus();
+        QTest::keyClicks(w.pais, QStringLiteral("Switz"));
+        QCOMPARE(w.pais->currentText(), QStringLiteral("Switzerland"));
+    }
+};
+
+QTEST_MAIN(TForm4Test)
+#include "tform4_test.moc"
