@@ -1,0 +1,372 @@
+// The settings window's rules without widgets: its own reading of CONFIG.INI,
+// the corrections and rebuilt items of the symbol boxes, the warnings while
+// typing, the external files and the save.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include "settings/config_ini.hpp"
+#include "settings/settings_window_rules.hpp"
+
+using namespace numelio::settings;
+
+namespace {
+
+std::string s(const QString& t) { return t.toStdString(); }
+
+QList<QByteArray> linhas(std::initializer_list<const char*> l) {
+    QList<QByteArray> r;
+    for (const char* x : l) r << QByteArray(x);
+    return r;
+}
+
+const QList<QByteArray> Padrao = linhas({",S.11", "50", "60", "200", "0SSNS", "NNN", ""});
+
+// Padrao with line `n` (1-based) replaced.
+QList<QByteArray> com(int n, const char* linha) {
+    QList<QByteArray> r = Padrao;
+    r[n - 1] = linha;
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// The window's reader.
+
+struct Leitura {
+    const char* nome;
+    QList<QByteArray> arquivo;
+    std::function<void(EstadoJanelaConfig&)> mudancas;  // from the initial state
+};
+
+std::vector<Leitura> leituras() {
+    using E = EstadoJanelaConfig;
+    return {
+        {"no lines", {}, [](E&) {}},
+        {"six lines are ignored whole", linhas({".N,00", "8", "0", "5", "1NNSN", "SSS"}), [](E&) {}},
+        {"the file saved from the defaults", Padrao, [](E&) {}},
+        {"every field changed",
+         linhas({";N 30", "8", "0", "5", "1NNSN", "SSS", "C:\\batch folder"}),
+         [](E& e) {
+             e.SimboloD = ";";
+             e.OcultarD = false;
+             e.SimboloA = " ";
+             e.Agrupamento = 3;
+             e.Zero = 0;
+             e.CasasD = 8;
+             e.TelaCalcAnt = 0;
+             e.LimparCalcAnt = 5;
+             e.IncCalcAnt = 1;
+             e.ForNumero = false;
+             e.ForSeparador = false;
+             e.ForData = true;
+             e.SalvarCalcAnterior = false;
+             e.ArquivoUsar = e.ArquivoCalcAnt = e.ArquivoMemoriaRecente = true;
+             e.ArquivoCaminho = "C:\\batch folder";
+         }},
+        {"lines 8 and 9 play no part", Padrao + linhas({"extra", "NNN"}), [](E&) {}},
+        {"refused decimal digit 5", com(1, "5S.11"), [](E&) {}},
+        {"refused decimal R", com(1, "RS;11"), [](E& e) { e.SimboloA = ";"; }},
+        {"refused decimal j", com(1, "jS.11"), [](E&) {}},
+        {"letter a is a decimal symbol", com(1, "aS.11"), [](E& e) { e.SimboloD = "a"; }},
+        {"lower-case r is a decimal symbol", com(1, "rS.11"), [](E& e) { e.SimboloD = "r"; }},
+        {"equal symbols '.': grouping becomes ','", com(1, ".S.11"),
+         [](E& e) {
+             e.SimboloD = ".";
+             e.SimboloA = ",";
+         }},
+        {"equal symbols ',': grouping stays '.'", com(1, ",S,11"), [](E&) {}},
+        {"refused decimal corrected to the stored grouping ','", com(1, "5S,11"), [](E&) {}},
+        {"grouping digit taken without check", com(1, ",S521"), [](E& e) {
+             e.SimboloA = "5";
+             e.Agrupamento = 2;
+         }},
+        {"lower-case flags", com(1, ",n.11"), [](E& e) { e.OcultarD = false; }},
+        {"other letters keep the check box", com(1, ",x.11"), [](E&) {}},
+        {"style 4 selects nothing new", com(1, ",S.40"), [](E& e) { e.Zero = 0; }},
+        {"four characters suffice, zero stays", com(1, ",N;0"),
+         [](E& e) {
+             e.OcultarD = false;
+             e.SimboloA = ";";
+             e.Agrupamento = 0;
+         }},
+        {"three characters: line 1 ignored", com(1, ";N "), [](E&) {}},
+        {"places 0 brought up to 1", com(2, "0"), [](E& e) { e.CasasD = 1; }},
+        {"places 70000 brought down to 65535", com(2, "70000"), [](E& e) { e.CasasD = 65535; }},
+        {"places 65535", com(2, "65535"), [](E& e) { e.CasasD = 65535; }},
+        {"places -5 brought up to 1", com(2, "-5"), [](E& e) { e.CasasD = 1; }},
+        {"places abc: 50", com(2, "abc"), [](E&) {}},
+        {"places empty: 50", com(2, ""), [](E&) {}},
+        {"places beyond any integer: 50", com(2, "99999999999999999999"), [](E&) {}},
+        {"history share 95 brought down to 90", com(3, "95"), [](E& e) { e.TelaCalcAnt = 90; }},
+        {"history share 45 taken", com(3, "45"), [](E& e) { e.TelaCalcAnt = 45; }},
+        {"history share x: 60", com(3, "x"), [](E&) {}},
+        {"limit 10000001 brought down", com(4, "10000001"), [](E& e) { e.LimparCalcAnt = 10000000; }},
+        {"limit 0 brought up to 1", com(4, "0"), [](E& e) { e.LimparCalcAnt = 1; }},
+        {"line 5 lower case", com(5, "1nnsn"),
+         [](E& e) {
+             e.IncCalcAnt = 1;
+             e.ForNumero = false;
+             e.ForSeparador = false;
+             e.ForData = true;
+             e.SalvarCalcAnterior = false;
+         }},
+        {"line 5 digit 2 selects the first item", com(5, "2SSNS"), [](E&) {}},
+        {"line 5 digit 9 selects the first item", com(5, "9SSNS"), [](E&) {}},
+        {"line 5 letter selects the first item", com(5, "xSSNS"), [](E&) {}},
+        {"line 5 short still read", com(5, "1N"),
+         [](E& e) {
+             e.IncCalcAnt = 1;
+             e.ForNumero = false;
+         }},
+        {"line 5 empty", com(5, ""), [](E&) {}},
+        {"line 6 short still read", com(6, "sS"),
+         [](E& e) { e.ArquivoUsar = e.ArquivoCalcAnt = true; }},
+        {"line 6 lower case", com(6, "sns"),
+         [](E& e) { e.ArquivoUsar = e.ArquivoMemoriaRecente = true; }},
+        {"line 7 unchanged, blanks kept", com(7, "  /tmp/a b  "), [](E& e) { e.ArquivoCaminho = "  /tmp/a b  "; }},
+    };
+}
+
+class WindowReader : public testing::TestWithParam<Leitura> {};
+
+TEST_P(WindowReader, FillsTheControls) {
+    const Leitura& l = GetParam();
+    EstadoJanelaConfig esperado;
+    l.mudancas(esperado);
+    const EstadoJanelaConfig lido = LerConfigIniDaJanela(l.arquivo);
+    EXPECT_EQ(s(lido.SimboloD), s(esperado.SimboloD));
+    EXPECT_EQ(s(lido.SimboloA), s(esperado.SimboloA));
+    EXPECT_EQ(s(lido.ArquivoCaminho), s(esperado.ArquivoCaminho));
+    EXPECT_EQ(lido.CasasD, esperado.CasasD);
+    EXPECT_EQ(lido.TelaCalcAnt, esperado.TelaCalcAnt);
+    EXPECT_EQ(lido.LimparCalcAnt, esperado.LimparCalcAnt);
+    EXPECT_EQ(lido.IncCalcAnt, esperado.IncCalcAnt);
+    EXPECT_TRUE(lido == esperado);
+}
+
+std::string nomeDoCaso(const char* nome) {
+    std::string n;
+    for (const char* c = nome; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WindowReader, testing::ValuesIn(leituras()),
+                         [](const testing::TestParamInfo<Leitura>& info) { return nomeDoCaso(info.param.nome); });
+
+// Whatever the file holds, what the window then saves loads back to exactly
+// what the window showed (a digit taken as grouping symbol is saved as ".").
+TEST_P(WindowReader, WhatASaveWritesTheLoaderAccepts) {
+    const EstadoJanelaConfig lido = LerConfigIniDaJanela(GetParam().arquivo);
+    const TConfiguracao esperado = ConfiguracaoDaJanela(lido);
+    QByteArray bytes;
+    ASSERT_TRUE(Montar_CONFIG_INI(esperado, GetParam().arquivo, bytes).ok());
+    EXPECT_TRUE(LerConfigIni(numelio::platform::splitLines(bytes)) == esperado) << bytes.toStdString();
+}
+
+TEST(WindowReader, ReadsTheFileFromDisk) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString caminho = dir.filePath("CONFIG.INI");
+    EXPECT_TRUE(CarregarConfigDaJanela(caminho).estado == EstadoJanelaConfig{});
+    EXPECT_TRUE(CarregarConfigDaJanela(caminho).status.ok());
+
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(";N 21\n8\r7\r\n9\n0SSNS\nNNN\n");  // mixed line ends, 6 lines
+    f.close();
+    EXPECT_TRUE(CarregarConfigDaJanela(caminho).estado == EstadoJanelaConfig{});
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("/x\n");
+    f.close();
+    const EstadoJanelaConfig e = CarregarConfigDaJanela(caminho).estado;
+    EXPECT_EQ(s(e.SimboloD), ";");
+    EXPECT_EQ(e.CasasD, 8);
+    EXPECT_EQ(e.TelaCalcAnt, 7);
+    EXPECT_EQ(s(e.ArquivoCaminho), "/x");
+
+    // A folder in the file's place cannot be read: initial state and an error.
+    QDir(dir.path()).mkdir("other");
+    const LeituraJanelaConfig pasta = CarregarConfigDaJanela(dir.filePath("other"));
+    EXPECT_FALSE(pasta.status.ok());
+    EXPECT_TRUE(pasta.estado == EstadoJanelaConfig{});
+}
+
+// ---------------------------------------------------------------------------
+// Symbol boxes.
+
+TEST(SymbolBoxes, DecimalSymbolCorrections) {
+    const struct {
+        const char* digitado;
+        const char* resultado;
+    } casos[] = {{"5", ","}, {"R", ","}, {"j", ","}, {"a", "a"}, {" ", " "}, {"r", "r"},
+                 {"-", ","}, {";", ";"}, {".", "."}, {"", ""},   {"\\", ","}, {"e", "e"}};
+    for (const auto& c : casos) EXPECT_EQ(s(CorrigirSimboloD(c.digitado)), c.resultado) << '"' << c.digitado << '"';
+
+    // Exactly 35 refused characters: every one becomes ",".
+    const QString recusados = QString::fromUtf16(SimbolosDRecusados);
+    EXPECT_EQ(recusados.size(), 35);
+    for (QChar c : recusados) EXPECT_EQ(s(CorrigirSimboloD(QString(c))), ",") << QString(c).toStdString();
+}
+
+TEST(SymbolBoxes, GroupingSymbolCorrections) {
+    const struct {
+        const char* digitado;
+        const char* resultado;
+    } casos[] = {{"5", "."}, {"0", "."}, {"-", "."}, {"R", "R"}, {"j", "j"}, {"a", "a"}, {" ", " "}, {"", ""}};
+    for (const auto& c : casos) EXPECT_EQ(s(CorrigirSimboloA(c.digitado)), c.resultado) << '"' << c.digitado << '"';
+}
+
+TEST(SymbolBoxes, RebuiltItems) {
+    EXPECT_EQ(ItensZero("a"), (QStringList{"a73", "0a73"}));
+    EXPECT_EQ(ItensZero(","), (QStringList{",73", "0,73"}));
+    EXPECT_EQ(ItensZero(""), (QStringList{"73", "073"}));
+    EXPECT_EQ(ItensAgrupamento(" "), (QStringList{"123456789", "123 456 789", "12 34 56 78", "12 34 56 789"}));
+    EXPECT_EQ(ItensAgrupamento("."), (QStringList{"123456789", "123.456.789", "12.34.56.78", "12.34.56.789"}));
+    EXPECT_EQ(ItensAgrupamento(""), (QStringList{"123456789", "123456789", "12345678", "123456789"}));
+}
+
+TEST(SymbolBoxes, WarningsWhileTyping) {
+    using A = AvisoSimbolo;
+    EXPECT_EQ(AvisosAoMudar(".", "."), QList<A>{A::SimboloIgual});
+    EXPECT_EQ(AvisosAoMudar("", "."), QList<A>{A::CampoVazio});
+    EXPECT_EQ(AvisosAoMudar("", ""), (QList<A>{A::SimboloIgual, A::CampoVazio}));
+    EXPECT_EQ(AvisosAoMudar(";", "."), QList<A>{});
+}
+
+// ---------------------------------------------------------------------------
+// External files.
+
+TEST(ExternalFiles, ListFollowsBothCheckBoxes) {
+    const QString p = QDir::toNativeSeparators("/data/batch");
+    const QString sep = QDir::separator();
+    EXPECT_EQ(ArquivosExternos("/data/batch", false, false),
+              (QStringList{p + sep + "input.txt", p + sep + "output.txt"}));
+    EXPECT_EQ(ArquivosExternos("/data/batch", true, false),
+              (QStringList{p + sep + "input.txt", p + sep + "output.txt", p + sep + "memory.txt"}));
+    EXPECT_EQ(ArquivosExternos("/data/batch", false, true),
+              (QStringList{p + sep + "input.txt", p + sep + "output.txt", p + sep + "last.txt"}));
+    EXPECT_EQ(ArquivosExternos("/data/batch", true, true),
+              (QStringList{p + sep + "input.txt", p + sep + "output.txt", p + sep + "memory.txt",
+                           p + sep + "last.txt"}));
+    // An empty folder is the working folder, where the batch mode looks.
+    EXPECT_EQ(ArquivosExternos("", true, true), (QStringList{"input.txt", "output.txt", "memory.txt", "last.txt"}));
+}
+
+TEST(ExternalFiles, CreatesOnlyTheMissingOnesEmpty) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto escrever = [&](const QString& nome, const QByteArray& conteudo) {
+        QFile f(dir.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    };
+    escrever("input.txt", "2\r\n+\r\n3\r\n");
+    escrever("Memory.txt", "1\r\n");  // another spelling of memory.txt: the same file for the batch mode
+
+    ASSERT_TRUE(CriarArquivosQueFaltam(ArquivosExternos(dir.path(), true, false)).ok());
+    const QStringList presentes = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(presentes, (QStringList{"Memory.txt", "input.txt", "output.txt"}));
+    EXPECT_EQ(QFileInfo(dir.filePath("output.txt")).size(), 0);
+    QFile entrada(dir.filePath("input.txt"));
+    ASSERT_TRUE(entrada.open(QIODevice::ReadOnly));
+    EXPECT_EQ(entrada.readAll(), QByteArray("2\r\n+\r\n3\r\n"));
+    EXPECT_EQ(QFileInfo(dir.filePath("Memory.txt")).size(), 3);
+}
+
+TEST(ExternalFiles, StopsAtTheFirstFileThatCannotBeCreated) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList caminhos{QDir::toNativeSeparators(dir.filePath("missing/input.txt")),
+                               QDir::toNativeSeparators(dir.filePath("output.txt"))};
+    const numelio::platform::FileStatus status = CriarArquivosQueFaltam(caminhos);
+    EXPECT_FALSE(status.ok());
+    EXPECT_TRUE(status.error.contains("input.txt")) << s(status.error);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("output.txt")));
+}
+
+// ---------------------------------------------------------------------------
+// Saving.
+
+QByteArray salvar(const EstadoJanelaConfig& e, const QByteArray& existente = QByteArray(), bool haArquivo = false) {
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath("CONFIG.INI");
+    if (haArquivo) {
+        QFile f(caminho);
+        if (!f.open(QIODevice::WriteOnly)) return "<cannot prepare>";
+        f.write(existente);
+    }
+    if (!SalvarConfigDaJanela(caminho, e).ok()) return "<failed>";
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+TEST(Save, WritesTheStoredLayout) {
+    const QByteArray padrao = ",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\n";
+    EXPECT_EQ(salvar(EstadoJanelaConfig{}), padrao);
+
+    EstadoJanelaConfig iguais;
+    iguais.SimboloD = ";";
+    iguais.SimboloA = ";";
+    EXPECT_EQ(salvar(iguais).left(7), QByteArray(",S.11\r\n")) << "equal symbols write ',' and '.'";
+
+    EstadoJanelaConfig vazio;
+    vazio.SimboloD = "";
+    vazio.SimboloA = ";";
+    EXPECT_EQ(salvar(vazio).left(7), QByteArray(",S;11\r\n")) << "an empty box writes the default";
+
+    EstadoJanelaConfig naoCorrigido;  // the focus never left the boxes
+    naoCorrigido.SimboloD = "R";
+    naoCorrigido.SimboloA = "7";
+    EXPECT_EQ(salvar(naoCorrigido).left(7), QByteArray(",S.11\r\n")) << "refused symbols are never written";
+
+    EstadoJanelaConfig tudo;
+    tudo.SimboloD = "a";
+    tudo.OcultarD = false;
+    tudo.SimboloA = " ";
+    tudo.Agrupamento = 3;
+    tudo.Zero = 0;
+    tudo.CasasD = 65535;
+    tudo.TelaCalcAnt = 0;
+    tudo.LimparCalcAnt = 10000000;
+    tudo.IncCalcAnt = 1;
+    tudo.ForNumero = false;
+    tudo.ForSeparador = false;
+    tudo.ForData = true;
+    tudo.SalvarCalcAnterior = false;
+    tudo.ArquivoUsar = true;
+    tudo.ArquivoCalcAnt = false;
+    tudo.ArquivoMemoriaRecente = true;
+    tudo.ArquivoCaminho = "/srv/batch";
+    EXPECT_EQ(salvar(tudo), QByteArray("aN 30\r\n65535\r\n0\r\n10000000\r\n1NNSN\r\nSNS\r\n/srv/batch\r\n"));
+}
+
+TEST(Save, KeepsLinesAfterTheSeventhAndFillsShortFiles) {
+    EXPECT_EQ(salvar(EstadoJanelaConfig{}, "xxxxx\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nline 8\r\n\xE9 9\n", true),
+              QByteArray(",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\nline 8\r\n\xE9 9\r\n"));
+    EXPECT_EQ(salvar(EstadoJanelaConfig{}, "a\r\nb\r\nc\r\n", true),
+              QByteArray(",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\n"));
+}
+
+TEST(Save, FailsWithoutTouchingAnUnreadableFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("CONFIG.INI"));
+    EXPECT_FALSE(SalvarConfigDaJanela(dir.filePath("CONFIG.INI"), EstadoJanelaConfig{}).ok());
+    EXPECT_TRUE(QFileInfo(dir.filePath("CONFIG.INI")).isDir());
+}
+
+TEST(Save, OutOfRangeValuesAreBroughtIntoRange) {
+    EstadoJanelaConfig e;
+    e.CasasD = 0;
+    e.TelaCalcAnt = 95;
+    e.LimparCalcAnt = -3;
+    e.Agrupamento = -1;
+    e.IncCalcAnt = 5;
+    EXPECT_EQ(salvar(e), QByteArray(",S.11\r\n1\r\n90\r\n1\r\n0SSNS\r\nNNN\r\n\r\n"));
+}
+
+}  // namespace
