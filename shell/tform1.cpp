@@ -30,6 +30,8 @@
 #include "calculator/history_file.hpp"
 #include "calculator/logo_bmp.hpp"
 #include "help/tform5.hpp"
+#include "localisation/tform4.hpp"
+#include "settings/tform6.hpp"
 #include "settings/configuracao.hpp"
 #include "shell/big_text_edit.hpp"
 #include "shell/default_advertising.hpp"
@@ -118,6 +120,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Memo_Valor->setKeyPressHandler([this](QChar c) { return calc_->Memo_ValorKeyPress(c); });
     advertising_ = std::make_unique<PresentationOnlyAdvertising>(*this);
     sobre_.setCheck([this] { Timer_Fechar_Form3Timer(); });
+    idioma_.setCheck([this] { Timer_Fechar_Form4Timer(); });
+    config_.setCheck([this] { Timer_Fechar_Form6Timer(); });
 
     PTraduzir(QStringLiteral("EN"));
     setCaption(Label_MostrarInteiro, QStringLiteral("0"));
@@ -468,7 +472,9 @@ void TForm1::FormShow() {
     PTraduz_LC_INI();
     startupStep("PTraduz_LC_INI");
     sobre_.clearOpenFlag();
+    idioma_.clearOpenFlag();
     ajuda_.clearOpenFlag();
+    config_.clearOpenFlag();
     startupStep("open flags");
     const platform::FileStatus configuracao = CarregarConfiguracao();
     startupStep("Carregar_CONFIG_INI");
@@ -652,6 +658,10 @@ void TForm1::PTraduzir(const QString& codigo) {
     MenuItem_SalvarHTML->setText(MI_SalvarHTML->text());
     MenuItem_SalvarTXT->setText(MI_SalvarTXT->text());
     MenuItem_Limpar->setText(Button_LimparCalculoAnterior->text());
+}
+
+const localisation::TextosPrincipal& TForm1::textos() const {
+    return calc_->textos();
 }
 
 void TForm1::applyTexts(const localisation::TextosPrincipal& t) {
@@ -1000,9 +1010,15 @@ void TForm1::exportarHistorico(calculator::FormatoExportacao formato) {
 // ---------------------------------------------------------------------------
 // Secondary windows
 
-void TForm1::MI_IdiomaClick() {}
+void TForm1::MI_IdiomaClick() {
+    if (idioma_.openOrFocus(this, MI_Idioma->text()))
+        Timer_Fechar_Form4->start();
+}
 
-void TForm1::MI_ConfigClick() {}
+void TForm1::MI_ConfigClick() {
+    if (config_.openOrFocus(this, MI_Config->text()))
+        Timer_Fechar_Form6->start();
+}
 
 void TForm1::MI_TopicosClick() {
     // The help window has no outcome and no watch: the user closes it.
@@ -1022,9 +1038,32 @@ void TForm1::Timer_Fechar_Form3Timer() {
     Timer_Fechar_Form3->stop();
 }
 
-void TForm1::Timer_Fechar_Form4Timer() {}
+// Both requests are read before the window is destroyed.
+void TForm1::Timer_Fechar_Form4Timer() {
+    localisation::TForm4* idioma = idioma_.instance();
+    if (!idioma)
+        return;
+    if (idioma->saveRequested()) {
+        idioma_.destroy();
+        Timer_Fechar_Form4->stop();
+        applySavedLanguage();
+    } else if (idioma->cancelRequested()) {
+        idioma_.destroy();
+        Timer_Fechar_Form4->stop();
+    }
+}
 
-void TForm1::Timer_Fechar_Form6Timer() {}
+// The outcome is read before the window is destroyed.
+void TForm1::Timer_Fechar_Form6Timer() {
+    settings::TForm6* config = config_.instance();
+    if (!config || config->outcome() == 0)
+        return;
+    const int codigo = config->outcome();
+    config_.destroy();
+    if (codigo == 1)
+        applySavedSettings();
+    Timer_Fechar_Form6->stop();
+}
 
 void TForm1::applySavedSettings() {
     const platform::FileStatus status = CarregarConfiguracao();

@@ -49,6 +49,12 @@ class Calculadora;
 namespace numelio::help {
 class TForm5;
 }
+namespace numelio::localisation {
+class TForm4;
+}
+namespace numelio::settings {
+class TForm6;
+}
 
 namespace numelio::shell {
 
@@ -76,6 +82,9 @@ public:
     // the window: the file's language when language and country are both
     // valid, English otherwise.
     void PTraduz_LC_INI();
+    // The current-language texts as PTraduzir set them last, message texts
+    // (TxtFormato ... TxtData) included.
+    const localisation::TextosPrincipal& textos() const;
 
     // The advertisement rotation. Until one is set, the window uses a rotation
     // that reaches no server and only ends the splash presentations.
@@ -316,7 +325,9 @@ private:
     QString CodigoPubl;
     QPointer<TForm2> splash_;
     WindowSlot<TForm3> sobre_;
+    WindowSlot<localisation::TForm4> idioma_;
     WindowSlot<help::TForm5> ajuda_;
+    WindowSlot<settings::TForm6> config_;
     std::unique_ptr<publ::Advertising> advertising_;
     std::function<void(const QString&)> startupObserver_;
 };
