@@ -141,7 +141,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // FormClose: saves the history to MEMORY.TXT when the settings ask for it.
+    // FormClose: stops the advertisements, empties their buffer files, then
+    // saves the history to MEMORY.TXT when the settings ask for it.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -294,8 +295,9 @@ private:
     QFileDialog* SaveDialog_MCalculo = nullptr;
     QString ultimoArquivoExportado_;
 
-    // Timers of the start-up, the secondary windows and the advertisements. They
-    // are created with their intervals and stay idle until their duties exist.
+    // Timers of the start-up, the secondary windows and the advertisements,
+    // found by their object names. The advertisement rotation set with
+    // setAdvertising runs its own; the two here are only stopped at shutdown.
     QTimer* Timer_Fim_Apresentacao = nullptr;
     QTimer* Timer_Ini_Publ = nullptr;
     QTimer* Timer_CarregarMemoria = nullptr;
