@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "localisation/lc_ini.hpp"
 #include "shell/clickable_label.hpp"
@@ -81,6 +82,9 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
     Button_Fechar->setFont(bold);
     anchors_.place(Button_Fechar, QRect(8, H - 29 - 12, 67, 29), L | B);
     connect(Button_Fechar, &QPushButton::clicked, this, &TForm3::Button_FecharClick);
+    // Escape does what Close does, as in any information window.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TForm3::Button_FecharClick);
 
     QLabel* bottom[] = {labels_.Label_Direito, labels_.Label_Desenvolvedor, labels_.Label_Documentacao};
     int top = H - 52;

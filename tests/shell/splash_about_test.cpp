@@ -378,6 +378,11 @@ void SplashAboutTest::licenca() {
     QFile licenca(QStringLiteral(NUMELIO_SOURCE_DIR "/LICENSE"));
     QVERIFY(licenca.open(QIODevice::ReadOnly));
     QVERIFY(texto.startsWith(QString::fromUtf8(licenca.readAll())));
+
+    // Escape closes the window as Close does.
+    QCOMPARE(sobre.outcome(), 0);
+    QTest::keyClick(memo, Qt::Key_Escape);
+    QCOMPARE(sobre.outcome(), 1);
 }
 
 void SplashAboutTest::ligacoesAbremOSite_data() {
