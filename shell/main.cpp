@@ -1,32 +1,18 @@
 // Numelio's entry point.
-#include <QApplication>
 #include <QByteArray>
-#include <QMessageBox>
 #include <cstdio>
 
 #include "calculator/batch_mode.hpp"
 #include "localisation/textos.hpp"
 #include "settings/configuracao.hpp"
 #include "shell/startup.hpp"
-#include "shell/tform1.hpp"
+#include "shell/windowed.hpp"
 
 namespace {
 
 void relatarErro(const QString& erro) {
     const QByteArray texto = erro.toLocal8Bit();
     std::fprintf(stderr, "numelio: %s\n", texto.constData());
-}
-
-// The windowed program: the main window and the event loop. The program ends
-// when the main window closes. A settings file that could not be read is
-// reported in a message box once the window shows.
-int runWindowed(int argc, char* argv[], const numelio::platform::FileStatus& configuracao) {
-    QApplication app(argc, argv);
-    numelio::shell::TForm1 form;
-    form.show();
-    if (!configuracao.ok())
-        QMessageBox::critical(&form, form.windowTitle(), configuracao.error);
-    return app.exec();
 }
 
 }  // namespace
@@ -50,5 +36,5 @@ int main(int argc, char* argv[]) {
     }
     if (lote.executou)
         return 0;
-    return runWindowed(argc, argv, configuracao);
+    return numelio::shell::runWindowed(argc, argv);
 }

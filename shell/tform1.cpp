@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -24,24 +23,25 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
 #include "calculator/calculadora.hpp"
 #include "calculator/history_file.hpp"
 #include "calculator/logo_bmp.hpp"
+#include "help/tform5.hpp"
+#include "localisation/tform4.hpp"
 #include "settings/configuracao.hpp"
+#include "settings/tform6.hpp"
 #include "shell/big_text_edit.hpp"
+#include "shell/default_advertising.hpp"
 #include "shell/deployment.hpp"
 #include "shell/entry_field.hpp"
 #include "shell/popup_shortcuts.hpp"
-
-// The logo lives in the shell library's resources; a static library's resources
-// must be registered explicitly, and only from the global namespace.
-static void initShellResources() {
-    Q_INIT_RESOURCE(shell);
-}
+#include "shell/startup.hpp"
+#include "shell/tform2.hpp"
+#include "shell/tform3.hpp"
+#include "shell/web_site.hpp"
 
 namespace numelio::shell {
 
@@ -99,7 +99,7 @@ QLabel* novaLegenda(QWidget* parent, const char* name) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-    initShellResources();
+    loadShellResources();
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(localisation::TituloPrograma);
 
@@ -118,12 +118,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     calc_ = std::make_unique<calculator::Calculadora>(*this, settings::Configuracao());
     Memo_Valor->setKeyPressHandler([this](QChar c) { return calc_->Memo_ValorKeyPress(c); });
+    advertising_ = std::make_unique<PresentationOnlyAdvertising>(*this);
+    sobre_.setCheck([this] { Timer_Fechar_Form3Timer(); });
+    idioma_.setCheck([this] { Timer_Fechar_Form4Timer(); });
+    config_.setCheck([this] { Timer_Fechar_Form6Timer(); });
 
-    PTraduzir(localisation::TextosIngles());
+    PTraduzir(QStringLiteral("EN"));
     setCaption(Label_MostrarInteiro, QStringLiteral("0"));
     setCaption(Label_MostrarDecimal, QStringLiteral("0"));
-    setCaption(Label_MostrarCalculoAnterior,
-               QString::number(calc_->historico().QtdCalcAnt()) + localisation::TextosIngles().TxtCalcAnteriores);
     MostrarSimboloD();
 
     client_->installEventFilter(this);
@@ -137,6 +139,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 TForm1::~TForm1() {
     // The calculator talks to the controls; it goes before they do.
     calc_.reset();
+    // The rotation talks to this window as its host.
+    advertising_.reset();
+}
+
+void TForm1::setAdvertising(std::unique_ptr<publ::Advertising> advertising) {
+    if (advertising)
+        advertising_ = std::move(advertising);
 }
 
 // ---------------------------------------------------------------------------
@@ -416,13 +425,22 @@ void TForm1::criarTimers() {
         t->setInterval(intervalo);
         return t;
     };
+    // The presentation timer runs from the window's creation until it ends a
+    // presentation; its ticks do nothing before the window has been shown.
     Timer_Fim_Apresentacao = timer("Timer_Fim_Apresentacao", 900);
+    connect(Timer_Fim_Apresentacao, &QTimer::timeout, this, &TForm1::Timer_Fim_ApresentacaoTimer);
+    Timer_Fim_Apresentacao->start();
     Timer_Ini_Publ = timer("Timer_Ini_Publ", 100);
+    Timer_Ini_Publ->setSingleShot(true);
+    connect(Timer_Ini_Publ, &QTimer::timeout, this, &TForm1::Timer_Ini_PublTimer);
     Timer_CarregarMemoria = timer("Timer_CarregarMemoria", 100);
     connect(Timer_CarregarMemoria, &QTimer::timeout, this, &TForm1::Timer_CarregarMemoriaTimer);
     Timer_Fechar_Form3 = timer("Timer_Fechar_Form3", 1000);
+    connect(Timer_Fechar_Form3, &QTimer::timeout, this, &TForm1::Timer_Fechar_Form3Timer);
     Timer_Fechar_Form4 = timer("Timer_Fechar_Form4", 1000);
+    connect(Timer_Fechar_Form4, &QTimer::timeout, this, &TForm1::Timer_Fechar_Form4Timer);
     Timer_Fechar_Form6 = timer("Timer_Fechar_Form6", 1000);
+    connect(Timer_Fechar_Form6, &QTimer::timeout, this, &TForm1::Timer_Fechar_Form6Timer);
     HTML_Publ_Off_Line_Timer = timer("HTML_Publ_Off_Line_Timer", 10000);
     HTML_Publ_On_Line_Timer = timer("HTML_Publ_On_Line_Timer", 15000);
 }
@@ -438,25 +456,136 @@ void TForm1::showEvent(QShowEvent* event) {
     }
 }
 
-void TForm1::FormShow() {
-    ContCarregarMemoria = 0;
-    Dimensoes_Iniciais();
-    PTraduzir(localisation::TextosIngles());
-    // The settings file was loaded before the window existed (main), so that
-    // the batch mode could run without a display; the layout reads it now.
-    GroupBox_TelaResize();
-    MostrarSimboloD();
-    calc_->reset();
-    focarEntrada();
-    // The splash window does not exist yet: the history load starts now.
-    Timer_CarregarMemoria->start();
+void TForm1::startupStep(const char* name) {
+    if (startupObserver_)
+        startupObserver_(QLatin1String(name));
 }
 
+// The start-up sequence. The batch mode has already decided in main, before
+// any window existed: this runs only when it did not run, so the sequence
+// goes on from the calculator state straight to the visible window.
+void TForm1::FormShow() {
+    ContCarregarMemoria = 0;
+    startupStep("ContCarregarMemoria");
+    Dimensoes_Iniciais();
+    startupStep("Dimensoes_Iniciais");
+    PTraduz_LC_INI();
+    startupStep("PTraduz_LC_INI");
+    sobre_.clearOpenFlag();
+    idioma_.clearOpenFlag();
+    ajuda_.clearOpenFlag();
+    config_.clearOpenFlag();
+    startupStep("open flags");
+    const platform::FileStatus configuracao = CarregarConfiguracao();
+    startupStep("Carregar_CONFIG_INI");
+    GroupBox_TelaResize();
+    startupStep("GroupBox_TelaResize");
+    MostrarSimboloD();
+    startupStep("SpButton_Separador");
+    calc_->reset();
+    startupStep("calculator state");
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    startupStep("window normal");
+    showNewSplash();
+    startupStep("TForm2");
+    EmApresentacao = true;
+    startupStep("EmApresentacao");
+    EnderecoPubl = QString::fromLatin1(AdvertisingServer);
+    CaminhoPubl = QStringLiteral("va01/va01");
+    startupStep("EnderecoPubl");
+    updateCodigoPubl();
+    startupStep("CodigoPubl");
+    Timer_Ini_Publ->start();
+    startupStep("Timer_Ini_Publ");
+    focarEntrada();
+    startupStep("Memo_Valor");
+    // A settings file that exists but cannot be read is reported once the
+    // window is up; the record keeps its defaults.
+    if (!configuracao.ok())
+        QTimer::singleShot(0, this, [this, configuracao] { reportSettingsError(configuracao); });
+}
+
+void TForm1::reportSettingsError(const platform::FileStatus& status) {
+    QMessageBox::critical(this, windowTitle(), status.error);
+}
+
+void TForm1::PTraduz_LC_INI() {
+    lcIni_ = localisation::readLcIni(
+        QDir::current().filePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
+    const localisation::LanguageChoice escolha = localisation::validateLcIni(lcIni_);
+    IdiomaPendente = escolha.idiomaPendente;
+    PTraduzir(QString::fromLatin1(localisation::languageCode(escolha.language)));
+}
+
+void TForm1::updateCodigoPubl() {
+    const std::string codigo = localisation::codigoPubl(lcIni_);
+    CodigoPubl = platform::decode1252(QByteArrayView(codigo.data(), static_cast<qsizetype>(codigo.size())));
+}
+
+void TForm1::showNewSplash() {
+    closeSplash();
+    splash_ = new TForm2(this);
+    splash_->show();
+}
+
+// ---------------------------------------------------------------------------
+// The splash presentation and the advertisements' start
+
+void TForm1::Timer_Fim_ApresentacaoTimer() {
+    if (!shown_)
+        return;
+    // The splash at 100, or already closed by the advertisement loader: the
+    // presentation ends.
+    if (!splash_ || splash_->progress() >= 100) {
+        closeSplash();
+        Timer_Fim_Apresentacao->stop();
+        Timer_CarregarMemoria->start();
+        if (IdiomaPendente)
+            MI_IdiomaClick();
+    }
+    if (splash_ && splash_->progress() < 100)
+        splash_->setProgress(std::min(100, splash_->progress() + 10));
+}
+
+void TForm1::Timer_Ini_PublTimer() {
+    Timer_Ini_Publ->stop();
+    advertising_->activate(EnderecoPubl, CaminhoPubl, CodigoPubl);
+}
+
+void TForm1::openLanguageWindow() {
+    MI_IdiomaClick();
+}
+
+void TForm1::advanceSplash(int step) {
+    if (splash_)
+        splash_->setProgress(std::clamp(splash_->progress() + step, 0, 100));
+}
+
+void TForm1::closeSplash() {
+    if (TForm2* splash = splash_) {
+        splash_ = nullptr;
+        splash->close();
+        splash->deleteLater();
+    }
+}
+
+void TForm1::enablePresentationTimer() {
+    Timer_Fim_Apresentacao->start();
+}
+
+// ---------------------------------------------------------------------------
+// Shutdown
+
 void TForm1::closeEvent(QCloseEvent* event) {
-    // No history load after the window has closed.
-    Timer_CarregarMemoria->stop();
+    // Nothing deferred runs after the window has closed: no history load, no
+    // splash, no secondary window reopened.
+    for (QTimer* t : {Timer_Fim_Apresentacao, Timer_Ini_Publ, Timer_CarregarMemoria, Timer_Fechar_Form3,
+                      Timer_Fechar_Form4, Timer_Fechar_Form6})
+        t->stop();
     HTML_Publ_Off_Line_Timer->stop();
     HTML_Publ_On_Line_Timer->stop();
+    advertising_->stopTimers();
+    advertising_->BufferExcluir();
     MemoriaDeCalcDescarregar();
     QMainWindow::closeEvent(event);
 }
@@ -515,7 +644,27 @@ void TForm1::MemoriaDeCalcDescarregar() {
         QMessageBox::critical(this, windowTitle(), descarga.status.error);
 }
 
-void TForm1::PTraduzir(const localisation::TextosPrincipal& t) {
+void TForm1::PTraduzir(const QString& codigo) {
+    if (const localisation::TextosPrincipal* textos = localisation::TextosDoIdioma(codigo))
+        applyTexts(*textos);
+
+    // The pop-up menus repeat the main menu's words, whatever the language.
+    MenuItem_Selecionar->setText(MI_Selecionar->text());
+    MenuItem_VSelecionar->setText(MI_Selecionar->text());
+    MenuItem_Copiar->setText(MI_Copiar->text());
+    MenuItem_VCopiar->setText(MI_Copiar->text());
+    MenuItem_VColar->setText(MI_Colar->text());
+    MenuItem_SalvarRTF->setText(MI_SalvarRTF->text());
+    MenuItem_SalvarHTML->setText(MI_SalvarHTML->text());
+    MenuItem_SalvarTXT->setText(MI_SalvarTXT->text());
+    MenuItem_Limpar->setText(Button_LimparCalculoAnterior->text());
+}
+
+const localisation::TextosPrincipal& TForm1::textos() const {
+    return calc_->textos();
+}
+
+void TForm1::applyTexts(const localisation::TextosPrincipal& t) {
     MM_Valor->setTitle(t.MM_Valor);
     MI_Selecionar->setText(t.MI_Selecionar);
     MI_Colar->setText(t.MI_Colar);
@@ -541,18 +690,9 @@ void TForm1::PTraduzir(const localisation::TextosPrincipal& t) {
     legendaQueCabe(SpButton_OpDiv, t.SpButton_OpDiv, fonteDasTeclas_);
     legendaQueCabe(SpButton_OpResto, t.SpButton_OpResto, fonteDasTeclas_);
 
-    // The pop-up menus repeat the main menu's words, whatever the language.
-    MenuItem_Selecionar->setText(MI_Selecionar->text());
-    MenuItem_VSelecionar->setText(MI_Selecionar->text());
-    MenuItem_Copiar->setText(MI_Copiar->text());
-    MenuItem_VCopiar->setText(MI_Copiar->text());
-    MenuItem_VColar->setText(MI_Colar->text());
-    MenuItem_SalvarRTF->setText(MI_SalvarRTF->text());
-    MenuItem_SalvarHTML->setText(MI_SalvarHTML->text());
-    MenuItem_SalvarTXT->setText(MI_SalvarTXT->text());
-    MenuItem_Limpar->setText(Button_LimparCalculoAnterior->text());
-
+    // The message texts: the history's words, and the counter shown now.
     calc_->setTextos(t);
+    setCaption(Label_MostrarCalculoAnterior, QString::number(calc_->historico().QtdCalcAnt()) + t.TxtCalcAnteriores);
 }
 
 void TForm1::Dimensoes_Iniciais() {
@@ -867,17 +1007,87 @@ void TForm1::exportarHistorico(calculator::FormatoExportacao formato) {
     else
         QMessageBox::critical(this, windowTitle(), status.error);
 }
-void TForm1::MI_IdiomaClick() {}
-void TForm1::MI_ConfigClick() {}
-void TForm1::MI_TopicosClick() {}
-void TForm1::MI_sobreClick() {}
+// ---------------------------------------------------------------------------
+// Secondary windows
+
+void TForm1::MI_IdiomaClick() {
+    if (idioma_.openOrFocus(this, MI_Idioma->text()))
+        Timer_Fechar_Form4->start();
+}
+
+void TForm1::MI_ConfigClick() {
+    if (config_.openOrFocus(this, MI_Config->text()))
+        Timer_Fechar_Form6->start();
+}
+
+void TForm1::MI_TopicosClick() {
+    // The help window has no outcome and no watch: the user closes it.
+    ajuda_.openOrFocus(this, MI_Topicos->text());
+}
+
+void TForm1::MI_sobreClick() {
+    if (sobre_.openOrFocus(this, MI_sobre->text()))
+        Timer_Fechar_Form3->start();
+}
+
+void TForm1::Timer_Fechar_Form3Timer() {
+    TForm3* sobre = sobre_.instance();
+    if (!sobre || sobre->outcome() == 0)
+        return;
+    sobre_.destroy();
+    Timer_Fechar_Form3->stop();
+}
+
+// Both requests are read before the window is destroyed.
+void TForm1::Timer_Fechar_Form4Timer() {
+    localisation::TForm4* idioma = idioma_.instance();
+    if (!idioma)
+        return;
+    if (idioma->saveRequested()) {
+        idioma_.destroy();
+        Timer_Fechar_Form4->stop();
+        applySavedLanguage();
+    } else if (idioma->cancelRequested()) {
+        idioma_.destroy();
+        Timer_Fechar_Form4->stop();
+    }
+}
+
+// The outcome is read before the window is destroyed.
+void TForm1::Timer_Fechar_Form6Timer() {
+    settings::TForm6* config = config_.instance();
+    if (!config || config->outcome() == 0)
+        return;
+    const int codigo = config->outcome();
+    config_.destroy();
+    if (codigo == 1)
+        applySavedSettings();
+    Timer_Fechar_Form6->stop();
+}
+
+void TForm1::applySavedSettings() {
+    const platform::FileStatus status = CarregarConfiguracao();
+    GroupBox_TelaResize();
+    MostrarSimboloD();
+    if (!status.ok())
+        reportSettingsError(status);
+}
+
+void TForm1::applySavedLanguage() {
+    // Windows already open keep their language.
+    PTraduz_LC_INI();
+    updateCodigoPubl();
+    showNewSplash();
+    EmApresentacao = true;
+    Timer_Ini_Publ->start();
+}
 
 void TForm1::MM_fecharClick() {
     close();
 }
 
 void TForm1::Image_logoClick() {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(MakerWebSite)));
+    openMakerWebSite();
 }
 
 }  // namespace numelio::shell

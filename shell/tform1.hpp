@@ -5,18 +5,29 @@
 // Controls are laid out by coordinates on a 780 x 500 client area, each anchored
 // to the edges it follows when the window is resized; three rules computed at run
 // time complete the layout (Dimensoes_Iniciais, GroupBox_TelaResize, FormResize).
+//
+// The main window also runs the program: the start-up sequence at its first
+// showing, the splash presentation, the secondary windows (opened from the
+// menu, watched every second, destroyed once they report an outcome) and the
+// shutdown when it closes.
 #pragma once
 
 #include <QFont>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "calculator/calculator_view.hpp"
 #include "calculator/exports.hpp"
+#include "localisation/lc_ini.hpp"
 #include "localisation/textos.hpp"
+#include "platform/text_files.hpp"
+#include "publ/advertising.hpp"
 #include "shell/anchors.hpp"
+#include "shell/window_slot.hpp"
 
 class QAction;
 class QFileDialog;
@@ -35,13 +46,24 @@ class QToolButton;
 namespace numelio::calculator {
 class Calculadora;
 }
+namespace numelio::help {
+class TForm5;
+}
+namespace numelio::localisation {
+class TForm4;
+}
+namespace numelio::settings {
+class TForm6;
+}
 
 namespace numelio::shell {
 
 class BigTextEdit;
 class EntryField;
+class TForm2;
+class TForm3;
 
-class TForm1 : public QMainWindow, public calculator::CalculatorView {
+class TForm1 : public QMainWindow, public calculator::CalculatorView, public publ::AdvertisingHost {
     Q_OBJECT
 public:
     // Size of the client area the layout is designed for; also its minimum.
@@ -51,9 +73,45 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Sets every caption of the window from `textos`, copies the pop-up menus'
-    // captions from the main menu and hands the message texts to the calculator.
-    void PTraduzir(const localisation::TextosPrincipal& textos);
+    // For "EN", "ES" or "PT": sets every caption of the main table and hands the
+    // message texts to the calculator (the history counter follows at once).
+    // For any other code the table is left alone. Either way the pop-up menus'
+    // captions are then copied from the main menu.
+    void PTraduzir(const QString& codigo);
+    // Reads LC.INI (kept for CodigoPubl), sets IdiomaPendente and translates
+    // the window: the file's language when language and country are both
+    // valid, English otherwise.
+    void PTraduz_LC_INI();
+    // The current-language texts as PTraduzir set them last, message texts
+    // (TxtFormato ... TxtData) included.
+    const localisation::TextosPrincipal& textos() const;
+
+    // The advertisement rotation. Until one is set, the window uses a rotation
+    // that reaches no server and only ends the splash presentations.
+    void setAdvertising(std::unique_ptr<publ::Advertising> advertising);
+
+    // Receives the name of each start-up step as it completes, in order.
+    void setStartupObserver(std::function<void(const QString&)> observer) { startupObserver_ = std::move(observer); }
+
+    // What the watches do after a secondary window reported a save: the
+    // settings reloaded and applied; the language applied, with a new splash
+    // presentation and the advertisements restarted for the new locale.
+    void applySavedSettings();
+    void applySavedLanguage();
+
+    // Shell state read by the advertisement rotation's start.
+    const QString& enderecoPubl() const { return EnderecoPubl; }
+    const QString& caminhoPubl() const { return CaminhoPubl; }
+    const QString& codigoPubl() const { return CodigoPubl; }
+
+    // AdvertisingHost
+    bool emApresentacao() const override { return EmApresentacao; }
+    void setEmApresentacao(bool value) override { EmApresentacao = value; }
+    bool idiomaPendente() const override { return IdiomaPendente; }
+    void openLanguageWindow() override;
+    void advanceSplash(int step) override;
+    void closeSplash() override;
+    void enablePresentationTimer() override;
 
     // The fixed initial geometry of the panel caption, the screens and the keypad.
     void Dimensoes_Iniciais();
@@ -83,7 +141,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // FormClose: saves the history to MEMORY.TXT when the settings ask for it.
+    // FormClose: stops the advertisements, empties their buffer files, then
+    // saves the history to MEMORY.TXT when the settings ask for it.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -94,6 +153,17 @@ private:
     void criarPainelProgresso();
     void criarTimers();
     void FormShow();
+    void startupStep(const char* name);
+    void applyTexts(const localisation::TextosPrincipal& textos);
+    // A new splash window as the splash instance (any earlier one destroyed).
+    void showNewSplash();
+    void updateCodigoPubl();
+    void Timer_Fim_ApresentacaoTimer();
+    void Timer_Ini_PublTimer();
+    void Timer_Fechar_Form3Timer();
+    void Timer_Fechar_Form4Timer();
+    void Timer_Fechar_Form6Timer();
+    void reportSettingsError(const platform::FileStatus& status);
     // The history load a moment after start-up: the sixth tick of
     // Timer_CarregarMemoria loads MEMORY.TXT, once.
     void Timer_CarregarMemoriaTimer();
@@ -150,7 +220,8 @@ private:
     void MenuItem_SalvarRTFClick();
     void MenuItem_SalvarHTMLClick();
     void MenuItem_SalvarTXTClick();
-    // Secondary windows; their windows arrive in later work.
+    // Secondary windows: open a fresh one titled with the item's caption, or
+    // focus the one open.
     void MI_IdiomaClick();
     void MI_ConfigClick();
     void MI_TopicosClick();
@@ -224,8 +295,9 @@ private:
     QFileDialog* SaveDialog_MCalculo = nullptr;
     QString ultimoArquivoExportado_;
 
-    // Timers of the start-up, the secondary windows and the advertisements. They
-    // are created with their intervals and stay idle until their duties exist.
+    // Timers of the start-up, the secondary windows and the advertisements,
+    // found by their object names. The advertisement rotation set with
+    // setAdvertising runs its own; the two here are only stopped at shutdown.
     QTimer* Timer_Fim_Apresentacao = nullptr;
     QTimer* Timer_Ini_Publ = nullptr;
     QTimer* Timer_CarregarMemoria = nullptr;
@@ -245,6 +317,21 @@ private:
     bool shown_ = false;
 
     std::unique_ptr<calculator::Calculadora> calc_;
+
+    // Shell state
+    localisation::LcIni lcIni_;  // LC.INI as PTraduz_LC_INI read it last
+    bool IdiomaPendente = true;
+    bool EmApresentacao = false;
+    QString EnderecoPubl;
+    QString CaminhoPubl;
+    QString CodigoPubl;
+    QPointer<TForm2> splash_;
+    WindowSlot<TForm3> sobre_;
+    WindowSlot<localisation::TForm4> idioma_;
+    WindowSlot<help::TForm5> ajuda_;
+    WindowSlot<settings::TForm6> config_;
+    std::unique_ptr<publ::Advertising> advertising_;
+    std::function<void(const QString&)> startupObserver_;
 };
 
 }  // namespace numelio::shell

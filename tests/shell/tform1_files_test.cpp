@@ -234,12 +234,16 @@ private slots:
     void exportar();
     void exportacaoCanceladaELembraONome();
     void exportacaoQueFalha();
-    void ajustesCarregadosAntesDaJanela();
+    void ajustesCarregadosAoMostrar();
 
 private:
-    // A new window, shown; nothing runs the event loop here, so the load timer
-    // has not ticked yet.
-    void abrir();
+    // A new window, shown, with its splash presentation run to its end (the
+    // eleven ticks of its timer), which starts the history load; nothing runs
+    // the event loop here, so the load timer has not ticked yet. The window
+    // reads CONFIG.INI as it first shows; the cases here mostly set the
+    // settings record directly instead, and unless `lerConfig` their record is
+    // put back after the start-up.
+    void abrir(bool lerConfig = false);
     // One tick of the load timer, as the event loop would deliver it; false
     // when the timer is not running.
     bool tique();
@@ -282,9 +286,22 @@ void TForm1FilesTest::cleanup() {
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
 }
 
-void TForm1FilesTest::abrir() {
+void TForm1FilesTest::abrir(bool lerConfig) {
+    const numelio::settings::TConfiguracao registro = numelio::settings::Configuracao();
     form = std::make_unique<TForm1>();
     form->show();
+    if (!lerConfig)
+        numelio::settings::Configuracao() = registro;
+    form->findChild<QTimer*>(QStringLiteral("Timer_Ini_Publ"))->stop();
+    auto* apresentacao = form->findChild<QTimer*>(QStringLiteral("Timer_Fim_Apresentacao"));
+    for (int i = 0; i < 11; ++i) {
+        if (!apresentacao->isActive())
+            qFatal("the presentation ended after %d ticks", i);
+        QTimerEvent evento(apresentacao->timerId());
+        QCoreApplication::sendEvent(apresentacao, &evento);
+    }
+    if (apresentacao->isActive())
+        qFatal("the presentation did not end");
 }
 
 QTimer* TForm1FilesTest::timerDaCarga() const {
@@ -725,31 +742,29 @@ void TForm1FilesTest::exportacaoQueFalha() {
 
 // ---- settings ---------------------------------------------------------------
 
-// main loads CONFIG.INI before the window exists; the window lays itself out
-// from the record and does not read the file again.
-void TForm1FilesTest::ajustesCarregadosAntesDaJanela() {
+// The window loads CONFIG.INI as it first shows and lays itself out from it.
+void TForm1FilesTest::ajustesCarregadosAoMostrar() {
     QVERIFY(gravarBytes(QStringLiteral("CONFIG.INI"), crlf({".S,11", "50", "30", "200", "0SSNS", "NNN", ""})));
-    QVERIFY(numelio::shell::CarregarConfiguracao().ok());
+    abrir(true);
+    timerDaCarga()->stop();
     QCOMPARE(numelio::settings::Configuracao().SimboloD, QChar(u'.'));
     QCOMPARE(numelio::settings::Configuracao().TelaCalcAnt, quint8(30));
-    // A file changed afterwards is not seen until the next load.
-    QVERIFY(gravarBytes(QStringLiteral("CONFIG.INI"), crlf({",S.11", "50", "90"})));
-
-    abrir();
-    timerDaCarga()->stop();
     QCOMPARE(form->findChild<QToolButton*>(QStringLiteral("SpButton_Separador"))->text(), QStringLiteral("."));
     // 30 % of the group box's 248 pixels less 58.
     QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Memo_CalculoAnterior"))->height(), 57);
     teclar(QStringLiteral("1 2 3 4 x 2 ="));
     QCOMPARE(caixa().mid(1, 5), (QStringList{"1,234.0", QStringLiteral("\u00D7"), "2.0", "=", "2,468.0"}));
 
-    // A settings file that cannot be read: its error, and the defaults.
+    // A settings file that cannot be read: its error once the window is up,
+    // and the defaults.
     form.reset();
     QVERIFY(QFile::remove(QStringLiteral("CONFIG.INI")));
     QVERIFY(QDir::current().mkdir(QStringLiteral("CONFIG.INI")));
-    const numelio::platform::FileStatus status = numelio::shell::CarregarConfiguracao();
-    QVERIFY(!status.ok());
-    QVERIFY2(status.error.contains(QStringLiteral("CONFIG.INI")), qPrintable(status.error));
+    Respondedor respondedor({clicar(QMessageBox::Ok)});
+    abrir(true);
+    QTRY_COMPARE(respondedor.vistas.size(), 1);
+    QCOMPARE(respondedor.vistas[0].classe, QStringLiteral("QMessageBox"));
+    QVERIFY2(respondedor.vistas[0].texto.contains(QStringLiteral("CONFIG.INI")), qPrintable(respondedor.vistas[0].texto));
     QVERIFY(numelio::settings::Configuracao() == numelio::settings::TConfiguracao{});
 }
 

@@ -170,9 +170,11 @@ void TForm1Test::init() {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("[Aa]mbiguous")));
     form = std::make_unique<TForm1>();
     form->show();
-    // The history load has tests of its own (tform1_files_test); here its
-    // progress panel would show at a moment no case chooses.
-    achar<QTimer>("Timer_CarregarMemoria")->stop();
+    // The start-up's deferred work has tests of its own (startup_test,
+    // tform1_files_test): here the splash presentation, the advertisements'
+    // start and the history load would act at moments no case chooses.
+    for (const char* timer : {"Timer_Ini_Publ", "Timer_Fim_Apresentacao", "Timer_CarregarMemoria"})
+        achar<QTimer>(timer)->stop();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QVERIFY(entrada()->hasFocus());
@@ -677,8 +679,8 @@ void TForm1Test::traducao() {
     QFETCH(QString, idioma);
     const auto* textos = numelio::localisation::TextosDoIdioma(idioma);
     QVERIFY(textos);
-    form->PTraduzir(*numelio::localisation::TextosDoIdioma(QStringLiteral("PT")));
-    form->PTraduzir(*textos);
+    form->PTraduzir(QStringLiteral("PT"));
+    form->PTraduzir(idioma);
     QTEST(achar<QGroupBox>("GroupBox_Tela")->title(), "grupo");
     QTEST(achar<QToolButton>("SpButton_OpDiv")->text(), "divisao");
     QTEST(achar<QAction>("MI_Colar")->text(), "colar");

@@ -1,0 +1,24 @@
+#include "shell/web_site.hpp"
+
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
+
+#include "shell/deployment.hpp"
+
+// Q_INIT_RESOURCE works only from the global namespace.
+static void initShellResources() {
+    Q_INIT_RESOURCE(shell);
+}
+
+namespace numelio::shell {
+
+void openMakerWebSite() {
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(MakerWebSite)));
+}
+
+void loadShellResources() {
+    initShellResources();
+}
+
+}  // namespace numelio::shell

@@ -1,0 +1,423 @@
+// The splash and about windows as the user sees them, and the translation of
+// the main, splash and about windows through every switch between the three
+// languages: every caption and message text equals its table cell afterwards.
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <memory>
+
+#include "localisation/language.hpp"
+#include "localisation/splash_about_texts.hpp"
+#include "shell/deployment.hpp"
+#include "shell/tform1.hpp"
+#include "shell/tform2.hpp"
+#include "shell/tform3.hpp"
+
+using numelio::localisation::Language;
+using numelio::shell::TForm1;
+using numelio::shell::TForm2;
+using numelio::shell::TForm3;
+
+namespace {
+
+QString q(std::string_view t) { return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())); }
+
+Language idioma(const QString& codigo) {
+    return numelio::localisation::languageFromCode(codigo.toStdString()).value();
+}
+
+bool gravar(const QString& nome, const QByteArray& bytes) {
+    QFile f(QDir::current().filePath(nome));
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The captions a window shows, by control name: labels, buttons, group box
+// titles, menu titles and actions.
+QString legenda(const QObject* janela, const QString& nome) {
+    const QObject* o = janela->findChild<QObject*>(nome);
+    if (!o)
+        return QStringLiteral("<missing %1>").arg(nome);
+    if (auto* l = qobject_cast<const QLabel*>(o))
+        return l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(o))
+        return b->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(o))
+        return g->title();
+    if (auto* m = qobject_cast<const QMenu*>(o))
+        return m->title();
+    if (auto* a = qobject_cast<const QAction*>(o))
+        return a->text();
+    return QStringLiteral("<no caption %1>").arg(nome);
+}
+
+// The splash/about table's cells for one language, with the deployment values
+// the windows add, by control name.
+QList<std::pair<QString, QString>> celulasIdentidade(Language l, bool sobre) {
+    const numelio::localisation::SplashAboutTable& t = numelio::localisation::splashAboutTable(l);
+    using numelio::shell::CountryOfProduction;
+    using numelio::shell::RightsNotice;
+    QList<std::pair<QString, QString>> r{
+        {"Label_Versao", q(t.Label_Versao) + QStringLiteral(NUMELIO_VERSION)},
+        {"Label_Ano_Software", q(t.Label_Ano_Software) + QStringLiteral("2026")},
+        {"Label_Software", QStringLiteral("Numelio")},
+        {"Label_Idioma1", q(t.Label_Idioma1)},
+        {"Label_Idioma2", q(t.Label_Idioma2)},
+        {"Label_Idioma3", q(t.Label_Idioma3)},
+        {"Label_Convite", q(t.Label_Convite) + QString::fromLatin1(numelio::shell::MakerWebSite)},
+        {"Label_Direito", q(RightsNotice.in(l))},
+        {"Label_Desenvolvedor", q(t.Label_Desenvolvedor) + QStringLiteral("The Numelio developers")},
+        {"Label_Pais", q(CountryOfProduction.in(l))},
+        {"Label_Ano", QStringLiteral("2026")},
+    };
+    if (sobre) {
+        r << std::pair{QStringLiteral("Label_Licensa"), q(t.Label_Licensa)};
+        r << std::pair{QStringLiteral("Button_Fechar"), q(t.Button_Fechar)};
+    }
+    return r;
+}
+
+class Navegador : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abertos;
+public slots:
+    void abrir(const QUrl& url) { abertos << url; }
+};
+
+}  // namespace
+
+class SplashAboutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void trocas_data();
+    void tradutorPrincipal();
+    void tradutorPrincipal_data() { trocas_data(); }
+    void tradutorSplashESobre();
+    void tradutorSplashESobre_data() { trocas_data(); }
+    void codigoInvalidoNaoMuda();
+    void celulasConhecidas();
+    void idiomaAoCriar_data();
+    void idiomaAoCriar();
+    void splash();
+    void sobre();
+    void licenca();
+    void ligacoesAbremOSite_data();
+    void ligacoesAbremOSite();
+
+private:
+    const QString pastaOriginal = QDir::currentPath();
+    std::unique_ptr<QTemporaryDir> pasta;
+};
+
+void SplashAboutTest::initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void SplashAboutTest::init() {
+    pasta = std::make_unique<QTemporaryDir>();
+    QVERIFY(pasta->isValid());
+    QVERIFY(QDir::setCurrent(pasta->path()));
+}
+
+void SplashAboutTest::cleanup() {
+    QDir::setCurrent(pastaOriginal);
+    pasta.reset();
+}
+
+void SplashAboutTest::trocas_data() {
+    QTest::addColumn<QString>("de");
+    QTest::addColumn<QString>("para");
+    for (const char* de : {"EN", "ES", "PT"})
+        for (const char* para : {"EN", "ES", "PT"})
+            QTest::addRow("%s to %s", de, para) << QString::fromLatin1(de) << QString::fromLatin1(para);
+}
+
+// Every caption of the main table and every message text in the new language,
+// the pop-up menus copying the main menu.
+void SplashAboutTest::tradutorPrincipal() {
+    QFETCH(QString, de);
+    QFETCH(QString, para);
+    TForm1 form;
+    form.PTraduzir(de);
+    form.PTraduzir(para);
+    const numelio::localisation::MainWindowTable& t = numelio::localisation::mainWindowTable(idioma(para));
+    const std::pair<const char*, std::string_view> legendas[] = {
+        {"MM_Valor", t.MM_Valor},
+        {"MI_Selecionar", t.MI_Selecionar},
+        {"MI_Colar", t.MI_Colar},
+        {"MI_Copiar", t.MI_Copiar},
+        {"MM_MCalculoAnterior", t.MM_MCalculoAnterior},
+        {"MI_SalvarRTF", t.MI_SalvarRTF},
+        {"MI_SalvarHTML", t.MI_SalvarHTML},
+        {"MI_SalvarTXT", t.MI_SalvarTXT},
+        {"MM_Opcao", t.MM_Opcao},
+        {"MI_Idioma", t.MI_Idioma},
+        {"MI_Config", t.MI_Config},
+        {"MM_ajuda", t.MM_ajuda},
+        {"MI_Topicos", t.MI_Topicos},
+        {"MI_sobre", t.MI_sobre},
+        {"MM_fechar", t.MM_fechar},
+        {"Label_Publicidade", t.Label_Publicidade},
+        {"Label_TMostrarInteiro", t.Label_TMostrarInteiro},
+        {"Label_TMostrarDecimal", t.Label_TMostrarDecimal},
+        {"Button_LimparCalculoAnterior", t.Button_LimparCalculoAnterior},
+        {"GroupBox_Tela", t.GroupBox_Tela},
+        {"Label_CalculoAnterior", t.Label_CalculoAnterior},
+        {"Label_Valor", t.Label_Valor},
+        {"SpButton_OpDiv", t.SpButton_OpDiv},
+        {"SpButton_OpResto", t.SpButton_OpResto},
+        // The pop-up menus, copied from the main menu and the clear button.
+        {"MenuItem_Selecionar", t.MI_Selecionar},
+        {"MenuItem_VSelecionar", t.MI_Selecionar},
+        {"MenuItem_Copiar", t.MI_Copiar},
+        {"MenuItem_VCopiar", t.MI_Copiar},
+        {"MenuItem_VColar", t.MI_Colar},
+        {"MenuItem_SalvarRTF", t.MI_SalvarRTF},
+        {"MenuItem_SalvarHTML", t.MI_SalvarHTML},
+        {"MenuItem_SalvarTXT", t.MI_SalvarTXT},
+        {"MenuItem_Limpar", t.Button_LimparCalculoAnterior},
+    };
+    for (const auto& [nome, celula] : legendas)
+        QCOMPARE(legenda(&form, QLatin1String(nome)), q(celula));
+    const numelio::localisation::TextosPrincipal& m = form.textos();
+    const std::pair<QString, std::string_view> mensagens[] = {
+        {m.TxtFormato, t.TxtFormato},
+        {m.TxtConvertido, t.TxtConvertido},
+        {m.TxtIdiomaHtml, t.TxtIdiomaHtml},
+        {m.TxtCalcAnteriores, t.TxtCalcAnteriores},
+        {m.TxtLimiteCalcAnt, t.TxtLimiteCalcAnt},
+        {m.TxtNumero, t.TxtNumero},
+        {m.TxtData, t.TxtData},
+    };
+    for (const auto& [texto, celula] : mensagens)
+        QCOMPARE(texto, q(celula));
+    // The history counter follows at once.
+    QCOMPARE(legenda(&form, QStringLiteral("Label_MostrarCalculoAnterior")), QStringLiteral("0") + q(t.TxtCalcAnteriores));
+}
+
+void SplashAboutTest::tradutorSplashESobre() {
+    QFETCH(QString, de);
+    QFETCH(QString, para);
+    TForm2 splash;
+    TForm3 sobre;
+    splash.PTraduzir(de);
+    sobre.PTraduzir(de);
+    splash.PTraduzir(para);
+    sobre.PTraduzir(para);
+    for (const auto& [nome, celula] : celulasIdentidade(idioma(para), false))
+        QCOMPARE(legenda(&splash, nome), celula);
+    for (const auto& [nome, celula] : celulasIdentidade(idioma(para), true))
+        QCOMPARE(legenda(&sobre, nome), celula);
+}
+
+// Any code but "EN", "ES" and "PT" leaves the texts as they are; the main
+// window's pop-up menus still copy the main menu.
+void SplashAboutTest::codigoInvalidoNaoMuda() {
+    TForm1 form;
+    TForm2 splash;
+    TForm3 sobre;
+    form.PTraduzir(QStringLiteral("PT"));
+    splash.PTraduzir(QStringLiteral("ES"));
+    sobre.PTraduzir(QStringLiteral("ES"));
+    form.findChild<QAction*>(QStringLiteral("MI_Copiar"))->setText(QStringLiteral("Copiar!"));
+    for (const QString& codigo : {QStringLiteral("pt"), QStringLiteral("XX"), QString(), QStringLiteral("EN ")}) {
+        form.PTraduzir(codigo);
+        splash.PTraduzir(codigo);
+        sobre.PTraduzir(codigo);
+        QCOMPARE(legenda(&form, QStringLiteral("MM_ajuda")), QStringLiteral("Ajuda"));
+        QCOMPARE(legenda(&form, QStringLiteral("MenuItem_VCopiar")), QStringLiteral("Copiar!"));
+        QCOMPARE(legenda(&splash, QStringLiteral("Label_Idioma1")), QStringLiteral("Ingl\u00e9s"));
+        QCOMPARE(legenda(&sobre, QStringLiteral("Button_Fechar")), QStringLiteral("Cerrar"));
+    }
+}
+
+// A few cells written out, so that the tables themselves are checked.
+void SplashAboutTest::celulasConhecidas() {
+    TForm3 sobre;
+    sobre.PTraduzir(QStringLiteral("EN"));
+    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Versao")), QStringLiteral("Release " NUMELIO_VERSION));
+    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Convite")), QStringLiteral("Visit our website: https://numelio.example"));
+    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Desenvolvedor")), QStringLiteral("Developer: The Numelio developers"));
+    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Licensa")), QStringLiteral("License to Use"));
+    sobre.PTraduzir(QStringLiteral("ES"));
+    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Ano_Software")), QStringLiteral("A\u00f1o de Desarrollo 2026"));
+    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Convite")), QStringLiteral("Visite nuestro sitio web: https://numelio.example"));
+    sobre.PTraduzir(QStringLiteral("PT"));
+    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Versao")), QStringLiteral("Vers\u00e3o " NUMELIO_VERSION));
+    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Idioma3")), QStringLiteral("Portugu\u00eas"));
+    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Licensa")), QStringLiteral("Licen\u00e7a de Uso"));
+    QCOMPARE(legenda(&sobre, QStringLiteral("Button_Fechar")), QStringLiteral("Fechar"));
+}
+
+void SplashAboutTest::idiomaAoCriar_data() {
+    QTest::addColumn<QByteArray>("lcIni");  // empty: no file
+    QTest::addColumn<QString>("idioma1");
+    QTest::newRow("no file: English") << QByteArray() << "English";
+    QTest::newRow("XX, BR: English") << QByteArray("XX\r\nBR\r\n") << "English";
+    QTest::newRow("ES, XX: Spanish, line 2 plays no part") << QByteArray("ES\r\nXX\r\n") << "Ingl\u00e9s";
+    QTest::newRow("PT alone: Portuguese") << QByteArray("PT") << "Ingl\u00eas";
+    QTest::newRow("pt: English") << QByteArray("pt\r\nBR\r\n") << "English";
+    QTest::newRow("name=value: its value") << QByteArray("idioma=ES\r\nBR\r\n") << "Ingl\u00e9s";
+}
+
+void SplashAboutTest::idiomaAoCriar() {
+    QFETCH(QByteArray, lcIni);
+    if (!lcIni.isEmpty())
+        QVERIFY(gravar(QStringLiteral("LC.INI"), lcIni));
+    TForm2 splash;
+    TForm3 sobre;
+    QTEST(legenda(&splash, QStringLiteral("Label_Idioma1")), "idioma1");
+    QTEST(legenda(&sobre, QStringLiteral("Label_Idioma1")), "idioma1");
+}
+
+void SplashAboutTest::splash() {
+    TForm2 splash;
+    QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(splash.isWindow());
+    QCOMPARE(splash.size(), QSize(390, 260));
+    QCOMPARE(splash.palette().color(QPalette::Window), QColor(Qt::white));
+    auto* barra = splash.findChild<QProgressBar*>(QStringLiteral("ProgressBar_Carregar"));
+    QVERIFY(barra);
+    QCOMPARE(barra->minimum(), 0);
+    QCOMPARE(barra->maximum(), 100);
+    QCOMPARE(barra->value(), 0);
+    QCOMPARE(barra->geometry(), QRect(-2, 122, 392, 14));
+    QCOMPARE(splash.findChild<QLabel*>(QStringLiteral("Label_Convite"))->geometry(), QRect(2, 136, 388, 16));
+    QCOMPARE(splash.findChild<QLabel*>(QStringLiteral("Image_logo"))->geometry(), QRect(248, 216, 136, 40));
+    // Centred on the screen.
+    splash.show();
+    const QRect tela = splash.screen()->availableGeometry();
+    QVERIFY(qAbs(splash.geometry().center().x() - tela.center().x()) <= 1);
+    QVERIFY(qAbs(splash.geometry().center().y() - tela.center().y()) <= 1);
+    // The bar moves only when told.
+    QTest::qWait(0);
+    QCOMPARE(splash.progress(), 0);
+    splash.setProgress(40);
+    QCOMPARE(barra->value(), 40);
+    // Closing it reports it.
+    QSignalSpy fechada(&splash, &TForm2::closed);
+    splash.close();
+    QCOMPARE(fechada.size(), 1);
+}
+
+void SplashAboutTest::sobre() {
+    TForm3 sobre;
+    QVERIFY(sobre.isWindow());
+    QVERIFY(!(sobre.windowFlags() & Qt::FramelessWindowHint));
+    QCOMPARE(sobre.minimumSize(), QSize(585, 390));
+    sobre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sobre));
+    auto* memo = sobre.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Licensa"));
+    auto* fechar = sobre.findChild<QPushButton*>(QStringLiteral("Button_Fechar"));
+    QCOMPARE(memo->geometry(), QRect(2, 144, 581, 390 - 54 - 144));
+    QCOMPARE(fechar->size(), QSize(67, 29));
+    QVERIFY(fechar->font().bold());
+    // The licence box and the bottom line follow the window's edges.
+    sobre.resize(785, 490);
+    QCOMPARE(memo->geometry(), QRect(2, 144, 781, 490 - 54 - 144));
+    QCOMPARE(fechar->geometry().bottom(), 490 - 12 - 1);
+    QCOMPARE(sobre.findChild<QLabel*>(QStringLiteral("Image_logo"))->geometry().right(), 785 - 2 - 1);
+    // Close sets the outcome; the window stays until the main window's watch.
+    QSignalSpy fechada(&sobre, &TForm3::closed);
+    QCOMPARE(sobre.outcome(), 0);
+    QTest::mouseClick(fechar, Qt::LeftButton);
+    QCOMPARE(sobre.outcome(), 1);
+    QVERIFY(sobre.isVisible());
+    QCOMPARE(fechada.size(), 0);
+    // The close box hides it and reports it.
+    sobre.close();
+    QVERIFY(!sobre.isVisible());
+    QCOMPARE(fechada.size(), 1);
+}
+
+void SplashAboutTest::licenca() {
+    TForm3 sobre;
+    sobre.show();
+    sobre.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&sobre));
+    auto* memo = sobre.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Licensa"));
+    QVERIFY(memo->hasFocus());
+    QVERIFY(memo->isReadOnly());
+    QVERIFY(!memo->accessibleName().isEmpty());
+    const QString texto = memo->toPlainText();
+    // English first, then the Spanish and Portuguese translations, each saying
+    // that the English text is the one that applies.
+    const qsizetype en = texto.indexOf(QStringLiteral("MIT License"));
+    const qsizetype es = texto.indexOf(QStringLiteral("Licencia MIT"));
+    const qsizetype pt = texto.indexOf(QStringLiteral("Licen\u00e7a MIT"));
+    QVERIFY(en == 0);
+    QVERIFY(es > en);
+    QVERIFY(pt > es);
+    QVERIFY(texto.contains(QStringLiteral("Copyright (c) 2026 The Numelio developers")));
+    QVERIFY(texto.contains(QStringLiteral("solo a t\u00edtulo informativo")));
+    QVERIFY(texto.contains(QStringLiteral("apenas para fins informativos")));
+    // The same text in every language.
+    sobre.PTraduzir(QStringLiteral("PT"));
+    QCOMPARE(memo->toPlainText(), texto);
+    // The English part is the LICENSE file at the repository's root.
+    QFile licenca(QStringLiteral(NUMELIO_SOURCE_DIR "/LICENSE"));
+    QVERIFY(licenca.open(QIODevice::ReadOnly));
+    QVERIFY(texto.startsWith(QString::fromUtf8(licenca.readAll())));
+
+    // Escape closes the window as Close does.
+    QCOMPARE(sobre.outcome(), 0);
+    QTest::keyClick(memo, Qt::Key_Escape);
+    QCOMPARE(sobre.outcome(), 1);
+}
+
+void SplashAboutTest::ligacoesAbremOSite_data() {
+    QTest::addColumn<bool>("ehSobre");
+    QTest::addColumn<QString>("controle");
+    QTest::newRow("splash, invitation") << false << "Label_Convite";
+    QTest::newRow("splash, logo") << false << "Image_logo";
+    QTest::newRow("about, invitation") << true << "Label_Convite";
+    QTest::newRow("about, logo") << true << "Image_logo";
+}
+
+// A click, or Enter on the focused link in the about window, opens the
+// maker's web site; the window stays.
+void SplashAboutTest::ligacoesAbremOSite() {
+    QFETCH(bool, ehSobre);
+    QFETCH(QString, controle);
+    std::unique_ptr<QWidget> janela;
+    if (ehSobre)
+        janela = std::make_unique<TForm3>();
+    else
+        janela = std::make_unique<TForm2>();
+    janela->show();
+    Navegador navegador;
+    const QUrl site(QString::fromLatin1(numelio::shell::MakerWebSite));
+    QDesktopServices::setUrlHandler(site.scheme(), &navegador, "abrir");
+    auto* ligacao = janela->findChild<QLabel*>(controle);
+    QTest::mouseClick(ligacao, Qt::LeftButton, {}, QPoint(10, 5));
+    if (ehSobre) {
+        ligacao->setFocus();
+        QTest::keyClick(ligacao, Qt::Key_Return);
+    }
+    QDesktopServices::unsetUrlHandler(site.scheme());
+    QCOMPARE(navegador.abertos, QList<QUrl>(ehSobre ? 2 : 1, site));
+    QVERIFY(janela->isVisible());
+}
+
+QTEST_MAIN(SplashAboutTest)
+#include "splash_about_test.moc"

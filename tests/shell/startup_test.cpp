@@ -1,0 +1,619 @@
+// The program's run through the real main window: the start-up sequence, the
+// splash presentation, the advertisements' start, the secondary windows
+// opened, watched and destroyed, and the shutdown. Timers are driven by the
+// test, one tick at a time, as the event loop would deliver them.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QToolButton>
+#include <memory>
+
+#include "help/tform5.hpp"
+#include "localisation/tform4.hpp"
+#include "settings/configuracao.hpp"
+#include "settings/tform6.hpp"
+#include "shell/deployment.hpp"
+#include "shell/startup.hpp"
+#include "shell/tform1.hpp"
+#include "shell/tform2.hpp"
+#include "shell/tform3.hpp"
+
+using numelio::localisation::TForm4;
+using numelio::help::TForm5;
+using numelio::settings::TForm6;
+using numelio::shell::TForm1;
+using numelio::shell::TForm2;
+using numelio::shell::TForm3;
+
+namespace {
+
+// A whole settings file: "." as the decimal symbol, 30 % for the history.
+const QByteArray ConfigPontoE30 = ".S,11\r\n50\r\n30\r\n200\r\n0SSNS\r\nNNN\r\n\r\n";
+
+bool gravar(const QString& nome, const QByteArray& bytes) {
+    QFile f(QDir::current().filePath(nome));
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Records what the main window asks of the advertisement rotation, and
+// whether MEMORY.TXT existed at each call.
+class RotacaoGravada : public numelio::publ::Advertising {
+public:
+    explicit RotacaoGravada(QStringList& registro) : registro_(registro) {}
+    void activate(const QString& endereco, const QString& caminho, const QString& codigo) override {
+        registro_ << QStringLiteral("activate %1 %2 %3").arg(endereco, caminho, codigo);
+    }
+    void stopTimers() override { registro_ << QStringLiteral("stopTimers") + memoria(); }
+    void BufferExcluir() override { registro_ << QStringLiteral("BufferExcluir") + memoria(); }
+
+private:
+    static QString memoria() {
+        return QFile::exists(QDir::current().filePath(QStringLiteral("MEMORY.TXT"))) ? QStringLiteral(" memory")
+                                                                                    : QString();
+    }
+    QStringList& registro_;
+};
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void ordemDeInicio();
+    void apresentacao_data();
+    void apresentacao();
+    void splashFechadoPeloCarregador();
+    void ativacaoPadrao();
+    void codigoPubl_data();
+    void codigoPubl();
+    void umaJanelaPorTipo_data();
+    void umaJanelaPorTipo();
+    void sobreFechar();
+    void sobreCaixaDeFechar();
+    void abrirEFecharDepressa();
+    void ajudaPelaTeclaF1();
+    void configuracoesSalvas_data();
+    void configuracoesSalvas();
+    void idiomaSalvo();
+    void idiomaCancelado();
+    void idiomaSalvoDuranteAApresentacao();
+    void encerramento();
+
+private:
+    template <typename T>
+    T* achar(const char* nome) const {
+        T* w = form->findChild<T*>(QLatin1String(nome));
+        if (!w)
+            qFatal("no object named %s", nome);
+        return w;
+    }
+    QTimer* timer(const char* nome) const { return achar<QTimer>(nome); }
+    // One tick of a running timer, as the event loop would deliver it.
+    static bool tique(QTimer* t) {
+        if (!t->isActive())
+            return false;
+        QTimerEvent evento(t->timerId());
+        QCoreApplication::sendEvent(t, &evento);
+        return true;
+    }
+    // Windows destroyed with deleteLater are gone after this.
+    static void apagarAdiados() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    template <typename T>
+    qsizetype quantas() const {
+        apagarAdiados();
+        return form->findChildren<T*>().size();
+    }
+    void abrir();
+    // Ticks the presentation timer until the presentation ends; the number
+    // of ticks, or -1 when it did not end within 20.
+    int terminarApresentacao();
+
+    std::unique_ptr<TForm1> form;
+    QStringList registro;  // calls to the advertisement rotation
+    const QString pastaOriginal = QDir::currentPath();
+    std::unique_ptr<QTemporaryDir> pasta;
+};
+
+void StartupTest::initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void StartupTest::init() {
+    numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
+    pasta = std::make_unique<QTemporaryDir>();
+    QVERIFY(pasta->isValid());
+    QVERIFY(QDir::setCurrent(pasta->path()));
+    registro.clear();
+}
+
+void StartupTest::cleanup() {
+    form.reset();
+    apagarAdiados();
+    QDir::setCurrent(pastaOriginal);
+    pasta.reset();
+    numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
+}
+
+void StartupTest::abrir() {
+    form = std::make_unique<TForm1>();
+    form->setAdvertising(std::make_unique<RotacaoGravada>(registro));
+    form->show();
+}
+
+int StartupTest::terminarApresentacao() {
+    QTimer* t = timer("Timer_Fim_Apresentacao");
+    for (int i = 0; i < 20; ++i)
+        if (!tique(t))
+            return i;
+    return -1;
+}
+
+// ---- start-up --------------------------------------------------------------
+
+// Each step of the first showing, in order, with what the window shows right
+// after it: the language, the history's share, the separator key, the splash
+// windows, EmApresentacao, CodigoPubl, the advertisements' start timer and
+// whether the window is minimized.
+void StartupTest::ordemDeInicio() {
+    QVERIFY(gravar(QStringLiteral("LC.INI"), "ES\r\nBR\r\n"));
+    QVERIFY(gravar(QStringLiteral("CONFIG.INI"), ConfigPontoE30));
+    form = std::make_unique<TForm1>();
+    QStringList passos;
+    form->setStartupObserver([&](const QString& passo) {
+        const int historico = form->findChild<QWidget*>(QStringLiteral("Memo_CalculoAnterior"))->height();
+        passos << QStringLiteral("%1 | %2 %3 %4 %5 %6 %7 %8 %9")
+                      .arg(passo, form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title())
+                      .arg(historico == 57 ? QStringLiteral("30%") : QStringLiteral("-"))
+                      .arg(form->findChild<QToolButton*>(QStringLiteral("SpButton_Separador"))->text())
+                      .arg(form->findChildren<TForm2*>().size())
+                      .arg(int(form->emApresentacao()))
+                      .arg(form->codigoPubl().isEmpty() ? QStringLiteral("-") : form->codigoPubl())
+                      .arg(int(form->findChild<QTimer*>(QStringLiteral("Timer_Ini_Publ"))->isActive()))
+                      .arg(form->isMinimized() ? QStringLiteral("min") : QStringLiteral("normal"));
+    });
+    form->showMinimized();
+    const QStringList esperados{
+        "ContCarregarMemoria | Help - , 0 0 - 0 min",
+        "Dimensoes_Iniciais | Help - , 0 0 - 0 min",
+        "PTraduz_LC_INI | Ayuda - , 0 0 - 0 min",
+        "open flags | Ayuda - , 0 0 - 0 min",
+        "Carregar_CONFIG_INI | Ayuda - , 0 0 - 0 min",
+        "GroupBox_TelaResize | Ayuda 30% , 0 0 - 0 min",
+        "SpButton_Separador | Ayuda 30% . 0 0 - 0 min",
+        "calculator state | Ayuda 30% . 0 0 - 0 min",
+        "window normal | Ayuda 30% . 0 0 - 0 normal",
+        "TForm2 | Ayuda 30% . 1 0 - 0 normal",
+        "EmApresentacao | Ayuda 30% . 1 1 - 0 normal",
+        "EnderecoPubl | Ayuda 30% . 1 1 - 0 normal",
+        "CodigoPubl | Ayuda 30% . 1 1 -br 0 normal",
+        "Timer_Ini_Publ | Ayuda 30% . 1 1 -br 1 normal",
+        "Memo_Valor | Ayuda 30% . 1 1 -br 1 normal",
+    };
+    QCOMPARE(passos, esperados);
+    QCOMPARE(form->enderecoPubl(), QString::fromLatin1(numelio::shell::AdvertisingServer));
+    QCOMPARE(form->caminhoPubl(), QStringLiteral("va01/va01"));
+    QCOMPARE(form->focusWidget(), form->findChild<QWidget*>(QStringLiteral("Memo_Valor")));
+    // The splash is shown, its bar at 0; the history waits for its end.
+    auto* splash = form->findChild<TForm2*>();
+    QVERIFY(splash->isVisible());
+    QCOMPARE(splash->progress(), 0);
+    QVERIFY(!timer("Timer_CarregarMemoria")->isActive());
+    QVERIFY(timer("Timer_Fim_Apresentacao")->isActive());
+    QCOMPARE(timer("Timer_Fim_Apresentacao")->interval(), 900);
+
+    // Showing the window again runs nothing a second time.
+    passos.clear();
+    form->hide();
+    form->show();
+    QCOMPARE(passos, QStringList());
+}
+
+// ---- the splash presentation -----------------------------------------------
+
+void StartupTest::apresentacao_data() {
+    QTest::addColumn<QByteArray>("lcIni");
+    QTest::addColumn<bool>("janelaDeIdioma");
+    QTest::newRow("no LC.INI: the language window follows") << QByteArray() << true;
+    QTest::newRow("PT and BR: nothing follows") << QByteArray("PT\r\nBR\r\n") << false;
+    QTest::newRow("ES and XX: the language window follows") << QByteArray("ES\r\nXX\r\n") << true;
+}
+
+void StartupTest::apresentacao() {
+    QFETCH(QByteArray, lcIni);
+    QFETCH(bool, janelaDeIdioma);
+    if (!lcIni.isEmpty())
+        QVERIFY(gravar(QStringLiteral("LC.INI"), lcIni));
+    abrir();
+    QTimer* t = timer("Timer_Fim_Apresentacao");
+    QPointer<TForm2> splash = form->findChild<TForm2*>();
+    QVERIFY(splash);
+    // Ten ticks bring the bar from 0 to 100 in steps of 10.
+    for (int i = 1; i <= 10; ++i) {
+        QVERIFY(tique(t));
+        QCOMPARE(splash->progress(), 10 * i);
+        QVERIFY(splash->isVisible());
+        QVERIFY(!timer("Timer_CarregarMemoria")->isActive());
+        QCOMPARE(quantas<TForm4>(), 0);
+    }
+    // The eleventh sees 100 and ends the presentation, once.
+    QVERIFY(tique(t));
+    QVERIFY(!t->isActive());
+    apagarAdiados();
+    QVERIFY(splash.isNull());
+    QVERIFY(timer("Timer_CarregarMemoria")->isActive());
+    QCOMPARE(quantas<TForm4>(), qsizetype(janelaDeIdioma));
+    if (janelaDeIdioma) {
+        auto* idioma = form->findChild<TForm4*>();
+        QVERIFY(idioma->isVisible());
+        QCOMPARE(idioma->windowTitle(), form->findChild<QAction*>(QStringLiteral("MI_Idioma"))->text());
+        QVERIFY(timer("Timer_Fechar_Form4")->isActive());
+    }
+}
+
+// The online loader closes the splash itself: the next tick ends the
+// presentation. It moves the bar too, never past 100.
+void StartupTest::splashFechadoPeloCarregador() {
+    QVERIFY(gravar(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
+    abrir();
+    QTimer* t = timer("Timer_Fim_Apresentacao");
+    QVERIFY(tique(t));
+    form->advanceSplash(33);
+    QCOMPARE(form->findChild<TForm2*>()->progress(), 43);
+    form->advanceSplash(70);
+    QCOMPARE(form->findChild<TForm2*>()->progress(), 100);
+    form->closeSplash();
+    QCOMPARE(quantas<TForm2>(), 0);
+    form->advanceSplash(10);  // no splash: nothing to move
+    QVERIFY(tique(t));
+    QVERIFY(!t->isActive());
+    QVERIFY(timer("Timer_CarregarMemoria")->isActive());
+}
+
+// Without a rotation set, the activation only hands the splash to the
+// presentation timer: a presentation ends by the timer, also when the
+// timer had already stopped.
+void StartupTest::ativacaoPadrao() {
+    QVERIFY(gravar(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
+    form = std::make_unique<TForm1>();
+    form->show();
+    QTimer* apresentacao = timer("Timer_Fim_Apresentacao");
+    apresentacao->stop();
+    QVERIFY(form->emApresentacao());
+    QTimer* ini = timer("Timer_Ini_Publ");
+    QCOMPARE(ini->interval(), 100);
+    QVERIFY(tique(ini));
+    QVERIFY(!ini->isActive());  // one shot
+    QVERIFY(!form->emApresentacao());
+    QVERIFY(apresentacao->isActive());
+    QCOMPARE(terminarApresentacao(), 11);
+    QCOMPARE(quantas<TForm2>(), 0);
+    // Once the presentation flag is clear, an activation leaves the timer alone.
+    QVERIFY(QMetaObject::invokeMethod(ini, "timeout", Qt::DirectConnection));
+    QVERIFY(!apresentacao->isActive());
+}
+
+// ---- CodigoPubl --------------------------------------------------------------
+
+void StartupTest::codigoPubl_data() {
+    QTest::addColumn<QByteArray>("lcIni");  // empty: no file
+    QTest::addColumn<QString>("codigo");
+    QTest::newRow("no file") << QByteArray() << "-ou-en";
+    QTest::newRow("empty file") << QByteArray("") << "-ou-en";
+    QTest::newRow("one line") << QByteArray("PT\r\n") << "-ou-en";
+    QTest::newRow("PT, BR") << QByteArray("PT\r\nBR\r\n") << "-br";
+    QTest::newRow("ES, OU") << QByteArray("ES\r\nOU\r\n") << "-ou-es";
+    QTest::newRow("EN, OU, LF only") << QByteArray("EN\nOU") << "-ou-en";
+    QTest::newRow("lower case lines are whole lines") << QByteArray("pt\r\nbr\r\n") << "-br";
+    QTest::newRow("lower case ou is a country") << QByteArray("es\r\nou\r\n") << "-ou";
+    QTest::newRow("name=value lines taken whole") << QByteArray("L=PT\r\nOU\r\n") << "-ou-l=pt";
+    QTest::newRow("invalid country still named") << QByteArray("ES\r\nXX\r\n") << "-xx";
+    QTest::newRow("third line ignored") << QByteArray("PT\r\nBR\r\nUS\r\n") << "-br";
+}
+
+void StartupTest::codigoPubl() {
+    QFETCH(QByteArray, lcIni);
+    QFETCH(QString, codigo);
+    if (QTest::currentDataTag() != QLatin1String("no file"))
+        QVERIFY(gravar(QStringLiteral("LC.INI"), lcIni));
+    abrir();
+    QCOMPARE(form->codigoPubl(), codigo);
+    // The activation receives the server, the index path and the suffix.
+    QVERIFY(tique(timer("Timer_Ini_Publ")));
+    QCOMPARE(registro, QStringList{QStringLiteral("activate %1 va01/va01 %2")
+                                       .arg(QString::fromLatin1(numelio::shell::AdvertisingServer), codigo)});
+}
+
+// ---- the secondary windows -------------------------------------------------
+
+void StartupTest::umaJanelaPorTipo_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("watch");  // empty: none
+    QTest::newRow("about") << "MI_sobre" << "Timer_Fechar_Form3";
+    QTest::newRow("language") << "MI_Idioma" << "Timer_Fechar_Form4";
+    QTest::newRow("help") << "MI_Topicos" << "";
+    QTest::newRow("settings") << "MI_Config" << "Timer_Fechar_Form6";
+}
+
+// Choosing an item twice opens one window, titled with the item's caption in
+// the main window's language; the second choice only focuses it. The close
+// box hides it, and the next choice opens a fresh one.
+void StartupTest::umaJanelaPorTipo() {
+    QFETCH(QString, item);
+    QFETCH(QString, watch);
+    QVERIFY(gravar(QStringLiteral("LC.INI"), "PT\r\nBR\r\n"));
+    abrir();
+    auto* acao = form->findChild<QAction*>(item);
+    QVERIFY(acao);
+    // The secondary windows the main window holds.
+    auto janelas = [&] {
+        apagarAdiados();
+        QList<QWidget*> r;
+        for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (qobject_cast<TForm3*>(w) || qobject_cast<TForm4*>(w) || qobject_cast<TForm5*>(w) ||
+                qobject_cast<TForm6*>(w))
+                r << w;
+        return r;
+    };
+    acao->trigger();
+    QCOMPARE(janelas().size(), 1);
+    QPointer<QWidget> primeira = janelas().constFirst();
+    QVERIFY(primeira->isVisible());
+    QCOMPARE(primeira->windowTitle(), acao->text());
+    QVERIFY(primeira->windowTitle().contains(QRegularExpression(QStringLiteral("Sobre|Idioma|Ajuda|Configura"))));
+    if (!watch.isEmpty()) {
+        QVERIFY(form->findChild<QTimer*>(watch)->isActive());
+        QCOMPARE(form->findChild<QTimer*>(watch)->interval(), 1000);
+    }
+    acao->trigger();
+    QCOMPARE(janelas(), QList<QWidget*>{primeira.data()});
+
+    primeira->close();
+    QVERIFY(!primeira->isVisible());
+    if (!watch.isEmpty()) {
+        // The watch keeps running without effect.
+        QVERIFY(tique(form->findChild<QTimer*>(watch)));
+        QVERIFY(primeira);
+    }
+    acao->trigger();
+    QCOMPARE(janelas().size(), 1);
+    QVERIFY(primeira.isNull());
+    QVERIFY(janelas().constFirst()->isVisible());
+}
+
+void StartupTest::sobreFechar() {
+    abrir();
+    form->findChild<QAction*>(QStringLiteral("MI_sobre"))->trigger();
+    QPointer<TForm3> sobre = form->findChild<TForm3*>();
+    QCOMPARE(sobre->outcome(), 0);
+    QTimer* watch = timer("Timer_Fechar_Form3");
+    QVERIFY(tique(watch));
+    QVERIFY(sobre->isVisible());
+    QTest::mouseClick(sobre->findChild<QPushButton*>(QStringLiteral("Button_Fechar")), Qt::LeftButton);
+    QCOMPARE(sobre->outcome(), 1);
+    QVERIFY(sobre->isVisible());  // until the watch sees it
+    QVERIFY(tique(watch));
+    QVERIFY(!watch->isActive());
+    apagarAdiados();
+    QVERIFY(sobre.isNull());
+    // "About the Program" opens a fresh one.
+    form->findChild<QAction*>(QStringLiteral("MI_sobre"))->trigger();
+    QCOMPARE(quantas<TForm3>(), 1);
+    QCOMPARE(form->findChild<TForm3*>()->outcome(), 0);
+    QVERIFY(watch->isActive());
+}
+
+void StartupTest::sobreCaixaDeFechar() {
+    abrir();
+    QAction* sobreItem = form->findChild<QAction*>(QStringLiteral("MI_sobre"));
+    sobreItem->trigger();
+    QPointer<TForm3> primeira = form->findChild<TForm3*>();
+    QVERIFY(primeira->close());
+    QVERIFY(!primeira->isVisible());
+    QVERIFY(primeira);  // hidden, kept until the next opening
+    sobreItem->trigger();
+    QCOMPARE(quantas<TForm3>(), 1);
+    QVERIFY(primeira.isNull());
+    QVERIFY(form->findChild<TForm3*>()->isVisible());
+}
+
+// Close pressed and the close box used before the watch ticked, then the
+// window reopened at once: the pending outcome is acted on, one window
+// remains. The same for a saved settings window.
+void StartupTest::abrirEFecharDepressa() {
+    abrir();
+    QAction* sobreItem = form->findChild<QAction*>(QStringLiteral("MI_sobre"));
+    for (int volta = 0; volta < 3; ++volta) {
+        sobreItem->trigger();
+        auto* sobre = form->findChild<TForm3*>();
+        QTest::mouseClick(sobre->findChild<QPushButton*>(QStringLiteral("Button_Fechar")), Qt::LeftButton);
+        sobre->close();
+        sobreItem->trigger();
+        QCOMPARE(quantas<TForm3>(), 1);
+        QCOMPARE(form->findChild<TForm3*>()->outcome(), 0);
+        QVERIFY(form->findChild<TForm3*>()->isVisible());
+    }
+
+    // Settings saved with a new decimal symbol and closed by the close box
+    // within the second: reopening applies the save first.
+    QVERIFY(gravar(QStringLiteral("CONFIG.INI"), ConfigPontoE30));
+    QAction* configItem = form->findChild<QAction*>(QStringLiteral("MI_Config"));
+    configItem->trigger();
+    auto* config = form->findChild<TForm6*>();
+    QTest::mouseClick(config->findChild<QPushButton*>(QStringLiteral("Button6_Salvar")), Qt::LeftButton);
+    QCOMPARE(config->outcome(), 1);
+    config->close();
+    configItem->trigger();
+    QCOMPARE(quantas<TForm6>(), 1);
+    QCOMPARE(achar<QToolButton>("SpButton_Separador")->text(), QStringLiteral("."));
+    QVERIFY(!form->findChild<TForm6*>()->outcome());
+
+    // The main window destroyed with windows open leaves nothing behind.
+    sobreItem->trigger();
+    form.reset();
+    apagarAdiados();
+}
+
+void StartupTest::ajudaPelaTeclaF1() {
+    abrir();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    QCOMPARE(quantas<TForm5>(), 1);
+    QTest::keyClick(form.get(), Qt::Key_F1, Qt::ControlModifier);
+    QCOMPARE(quantas<TForm3>(), 1);
+}
+
+// ---- the watches' outcomes ----------------------------------------------------
+
+void StartupTest::configuracoesSalvas_data() {
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("separador");
+    QTest::addColumn<int>("historico");
+    QTest::newRow("saved: reloaded and applied") << "Button6_Salvar" << 1 << "." << 57;
+    QTest::newRow("left without saving: nothing changes") << "Button6_NSalvar" << 2 << "," << 114;
+}
+
+void StartupTest::configuracoesSalvas() {
+    QFETCH(QString, botao);
+    QFETCH(int, outcome);
+    abrir();
+    // The file the settings window will show and save.
+    QVERIFY(gravar(QStringLiteral("CONFIG.INI"), ConfigPontoE30));
+    form->findChild<QAction*>(QStringLiteral("MI_Config"))->trigger();
+    QPointer<TForm6> config = form->findChild<TForm6*>();
+    QTimer* watch = timer("Timer_Fechar_Form6");
+    QVERIFY(tique(watch));
+    QVERIFY(config);
+    QTest::mouseClick(config->findChild<QPushButton*>(botao), Qt::LeftButton);
+    QCOMPARE(config->outcome(), outcome);
+    QCOMPARE(achar<QToolButton>("SpButton_Separador")->text(), QStringLiteral(","));
+    QVERIFY(tique(watch));
+    QVERIFY(!watch->isActive());
+    apagarAdiados();
+    QVERIFY(config.isNull());
+    QTEST(achar<QToolButton>("SpButton_Separador")->text(), "separador");
+    QTEST(achar<QWidget>("Memo_CalculoAnterior")->height(), "historico");
+}
+
+void StartupTest::idiomaSalvo() {
+    QVERIFY(gravar(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
+    abrir();
+    QCOMPARE(terminarApresentacao(), 11);
+    QCOMPARE(quantas<TForm2>(), 0);
+    QVERIFY(tique(timer("Timer_Ini_Publ")));
+    registro.clear();
+
+    // The window preselects the stored choice, which it then saves again: the
+    // main window has not read it yet.
+    QVERIFY(gravar(QStringLiteral("LC.INI"), "PT\r\nBR\r\n"));
+    form->findChild<QAction*>(QStringLiteral("MI_Idioma"))->trigger();
+    QPointer<TForm4> segunda = form->findChild<TForm4*>();
+    QTest::mouseClick(segunda->findChild<QPushButton*>(QStringLiteral("Button_Salvar")), Qt::LeftButton);
+    QVERIFY(segunda->saveRequested());
+    QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Help"));
+
+    QVERIFY(tique(timer("Timer_Fechar_Form4")));
+    QVERIFY(!timer("Timer_Fechar_Form4")->isActive());
+    apagarAdiados();
+    QVERIFY(segunda.isNull());
+    // The main window speaks Portuguese, a new splash starts from 0 and the
+    // advertisements restart for the new locale.
+    QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Ajuda"));
+    QCOMPARE(form->findChild<QAction*>(QStringLiteral("MenuItem_VColar"))->text(), QStringLiteral("Colar"));
+    QCOMPARE(form->codigoPubl(), QStringLiteral("-br"));
+    QCOMPARE(quantas<TForm2>(), 1);
+    auto* splash = form->findChild<TForm2*>();
+    QVERIFY(splash->isVisible());
+    QCOMPARE(splash->progress(), 0);
+    QCOMPARE(splash->findChild<QLabel*>(QStringLiteral("Label_Versao"))->text().left(7), QStringLiteral("Vers\u00e3o "));
+    QVERIFY(form->emApresentacao());
+    QVERIFY(tique(timer("Timer_Ini_Publ")));
+    QCOMPARE(registro, QStringList{QStringLiteral("activate %1 va01/va01 -br")
+                                       .arg(QString::fromLatin1(numelio::shell::AdvertisingServer))});
+    // The recorded rotation does not end the presentation; the timer, once
+    // handed the splash, runs it up from 0.
+    QVERIFY(!timer("Timer_Fim_Apresentacao")->isActive());
+    form->enablePresentationTimer();
+    QCOMPARE(terminarApresentacao(), 11);
+    QCOMPARE(quantas<TForm2>(), 0);
+    QCOMPARE(quantas<TForm4>(), 0);  // the language is valid: no window follows
+}
+
+void StartupTest::idiomaCancelado() {
+    QVERIFY(gravar(QStringLiteral("LC.INI"), "ES\r\nOU\r\n"));
+    abrir();
+    QCOMPARE(terminarApresentacao(), 11);
+    QVERIFY(tique(timer("Timer_Ini_Publ")));
+    form->findChild<QAction*>(QStringLiteral("MI_Idioma"))->trigger();
+    auto* idioma = form->findChild<TForm4*>();
+    QVERIFY(gravar(QStringLiteral("LC.INI"), "PT\r\nBR\r\n"));  // written by someone else meanwhile
+    QTest::mouseClick(idioma->findChild<QPushButton*>(QStringLiteral("Button_N_Salvar")), Qt::LeftButton);
+    QVERIFY(tique(timer("Timer_Fechar_Form4")));
+    QCOMPARE(quantas<TForm4>(), 0);
+    QVERIFY(!timer("Timer_Fechar_Form4")->isActive());
+    QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Ayuda"));
+    QCOMPARE(quantas<TForm2>(), 0);
+    QCOMPARE(form->codigoPubl(), QStringLiteral("-ou-es"));
+    QVERIFY(!timer("Timer_Ini_Publ")->isActive());
+}
+
+// A language saved while the first splash still shows replaces it: one splash,
+// run up from 0 by the presentation still running.
+void StartupTest::idiomaSalvoDuranteAApresentacao() {
+    abrir();
+    QTimer* t = timer("Timer_Fim_Apresentacao");
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(tique(t));
+    QVERIFY(gravar(QStringLiteral("LC.INI"), "ES\r\nAR\r\n"));
+    form->applySavedLanguage();
+    QCOMPARE(quantas<TForm2>(), 1);
+    QCOMPARE(form->findChild<TForm2*>()->progress(), 0);
+    QCOMPARE(form->codigoPubl(), QStringLiteral("-ar"));
+    QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Ayuda"));
+    QCOMPARE(terminarApresentacao(), 11);
+    QCOMPARE(quantas<TForm2>(), 0);
+    QVERIFY(timer("Timer_CarregarMemoria")->isActive());
+    QCOMPARE(quantas<TForm4>(), 0);
+}
+
+// ---- shutdown ------------------------------------------------------------------
+
+// Closing the main window stops the rotation, empties its buffer files, then
+// saves the history.
+void StartupTest::encerramento() {
+    QVERIFY(gravar(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
+    abrir();
+    numelio::settings::Configuracao().SalvarCalcAnterior = 0;  // save at close
+    for (const char* tecla : {"SpButton_02", "SpButton_OpSomar", "SpButton_03", "SpButton_Igual"})
+        QTest::mouseClick(achar<QToolButton>(tecla), Qt::LeftButton);
+    form->findChild<QAction*>(QStringLiteral("MI_sobre"))->trigger();
+    form->findChild<QAction*>(QStringLiteral("MM_fechar"))->trigger();
+    QVERIFY(!form->isVisible());
+    QCOMPARE(registro, (QStringList{QStringLiteral("stopTimers"), QStringLiteral("BufferExcluir")}));
+    QVERIFY(QFile::exists(QStringLiteral("MEMORY.TXT")));
+    // Nothing deferred runs after the close.
+    for (const char* nome : {"Timer_Fim_Apresentacao", "Timer_Ini_Publ", "Timer_CarregarMemoria",
+                             "Timer_Fechar_Form3", "HTML_Publ_Off_Line_Timer", "HTML_Publ_On_Line_Timer"})
+        QVERIFY2(!timer(nome)->isActive(), nome);
+}
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
