@@ -1,5 +1,7 @@
 #include "shell/tform1.hpp"
 
+#include "help/html_view.hpp"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -25,6 +27,8 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+
+#include "help/html_view.hpp"
 
 #include "calculator/calculadora.hpp"
 #include "calculator/history_file.hpp"
@@ -240,7 +244,7 @@ void TForm1::criarControles() {
     Label_Publicidade = novaLegenda(client_, "Label_Publicidade");
     clientAnchors_.place(Label_Publicidade, QRect(656, 3, 120, 16), T | R | B);
 
-    IpHtmlPanel_Publicidade = new QTextBrowser(client_);
+    IpHtmlPanel_Publicidade = new help::TSupImagemIpHtml(client_);
     IpHtmlPanel_Publicidade->setObjectName(QStringLiteral("IpHtmlPanel_Publicidade"));
     IpHtmlPanel_Publicidade->setFrameShape(QFrame::StyledPanel);
     IpHtmlPanel_Publicidade->setOpenLinks(false);
@@ -441,8 +445,6 @@ void TForm1::criarTimers() {
     connect(Timer_Fechar_Form4, &QTimer::timeout, this, &TForm1::Timer_Fechar_Form4Timer);
     Timer_Fechar_Form6 = timer("Timer_Fechar_Form6", 1000);
     connect(Timer_Fechar_Form6, &QTimer::timeout, this, &TForm1::Timer_Fechar_Form6Timer);
-    HTML_Publ_Off_Line_Timer = timer("HTML_Publ_Off_Line_Timer", 10000);
-    HTML_Publ_On_Line_Timer = timer("HTML_Publ_On_Line_Timer", 15000);
 }
 
 // ---------------------------------------------------------------------------
@@ -532,7 +534,7 @@ void TForm1::showNewSplash() {
 // The splash presentation and the advertisements' start
 
 void TForm1::Timer_Fim_ApresentacaoTimer() {
-    if (!shown_)
+    if (!shown_ || advertisementsDownloading_)
         return;
     // The splash at 100, or already closed by the advertisement loader: the
     // presentation ends.
@@ -582,8 +584,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
     for (QTimer* t : {Timer_Fim_Apresentacao, Timer_Ini_Publ, Timer_CarregarMemoria, Timer_Fechar_Form3,
                       Timer_Fechar_Form4, Timer_Fechar_Form6})
         t->stop();
-    HTML_Publ_Off_Line_Timer->stop();
-    HTML_Publ_On_Line_Timer->stop();
     advertising_->stopTimers();
     advertising_->BufferExcluir();
     MemoriaDeCalcDescarregar();
@@ -681,6 +681,7 @@ void TForm1::applyTexts(const localisation::TextosPrincipal& t) {
     MI_sobre->setText(t.MI_sobre);
     MM_fechar->setText(t.MM_fechar);
     Label_Publicidade->setText(t.Label_Publicidade);
+    IpHtmlPanel_Publicidade->setAccessibleName(t.Label_Publicidade);
     setCaption(Label_TMostrarInteiro, t.Label_TMostrarInteiro);
     setCaption(Label_TMostrarDecimal, t.Label_TMostrarDecimal);
     legendaQueCabe(Button_LimparCalculoAnterior, t.Button_LimparCalculoAnterior, font());

@@ -40,6 +40,10 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QTextBrowser;
+
+namespace numelio::help {
+class TSupImagemIpHtml;
+}
 class QTimer;
 class QToolButton;
 
@@ -112,6 +116,10 @@ public:
     void advanceSplash(int step) override;
     void closeSplash() override;
     void enablePresentationTimer() override;
+    void setAdvertisementsDownloading(bool downloading) override { advertisementsDownloading_ = downloading; }
+
+    // The panel the advertisement rotation shows its pages in.
+    help::TSupImagemIpHtml* advertisingPanel() const { return IpHtmlPanel_Publicidade; }
 
     // The fixed initial geometry of the panel caption, the screens and the keypad.
     void Dimensoes_Iniciais();
@@ -248,7 +256,7 @@ private:
     QLabel* Label_Valor = nullptr;
     EntryField* Memo_Valor = nullptr;
     QLabel* Label_Publicidade = nullptr;
-    QTextBrowser* IpHtmlPanel_Publicidade = nullptr;
+    help::TSupImagemIpHtml* IpHtmlPanel_Publicidade = nullptr;
     QFrame* Panel_Barra = nullptr;
     QLineEdit* barraFundo_ = nullptr;  // grey background of the progress panel
     QProgressBar* ProgressBar_Barra = nullptr;
@@ -305,8 +313,6 @@ private:
     QTimer* Timer_Fechar_Form3 = nullptr;
     QTimer* Timer_Fechar_Form4 = nullptr;
     QTimer* Timer_Fechar_Form6 = nullptr;
-    QTimer* HTML_Publ_Off_Line_Timer = nullptr;
-    QTimer* HTML_Publ_On_Line_Timer = nullptr;
     // Hides the progress panel after its closing pause.
     QTimer* progressHide_ = nullptr;
 
@@ -322,6 +328,9 @@ private:
     localisation::LcIni lcIni_;  // LC.INI as PTraduz_LC_INI read it last
     bool IdiomaPendente = true;
     bool EmApresentacao = false;
+    // An activation is downloading: the presentation timer leaves the splash
+    // to it (the loader advances the bar and decides how the splash ends).
+    bool advertisementsDownloading_ = false;
     QString EnderecoPubl;
     QString CaminhoPubl;
     QString CodigoPubl;

@@ -80,6 +80,7 @@ private slots:
     void apresentacao_data();
     void apresentacao();
     void splashFechadoPeloCarregador();
+    void apresentacaoDuranteDownload();
     void ativacaoPadrao();
     void codigoPubl_data();
     void codigoPubl();
@@ -286,6 +287,27 @@ void StartupTest::splashFechadoPeloCarregador() {
     QVERIFY(timer("Timer_CarregarMemoria")->isActive());
 }
 
+// While an activation downloads, the presentation timer leaves the splash to
+// the loader: its ticks neither move the bar nor end the presentation.
+void StartupTest::apresentacaoDuranteDownload() {
+    QVERIFY(gravar(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
+    abrir();
+    QTimer* t = timer("Timer_Fim_Apresentacao");
+    QVERIFY(tique(t));
+    form->setAdvertisementsDownloading(true);
+    form->advanceSplash(90);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(tique(t));
+    QCOMPARE(form->findChild<TForm2*>()->progress(), 100);
+    QVERIFY(t->isActive());
+    QVERIFY(!timer("Timer_CarregarMemoria")->isActive());
+    form->setAdvertisementsDownloading(false);
+    QVERIFY(tique(t));
+    QVERIFY(!t->isActive());
+    QCOMPARE(quantas<TForm2>(), 0);
+    QVERIFY(timer("Timer_CarregarMemoria")->isActive());
+}
+
 // Without a rotation set, the activation only hands the splash to the
 // presentation timer: a presentation ends by the timer, also when the
 // timer had already stopped.
@@ -322,7 +344,9 @@ void StartupTest::codigoPubl_data() {
     QTest::newRow("EN, OU, LF only") << QByteArray("EN\nOU") << "-ou-en";
     QTest::newRow("lower case lines are whole lines") << QByteArray("pt\r\nbr\r\n") << "-br";
     QTest::newRow("lower case ou is a country") << QByteArray("es\r\nou\r\n") << "-ou";
-    QTest::newRow("name=value lines taken whole") << QByteArray("L=PT\r\nOU\r\n") << "-ou-l=pt";
+    // A line that is not a plain code never reaches the server's address.
+    QTest::newRow("name=value line kept out of the address") << QByteArray("L=PT\r\nOU\r\n") << "-ou-en";
+    QTest::newRow("path characters kept out of the address") << QByteArray("PT\r\n../x\r\n") << "-ou-en";
     QTest::newRow("invalid country still named") << QByteArray("ES\r\nXX\r\n") << "-xx";
     QTest::newRow("third line ignored") << QByteArray("PT\r\nBR\r\nUS\r\n") << "-br";
 }
@@ -611,7 +635,7 @@ void StartupTest::encerramento() {
     QVERIFY(QFile::exists(QStringLiteral("MEMORY.TXT")));
     // Nothing deferred runs after the close.
     for (const char* nome : {"Timer_Fim_Apresentacao", "Timer_Ini_Publ", "Timer_CarregarMemoria",
-                             "Timer_Fechar_Form3", "HTML_Publ_Off_Line_Timer", "HTML_Publ_On_Line_Timer"})
+                             "Timer_Fechar_Form3"})
         QVERIFY2(!timer(nome)->isActive(), nome);
 }
 
