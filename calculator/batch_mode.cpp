@@ -285,7 +285,10 @@ ResultadoModoSilencioso Modo_Silencioso(const settings::ConfigIniValues& config,
             pontoDeCommit("last");
         }
         if (comMemoria && !memoriaFeita) {
-            if (!pasta.replace(nomeMarca, marcaNova, r.erro, false)) return r;
+            // A folder that takes no new file gets no marker; the history is
+            // still written (in place).
+            std::string semMarca;
+            pasta.replace(nomeMarca, marcaNova, semMarca, false);
             if (!pasta.replace(nomeMemoria, memoriaNova, r.erro)) return r;
             pontoDeCommit("memory");
         }
