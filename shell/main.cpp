@@ -16,6 +16,8 @@
 
 #ifdef _WIN32
 #include <process.h>
+
+#include <cstdint>
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -162,14 +164,12 @@ numelio::settings::ConfigIniValues readSettings() {
 bool displayAvailable(std::string&) { return true; }
 
 void startWindowProgram(int argc, char* argv[], std::string& error) {
-    char self[4096];
     std::string program = "numelio-gui.exe";
     if (argc > 0) {
         const std::string first = argv[0];
         const std::size_t slash = first.find_last_of("\\/");
         if (slash != std::string::npos) program = first.substr(0, slash + 1) + program;
     }
-    (void)self;
     std::vector<char*> arguments(argv, argv + argc);
     arguments.push_back(nullptr);
     arguments[0] = const_cast<char*>(program.c_str());
