@@ -47,7 +47,7 @@ QString describe(const QString& path, const QString& cause) {
     return QStringLiteral("\"%1\": %2").arg(path, cause);
 }
 
-// The whole file, its UTF-8 byte order mark (if any) left out.
+// The whole file as it is stored.
 FileStatus readWholeFile(const QString& path, QByteArray& bytes) {
     bytes.clear();
     QFile file(path);
@@ -57,7 +57,6 @@ FileStatus readWholeFile(const QString& path, QByteArray& bytes) {
         bytes.clear();
         return FileStatus::failure(describe(path, file.errorString()));
     }
-    if (bytes.startsWith(Utf8ByteOrderMark)) bytes.remove(0, Utf8ByteOrderMark.size());
     return FileStatus::success();
 }
 
@@ -199,8 +198,21 @@ FileStatus readRawLines(const QString& path, QList<QByteArray>& lines) {
     QByteArray bytes;
     const FileStatus status = readWholeFile(path, bytes);
     if (!status.ok()) return status;
-    lines = splitLines(bytes);
+    QByteArrayView view(bytes);
+    if (view.startsWith(Utf8ByteOrderMark)) view = view.sliced(Utf8ByteOrderMark.size());
+    lines = splitLines(view);
     return FileStatus::success();
+}
+
+QStringList decodeLines(QByteArrayView bytes, bool* ok) {
+    if (bytes.startsWith(Utf8ByteOrderMark)) bytes = bytes.sliced(Utf8ByteOrderMark.size());
+    // One conversion for the whole file; CR and LF are the same bytes in
+    // Windows-1252, so splitting the decoded text splits at the same places.
+    bool decoded = true;
+    const QString text = decode1252(bytes, &decoded);
+    if (ok) *ok = decoded;
+    if (!decoded) return {};
+    return splitAtLineEnds<QString, QStringList>(text);
 }
 
 FileStatus readLines(const QString& path, QStringList& lines) {
@@ -208,12 +220,9 @@ FileStatus readLines(const QString& path, QStringList& lines) {
     QByteArray bytes;
     const FileStatus status = readWholeFile(path, bytes);
     if (!status.ok()) return status;
-    // One conversion for the whole file; CR and LF are the same bytes in
-    // Windows-1252, so splitting the decoded text splits at the same places.
     bool ok = true;
-    const QString text = decode1252(bytes, &ok);
+    lines = decodeLines(bytes, &ok);
     if (!ok) return FileStatus::failure(describe(path, unavailable1252()));
-    lines = splitAtLineEnds<QString, QStringList>(text);
     return FileStatus::success();
 }
 

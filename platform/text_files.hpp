@@ -72,6 +72,11 @@ FileStatus readRawLines(const QString& path, QList<QByteArray>& lines);
 // Whole Windows-1252 file as lines.
 FileStatus readLines(const QString& path, QStringList& lines);
 
+// The lines readLines gives for a file holding `bytes` (byte order mark
+// skipped, Windows-1252 decoded, split at any line end). Empty when this Qt
+// build has no Windows-1252 converter and `ok` is then false.
+QStringList decodeLines(QByteArrayView bytes, bool* ok = nullptr);
+
 // Joins raw lines, each followed by CR LF.
 QByteArray joinLines(const QList<QByteArray>& lines);
 
