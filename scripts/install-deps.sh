@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core
   libgtest-dev libgmp-dev libmpfr-dev
+  clang libclang-rt-14-dev
   python3 bc
 )
 
