@@ -43,16 +43,21 @@ std::string_view semBom(std::string_view bytes) {
     return bytes;
 }
 
-// The next line of `rest` (without its end: CR LF, CR or LF); `rest` moves past it.
+// The next line of `rest` (without its end: CR LF, CR or LF); `rest` moves past
+// it. The end is found with memchr: an LF first, then a CR only within the line
+// it closes, so the whole text is scanned once.
 std::string_view proximaLinha(std::string_view& rest) {
-    const std::size_t fim = rest.find_first_of("\r\n");
-    if (fim == std::string_view::npos) {
-        const std::string_view linha = rest;
-        rest = {};
-        return linha;
-    }
+    const char* inicio = rest.data();
+    const void* lf = std::memchr(inicio, '\n', rest.size());
+    const std::size_t ateLf = lf == nullptr ? rest.size() : std::size_t(static_cast<const char*>(lf) - inicio);
+    const void* cr = std::memchr(inicio, '\r', ateLf);
+    const std::size_t fim = cr == nullptr ? ateLf : std::size_t(static_cast<const char*>(cr) - inicio);
     const std::string_view linha = rest.substr(0, fim);
-    rest.remove_prefix(fim + (rest[fim] == '\r' && fim + 1 < rest.size() && rest[fim + 1] == '\n' ? 2 : 1));
+    if (fim == rest.size()) {
+        rest = {};
+    } else {
+        rest.remove_prefix(fim + (rest[fim] == '\r' && fim + 1 < rest.size() && rest[fim + 1] == '\n' ? 2 : 1));
+    }
     return linha;
 }
 
