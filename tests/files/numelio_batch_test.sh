@@ -164,6 +164,27 @@ run_case "$folder"
 [ "$(count_line "$folder/data/Memory.txt")" = 4 ] || fail "full disk retry: count is not 4"
 rm -rf "$folder"
 
+# Running out of memory (an address space limit) is an error that loses
+# nothing. AddressSanitizer cannot start under such a limit: skipped there.
+if ldd "$program" 2>/dev/null | grep -q libasan; then
+  echo "SKIP: out of memory (the program is built with AddressSanitizer)"
+else
+  folder=$(new_folder)
+  { head -c 1000000 /dev/zero | tr '\0' '7'; printf '\r\n*\r\n'; head -c 1000000 /dev/zero | tr '\0' '3'; printf '\r\n'; } \
+    >"$folder/data/input.txt"
+  before=$(listing "$folder/data")
+  set +e
+  (cd "$folder" && ulimit -v 20000 && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$program" \
+     >"$folder/.stdout" 2>"$folder/.stderr")
+  status=$?
+  set -e
+  err=$(cat "$folder/.stderr")
+  [ "$status" -eq 1 ] || fail "out of memory: exit status $status ($err)"
+  [[ "$err" == *memory* ]] || fail "out of memory: no clear message: $err"
+  [ "$(listing "$folder/data")" = "$before" ] || fail "out of memory: the folder changed"
+  rm -rf "$folder"
+fi
+
 # 7. A run killed at each commit point, then retried: the same files as one
 #    clean run, with exactly one history entry.
 for point in output last memory input; do
