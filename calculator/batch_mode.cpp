@@ -47,6 +47,7 @@ std::string_view semBom(std::string_view bytes) {
 // it. The end is found with memchr: an LF first, then a CR only within the line
 // it closes, so the whole text is scanned once.
 std::string_view proximaLinha(std::string_view& rest) {
+    if (rest.empty()) return {};
     const char* inicio = rest.data();
     const void* lf = std::memchr(inicio, '\n', rest.size());
     const std::size_t ateLf = lf == nullptr ? rest.size() : std::size_t(static_cast<const char*>(lf) - inicio);
