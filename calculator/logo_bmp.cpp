@@ -1,7 +1,7 @@
 #include "calculator/logo_bmp.hpp"
 
+#include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace numelio::calculator {
 
@@ -22,18 +22,15 @@ platform::FileStatus SalvarLogoBMP(const QImage& logo, const QString& caminho) {
             destino[3 * x + 2] = sobreBranco(qBlue(origem[x]));
         }
     }
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly))
-        return platform::FileStatus::failure(QStringLiteral("\"%1\": %2").arg(caminho, arquivo.errorString()));
-    QImageWriter escritor(&arquivo, "BMP");
-    if (!escritor.write(opaco)) {
-        const QString causa = escritor.errorString();
-        arquivo.cancelWriting();
-        return platform::FileStatus::failure(QStringLiteral("\"%1\": %2").arg(caminho, causa));
-    }
-    if (!arquivo.commit())
-        return platform::FileStatus::failure(QStringLiteral("\"%1\": %2").arg(caminho, arquivo.errorString()));
-    return platform::FileStatus::success();
+    // Encoded in memory, then written by the shared helper, which checks every
+    // byte and replaces the file only when the new one is complete.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter escritor(&buffer, "BMP");
+    if (!escritor.write(opaco))
+        return platform::FileStatus::failure(QStringLiteral("\"%1\": %2").arg(caminho, escritor.errorString()));
+    return platform::writeBytes(caminho, bytes);
 }
 
 }  // namespace numelio::calculator

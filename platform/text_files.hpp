@@ -6,11 +6,25 @@
 // byte values decodes to a character that encodes back to the same byte, so a
 // file read and written again is unchanged apart from its line ends.
 //
+// A UTF-8 byte order mark at the start of a file (left by an editor) is
+// skipped by the readers; the rest stays Windows-1252. No writer puts one.
+//
 // Writing goes through QSaveFile: the new content is written beside the old
 // file and takes its place only when complete, so a failed write leaves the old
-// file whole. Every failure is reported through FileStatus; nothing is dropped
-// silently: a character that Windows-1252 cannot hold, or a line holding a line
-// break, refuses the write instead of storing something else.
+// file whole. Every write, the sync to disk and the final rename are checked:
+// a full disk or a file size limit met part way is a failure, the old file
+// stays as it was and no temporary file is left behind. Every failure is
+// reported through FileStatus; nothing is dropped silently: a character that
+// Windows-1252 cannot hold, or a line holding a line break, refuses the write
+// instead of storing something else.
+//
+// A folder that takes no new file but holds a writable file (a read-only
+// folder on Unix) is written in place, still checked byte by byte; a failure
+// there can leave the file incomplete, and the message says so.
+//
+// A process killed while writing can leave QSaveFile's temporary file beside
+// the file (on systems where it has a name: Windows, and file systems without
+// unnamed temporary files). The next write of the same file removes those.
 #pragma once
 
 #include <QByteArray>
@@ -34,6 +48,8 @@ struct FileStatus {
     static FileStatus failure(QString message) { return {std::move(message)}; }
 };
 
+inline constexpr QByteArrayView Utf8ByteOrderMark{"\xEF\xBB\xBF", 3};
+
 // Splits bytes into lines at CR LF, CR or LF (line ends removed).
 QList<QByteArray> splitLines(QByteArrayView bytes);
 
@@ -56,6 +72,11 @@ FileStatus readRawLines(const QString& path, QList<QByteArray>& lines);
 // Whole Windows-1252 file as lines.
 FileStatus readLines(const QString& path, QStringList& lines);
 
+// The lines readLines gives for a file holding `bytes` (byte order mark
+// skipped, Windows-1252 decoded, split at any line end). Empty when this Qt
+// build has no Windows-1252 converter and `ok` is then false.
+QStringList decodeLines(QByteArrayView bytes, bool* ok = nullptr);
+
 // Joins raw lines, each followed by CR LF.
 QByteArray joinLines(const QList<QByteArray>& lines);
 
@@ -63,8 +84,22 @@ QByteArray joinLines(const QList<QByteArray>& lines);
 // line, when a line holds CR or LF or a character Windows-1252 cannot hold.
 FileStatus encodeLines(const QStringList& lines, QByteArray& bytes);
 
-// Replaces the file's content with `bytes` (QSaveFile).
+// Replaces the file's content with `bytes` (QSaveFile), first removing the
+// temporary files an earlier, killed write of the same file left behind.
 FileStatus writeBytes(const QString& path, const QByteArray& bytes);
+
+// Whether `candidate` is a name QSaveFile gives its temporary file for the
+// file `fileName` (names without folders): the name, ".", and six random ASCII
+// letters. Only names mixing upper and lower case letters count, so that a
+// user's "calc.txt.backup" or "calc.txt.BEFORE" is never taken for one; a
+// random name is all one case once in 32 times and then stays.
+bool isStaleTemporaryName(const QString& candidate, const QString& fileName);
+
+// Removes, beside `path`, the files whose names isStaleTemporaryName takes for
+// temporaries of it and that were last modified at least `minimumAgeSeconds`
+// ago (a younger one may belong to another Numelio writing the same file this
+// moment). Returns how many went.
+int removeStaleTemporaries(const QString& path, int minimumAgeSeconds = 60);
 
 // Replaces the file's content with `lines`, Windows-1252 with CR LF after each
 // line. Nothing is written when a line cannot be encoded.

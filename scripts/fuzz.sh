@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (fuzz/) with clang's libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build/fuzz, and runs each one for SECONDS
+# (default 30) from its seed corpus fuzz/corpus/<target>/. Inputs found along
+# the way are kept in build/fuzz/corpus/<target>/ for the next run, never in
+# the tree. Fails when any target finds a crash, a sanitizer report, a leak, a
+# broken invariant or an input that runs too long; the input is then in
+# build/fuzz/artifacts/ and can be replayed with
+#   build/fuzz/fuzzers/fuzz_<target> build/fuzz/artifacts/<target>-crash-…
+#
+#   bash scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-30}
+build="$here/build/fuzz"
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DNUMELIO_FUZZ=ON -DNUMELIO_TESTS=OFF -DNUMELIO_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target numelio_fuzzers
+
+mkdir -p "$build/artifacts" "$build/logs"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=()
+while read -r target; do
+  [ -n "$target" ] || continue
+  work="$build/corpus/$target"
+  log="$build/logs/$target.log"
+  mkdir -p "$work"
+  if "$build/fuzzers/fuzz_$target" "$work" "$here/fuzz/corpus/$target" \
+      -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+      -artifact_prefix="$build/artifacts/$target-" >"$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    echo "fuzz_$target: ${runs:-?} executions in ${seconds} s, no finding"
+  else
+    echo "fuzz_$target: FINDING (log: $log)"
+    tail -n 60 "$log"
+    failed+=("$target")
+  fi
+done <"$build/fuzz_targets.txt"
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Fuzzing found problems in: ${failed[*]}"
+  exit 1
+fi
