@@ -1,5 +1,5 @@
-// The batch mode: one calculation driven by files, run at start-up before any
-// window exists (QtCore only; no display needed).
+// The batch mode: one calculation driven by files, as plain C++ over bytes, run
+// by the program before any window exists (no Qt, no display needed).
 //
 // In the folder ArquivoCaminho another program writes "input.txt" (operand,
 // operator, operand, optional "%"); Modo_Silencioso computes it, writes the
@@ -7,59 +7,74 @@
 // "last.txt" and a numbered entry into the history file "Memory.txt" (the
 // layout of MEMORY.TXT), and finally empties "input.txt". The four names reach
 // existing files whatever their letter case; absent files are created with
-// the spelling below.
+// the spelling below. Files are Windows-1252 with CR LF; a UTF-8 byte order
+// mark at the start of a file read is skipped, and none is ever written.
 #pragma once
 
-#include <QDateTime>
-#include <QString>
-#include <QStringList>
-#include <functional>
+#include <ctime>
+#include <string>
+#include <string_view>
 
-#include "localisation/textos.hpp"
-#include "platform/text_files.hpp"
-#include "settings/configuracao.hpp"
+#include "localisation/language.hpp"
+#include "settings/config_ini_core.hpp"
 
 namespace numelio::calculator {
 
-inline const QString NomeArquivoEntrada = QStringLiteral("input.txt");
-inline const QString NomeArquivoSaida = QStringLiteral("output.txt");
-inline const QString NomeArquivoUltimo = QStringLiteral("last.txt");
-inline const QString NomeArquivoMemoria = QStringLiteral("Memory.txt");
+inline constexpr std::string_view NomeArquivoEntrada = "input.txt";
+inline constexpr std::string_view NomeArquivoSaida = "output.txt";
+inline constexpr std::string_view NomeArquivoUltimo = "last.txt";
+inline constexpr std::string_view NomeArquivoMemoria = "Memory.txt";
 
-// One calculation read from the lines of "input.txt".
+// Largest "input.txt" read; a larger one is an error, not a calculation.
+inline constexpr std::size_t LimiteEntrada = std::size_t(256) << 20;
+
+// One calculation read from the bytes of "input.txt".
 struct CalculoSilencioso {
-    QString resultado;     // display text, or "#Erro#" for an unknown operator
-    QStringList entrada;   // the history entry without number and separator
-                           // lines; just the result when it is "#Erro#"
+    std::string saida;    // "output.txt": the display text, or "#Erro#", and CR LF
+    std::string entrada;  // the history entry's lines, each with CR LF, without
+                          // number and separator; just the result when it is
+                          // "#Erro#"; empty unless asked for
+    bool erro = false;    // the operator was none of the eight
 };
 
 // Line 1 and line 3 are operands in display form (FormatNumero; a missing or
 // digitless line counts as 0), the first character of line 2 the operator
 // ("+", "-", "*", "/", "\\", "|", or "R"/"r" for the square root of line 1),
 // and a "%" as the first character of line 4 applies the percent rule of the
-// keypad. Operation errors are not reported: the value the operation returns
-// (0,0) is the result. `agora` is the date line's moment when ForData is on.
-CalculoSilencioso CalcularEntradaSilenciosa(const QStringList& linhasEntrada, const settings::TConfiguracao& config,
-                                            const localisation::TextosPrincipal& textos,
-                                            const QString& remainCaption, const QDateTime& agora);
+// keypad. Lines end at CR LF, CR or LF. Operation errors are not reported: the
+// value the operation returns (0,0) is the result. The entry is built only
+// when `comEntrada` is set; `agora` is the date line's moment when ForData is
+// on; `textos` gives TxtData and the remainder key's caption (UTF-8).
+CalculoSilencioso CalcularEntradaSilenciosa(std::string_view entrada, const settings::ConfigIniValues& config,
+                                            const localisation::MainWindowTable& textos, const std::tm& agora,
+                                            bool comEntrada);
+
+// "Memory.txt" after one calculation: the old file's bytes (empty when absent)
+// and the entry's lines. A count that has reached LimparCalcAnt, or that is no
+// number, starts again; the new entry gets the number after the count, and a
+// number line (TxtNumero) when ForNumero is on.
+std::string NovaMemoria(std::string_view anterior, std::string_view entrada, const settings::ConfigIniValues& config,
+                        const localisation::MainWindowTable& textos);
 
 struct ResultadoModoSilencioso {
-    bool executou = false;        // ExecutouModoSilencioso: a calculation was taken from "input.txt"
-    platform::FileStatus status;  // the first file that could not be read or written
+    bool executou = false;  // ExecutouModoSilencioso: a calculation was waiting
+    std::string erro;       // the failure, for standard error; empty on success
+    bool ok() const { return erro.empty(); }
 };
 
 // Modo_Silencioso. Does nothing (executou false, no file touched) unless
-// ArquivoUsar is set and "input.txt" exists with at least one line. Otherwise
-// computes and writes, in this order, "last.txt" (ArquivoMemoriaRecente),
-// "Memory.txt" (ArquivoCalcAnt; a count that has reached LimparCalcAnt starts a
-// new history without asking), "output.txt", and last empties "input.txt".
-// The first failure stops the run with executou true and the error, which the
-// caller prints to standard error before exiting with a non-zero status;
-// "input.txt" keeps its calculation unless "output.txt" was written.
-// An empty ArquivoCaminho means the working folder.
-ResultadoModoSilencioso Modo_Silencioso(const settings::TConfiguracao& config,
-                                        const localisation::TextosPrincipal& textos,
-                                        const QString& remainCaption,
-                                        const std::function<QDateTime()>& relogio);
+// ArquivoUsar is set and "input.txt" holds at least one byte. Otherwise writes,
+// in this order, "output.txt", "last.txt" (ArquivoMemoriaRecente), "Memory.txt"
+// (ArquivoCalcAnt; a count that has reached LimparCalcAnt starts a new history
+// without asking), and last empties "input.txt". Each file takes its new
+// content whole or not at all. The first failure stops the run with executou
+// true and the error; "input.txt" then still holds the calculation, and a
+// retry adds exactly one history entry however far the failed run went.
+// Every batch file must be a regular file or absent: anything else is refused
+// before anything is written. A folder that cannot be used, with ArquivoUsar
+// set, is an error too. Running out of memory is an error that loses nothing.
+// `textos` are the main window's texts of the language in LC.INI.
+ResultadoModoSilencioso Modo_Silencioso(const settings::ConfigIniValues& config,
+                                        const localisation::MainWindowTable& textos);
 
 }  // namespace numelio::calculator

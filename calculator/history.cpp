@@ -1,5 +1,7 @@
 #include "calculator/history.hpp"
 
+#include "calculator/history_core.hpp"
+
 namespace numelio::calculator {
 
 namespace {
@@ -16,7 +18,7 @@ QString linhaOperador(const QString& operacao, const QString& remainCaption) {
 
 }  // namespace
 
-QString LinhaSeparadora() { return QString(72, u'='); }
+QString LinhaSeparadora() { return QString::fromLatin1(SeparatorLine.data(), qsizetype(SeparatorLine.size())); }
 
 QStringList LinhasDaEntrada(const EntradaHistorico& entrada, const settings::TConfiguracao& config,
                             const localisation::TextosPrincipal& textos, const QString& remainCaption) {
@@ -53,6 +55,11 @@ void History::adicionar(const QStringList& linhasEntrada, quint8 incCalcAnt) {
     // Prepending line by line, last first, keeps the entry's order at the top;
     // QList keeps spare room at its front, so this does not move the old history.
     for (qsizetype i = linhasEntrada.size() - 1; i >= 0; --i) linhas_.prepend(linhasEntrada[i]);
+}
+
+qint32 History::proximoNumero() {
+    qtd_ = nextHistoryNumber(qtd_);
+    return qtd_;
 }
 
 void History::limpar() {

@@ -40,7 +40,9 @@ public:
     void adicionar(const QStringList& linhasEntrada, quint8 incCalcAnt);
     void limpar();
     void definir(const QStringList& linhas, qint32 qtd);
-    qint32 proximoNumero() { return ++qtd_; }
+    // The next calculation's number; saturates at the largest count, so a
+    // count read from MEMORY.TXT cannot overflow.
+    qint32 proximoNumero();
 
 private:
     QStringList linhas_;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <limits>
 
+#include "calculator/history_core.hpp"
 #include "platform/file_names.hpp"
 
 namespace numelio::calculator {
@@ -20,23 +21,11 @@ QString CaminhoMemoriaTxt(const QDir& pastaDeTrabalho) {
 }
 
 qint32 LerContagem(const QString& linha) {
-    qsizetype i = 0;
-    bool negativo = false;
-    if (!linha.isEmpty() && (linha[0] == u'-' || linha[0] == u'+')) {
-        negativo = linha[0] == u'-';
-        i = 1;
-    }
-    if (i == linha.size()) return 0;
-    const qint64 limite = negativo ? -qint64(std::numeric_limits<qint32>::min())
-                                   : qint64(std::numeric_limits<qint32>::max());
-    qint64 valor = 0;
-    for (; i < linha.size(); ++i) {
-        const QChar c = linha[i];
-        if (c < u'0' || c > u'9') return 0;
-        valor = valor * 10 + (c.unicode() - u'0');
-        if (valor > limite) return 0;
-    }
-    return qint32(negativo ? -valor : valor);
+    // A count line is short: anything beyond a sign, ten digits and a byte
+    // order mark is no count anyway.
+    if (linha.size() > 16) return 0;
+    const QByteArray bytes = linha.toLatin1();
+    return parseHistoryCount(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 ConteudoMemoria LerMemoria(const QStringList& linhasArquivo) {
@@ -97,7 +86,7 @@ ConteudoMemoria JuntarEntradasAntesDaCarga(const ConteudoMemoria& carregado,
     History box;
     box.definir(carregado.linhas, carregado.qtd);
     for (const EntradaAntesDaCarga& entrada : entradas) {
-        if (resultado.qtd < std::numeric_limits<qint32>::max()) ++resultado.qtd;
+        resultado.qtd = nextHistoryNumber(resultado.qtd);
         QStringList linhas = entrada.linhas;
         if (entrada.linhaNumero >= 0 && entrada.linhaNumero < linhas.size())
             linhas[entrada.linhaNumero] = entrada.txtNumero + QString::number(resultado.qtd);

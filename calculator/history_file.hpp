@@ -43,8 +43,9 @@ struct ConteudoMemoria {
     bool operator==(const ConteudoMemoria&) const = default;
 };
 
-// A count line: an optional sign and decimal digits, within 32 bits; anything
-// else (blanks included) reads as 0.
+// A count line: an optional sign and decimal digits, within 32 bits (a UTF-8
+// byte order mark in front is skipped); anything else (blanks and numbers too
+// large included) reads as 0. Shares parseHistoryCount with the batch program.
 qint32 LerContagem(const QString& linha);
 
 // The file's lines to count and history. No lines at all: count 0, no history;

@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "engine/arena.hpp"
+
 // Under AddressSanitizer the cache is off, so that every freed block is really
 // freed and a use after free is caught.
 #if defined(__SANITIZE_ADDRESS__)
@@ -18,6 +20,19 @@
 namespace numelio::engine::block_cache {
 
 namespace {
+
+// Blocks come from the arena (huge pages, reused addresses) where it serves.
+void* newBlock(std::size_t bytes) {
+    if (void* block = arena::allocate(bytes)) return block;
+    return ::operator new(bytes);
+}
+
+void deleteBlock(void* block) noexcept {
+    if (arena::owns(block))
+        arena::release(block);
+    else
+        ::operator delete(block);
+}
 
 // Sizes are rounded up to one of four steps per power of two (at most 25% more),
 // so that a freed block fits the next request of a similar size.
@@ -43,7 +58,7 @@ struct Cache {
 thread_local bool cache_destroyed = false;  // trivially destructible: readable to the end
 
 Cache::~Cache() {
-    for (const Block& b : blocks) ::operator delete(b.memory);
+    for (const Block& b : blocks) deleteBlock(b.memory);
     cache_destroyed = true;
 }
 
@@ -55,7 +70,7 @@ Cache& cache() {
 }  // namespace
 
 void* acquire(std::size_t bytes) {
-    if (!NUMELIO_BLOCK_CACHE || bytes < kCachedBlockBytes || cache_destroyed) return ::operator new(bytes);
+    if (!NUMELIO_BLOCK_CACHE || bytes < kCachedBlockBytes || cache_destroyed) return newBlock(bytes);
     const std::size_t wanted = size_class(bytes);
     Cache& c = cache();
     for (std::size_t i = c.blocks.size(); i-- > 0;) {
@@ -66,25 +81,25 @@ void* acquire(std::size_t bytes) {
             return memory;
         }
     }
-    return ::operator new(wanted);
+    return newBlock(wanted);
 }
 
 void release(void* block, std::size_t bytes) noexcept {
-    if (!NUMELIO_BLOCK_CACHE || bytes < kCachedBlockBytes || cache_destroyed) return ::operator delete(block);
+    if (!NUMELIO_BLOCK_CACHE || bytes < kCachedBlockBytes || cache_destroyed) return deleteBlock(block);
     const std::size_t size = size_class(bytes);
     Cache& c = cache();
     // Make room by dropping the oldest blocks; a block too big to cache is freed.
     while (!c.blocks.empty() && (c.blocks.size() >= kMaxBlocks || c.bytes + size > kMaxBytes)) {
-        ::operator delete(c.blocks.front().memory);
+        deleteBlock(c.blocks.front().memory);
         c.bytes -= c.blocks.front().bytes;
         c.blocks.erase(c.blocks.begin());
     }
-    if (size > kMaxBytes) return ::operator delete(block);
+    if (size > kMaxBytes) return deleteBlock(block);
     try {
         c.blocks.push_back({size, block});
         c.bytes += size;
     } catch (...) {
-        ::operator delete(block);
+        deleteBlock(block);
     }
 }
 

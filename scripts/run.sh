@@ -6,12 +6,14 @@ bash "$here/scripts/install-deps.sh"
 
 build="$here/build/release"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUMELIO_TESTS=OFF -DNUMELIO_BENCH=OFF
-cmake --build "$build" --target numelio
+cmake --build "$build" --target numelio numelio-gui
 
 # The program keeps its files in its working folder: lay one out beside the build.
 work="$here/build/numelio"
 mkdir -p "$work"
 [ -d "$here/data" ] && cp -a "$here/data/." "$work/"
-cp "$build/shell/numelio" "$work/"
+# "numelio" runs the batch mode and starts "numelio-gui", the window program
+# beside it, when no calculation is waiting.
+cp "$build/shell/numelio" "$build/shell/numelio-gui" "$work/"
 cd "$work"
 exec ./numelio "$@"

@@ -3,36 +3,15 @@
 #include <QFileInfo>
 
 #include <initializer_list>
+#include <string_view>
+#include <vector>
 
 #include "platform/file_names.hpp"
+#include "settings/config_ini_core.hpp"
 
 namespace numelio::settings {
 
 namespace {
-
-bool ehDigito(QChar c) { return c >= u'0' && c <= u'9'; }
-
-// A symbol the reader refuses: a digit or the minus sign, which entry and
-// display give a meaning of their own.
-bool simboloRecusado(QChar c) { return ehDigito(c) || c == u'-'; }
-
-bool letraSim(QChar c) { return c == u'S' || c == u's'; }
-bool letraNao(QChar c) { return c == u'N' || c == u'n'; }
-
-// A line of plain decimal digits (leading zeros allowed; no sign, no blanks)
-// whose value lies in [minimo, maximo].
-bool lerInteiro(const QString& linha, qint64 minimo, qint64 maximo, qint64& valor) {
-    if (linha.isEmpty()) return false;
-    qint64 v = 0;
-    for (QChar c : linha) {
-        if (!ehDigito(c)) return false;
-        v = v * 10 + (c.unicode() - u'0');
-        if (v > maximo) return false;  // also keeps long digit runs from overflowing
-    }
-    if (v < minimo) return false;
-    valor = v;
-    return true;
-}
 
 QByteArray bytesDe(std::initializer_list<char> caracteres) {
     return QByteArray(caracteres.begin(), qsizetype(caracteres.size()));
@@ -58,44 +37,31 @@ QString CaminhoConfigIni(const QDir& pastaDeTrabalho) {
 }
 
 TConfiguracao LerConfigIni(const QList<QByteArray>& linhas) {
-    TConfiguracao c;  // step 1: every field at its default
-    auto linha = [&](qsizetype n) { return platform::decode1252(linhas[n - 1]); };
-    const qsizetype total = linhas.size();
+    std::vector<std::string_view> vistas;
+    vistas.reserve(std::size_t(linhas.size()));
+    for (const QByteArray& l : linhas) vistas.emplace_back(l.constData(), std::size_t(l.size()));
+    const ConfigIniValues v = parseConfigIniLines(vistas);
 
-    if (total >= 1) {
-        const QString l = linha(1);
-        if (l.size() >= 5) {
-            c.SimboloD = simboloRecusado(l[0]) ? QChar(u',') : l[0];
-            if (letraNao(l[1])) c.OcultarD = 0;
-            c.SimboloA = simboloRecusado(l[2]) ? QChar(u'.') : l[2];
-            if (c.SimboloA == c.SimboloD) c.SimboloA = c.SimboloD != u',' ? QChar(u',') : QChar(u'.');
-            if (l[3] >= u'0' && l[3] <= u'3') c.Agrupamento = quint8(l[3].unicode() - u'0');
-            if (l[4] == u'0') c.Zero = 0;
-        }
-    }
-    qint64 v = 0;
-    if (total >= 2 && lerInteiro(linha(2), 1, 65535, v)) c.CasasD = quint16(v);
-    if (total >= 3 && lerInteiro(linha(3), 0, 90, v)) c.TelaCalcAnt = quint8(v);
-    if (total >= 4 && lerInteiro(linha(4), 1, 10000000, v)) c.LimparCalcAnt = qint32(v);
-    if (total >= 5) {
-        const QString l = linha(5);
-        if (l.size() >= 5) {
-            if (l[0] == u'1') c.IncCalcAnt = 1;
-            if (letraNao(l[1])) c.ForNumero = 0;
-            if (letraNao(l[2])) c.ForSeparador = 0;
-            if (letraSim(l[3])) c.ForData = 1;
-            if (letraNao(l[4])) c.SalvarCalcAnterior = 0;
-        }
-    }
-    if (total >= 6) {
-        const QString l = linha(6);
-        if (l.size() >= 3) {
-            if (letraSim(l[0])) c.ArquivoUsar = 1;
-            if (letraSim(l[1])) c.ArquivoCalcAnt = 1;
-            if (letraSim(l[2])) c.ArquivoMemoriaRecente = 1;
-        }
-    }
-    if (total >= 7) c.ArquivoCaminho = platform::decodeLocal8Bit(linhas[6]);
+    TConfiguracao c;
+    const char simbolos[2] = {v.SimboloD, v.SimboloA};
+    const QString decodificados = platform::decode1252(QByteArrayView(simbolos, 2));
+    c.SimboloD = decodificados[0];
+    c.SimboloA = decodificados[1];
+    c.OcultarD = v.OcultarD;
+    c.Agrupamento = v.Agrupamento;
+    c.Zero = v.Zero;
+    c.CasasD = v.CasasD;
+    c.TelaCalcAnt = v.TelaCalcAnt;
+    c.LimparCalcAnt = v.LimparCalcAnt;
+    c.IncCalcAnt = v.IncCalcAnt;
+    c.ForNumero = v.ForNumero;
+    c.ForSeparador = v.ForSeparador;
+    c.ForData = v.ForData;
+    c.SalvarCalcAnterior = v.SalvarCalcAnterior;
+    c.ArquivoUsar = v.ArquivoUsar;
+    c.ArquivoCalcAnt = v.ArquivoCalcAnt;
+    c.ArquivoMemoriaRecente = v.ArquivoMemoriaRecente;
+    c.ArquivoCaminho = platform::decodeLocal8Bit(QByteArrayView(v.ArquivoCaminho.data(), qsizetype(v.ArquivoCaminho.size())));
     return c;
 }
 

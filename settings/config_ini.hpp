@@ -34,7 +34,8 @@ inline const QString NomeConfigIni = QStringLiteral("CONFIG.INI");
 QString CaminhoConfigIni(const QDir& pastaDeTrabalho);
 
 // The record the lines give: every field at its default, then each value that
-// passes its check. Never fails; bad content only leaves defaults.
+// passes its check (settings/config_ini_core.hpp, the one parser). Never fails;
+// bad content only leaves defaults; a UTF-8 byte order mark is skipped.
 TConfiguracao LerConfigIni(const QList<QByteArray>& linhas);
 
 struct CargaConfigIni {

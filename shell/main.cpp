@@ -1,54 +1,227 @@
-// Numelio's entry point.
-#include <QApplication>
-#include <QByteArray>
-#include <QMessageBox>
+// Numelio's program. It reads the settings, runs the batch mode when a
+// calculation is waiting, and otherwise hands the start over to the window
+// program "numelio-gui" installed beside it. This part is plain C++ with no
+// toolkit at all, so a batch run costs a few milliseconds and works where no
+// display exists; the window program is started only when a window is wanted.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#ifdef _WIN32
+#include <process.h>
+
+#include <cstdint>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "calculator/batch_mode.hpp"
-#include "localisation/textos.hpp"
-#include "settings/configuracao.hpp"
-#include "shell/startup.hpp"
-#include "shell/tform1.hpp"
+#include "localisation/language.hpp"
+#include "localisation/lc_ini.hpp"
+#include "settings/config_ini_core.hpp"
 
 namespace {
 
-void relatarErro(const QString& erro) {
-    const QByteArray texto = erro.toLocal8Bit();
-    std::fprintf(stderr, "numelio: %s\n", texto.constData());
+void reportError(std::string_view message) {
+    std::fprintf(stderr, "numelio: %.*s\n", int(message.size()), message.data());
 }
 
-// The windowed program: the main window and the event loop. The program ends
-// when the main window closes. A settings file that could not be read is
-// reported in a message box once the window shows.
-int runWindowed(int argc, char* argv[], const numelio::platform::FileStatus& configuracao) {
-    QApplication app(argc, argv);
-    numelio::shell::TForm1 form;
-    form.show();
-    if (!configuracao.ok())
-        QMessageBox::critical(&form, form.windowTitle(), configuracao.error);
-    return app.exec();
+#ifndef _WIN32
+// The name in the working folder that equals `name` ignoring ASCII letter case
+// ("CONFIG.INI" and "config.ini" are one file, as on the system the files come
+// from); `name` itself when none does.
+std::string workingFileName(std::string_view name) {
+    struct stat st;
+    const std::string exact(name);
+    if (::stat(exact.c_str(), &st) == 0) return exact;
+    DIR* dir = ::opendir(".");
+    if (dir == nullptr) return exact;
+    std::string found = exact;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view candidate = entry->d_name;
+        if (candidate.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i) {
+            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+            same = lower(candidate[i]) == lower(name[i]);
+        }
+        if (same && (found == exact || candidate < found)) found = std::string(candidate);
+    }
+    ::closedir(dir);
+    return found;
 }
+
+// CONFIG.INI's settings. A missing file gives the defaults; one that exists
+// but cannot be read gives the defaults and an error on standard error (the
+// window program reports it again in its window).
+numelio::settings::ConfigIniValues readSettings() {
+    const std::string path = workingFileName("CONFIG.INI");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) reportError(path + ": " + std::strerror(errno));
+        return {};
+    }
+    struct stat st;
+    std::string bytes;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    // Seven short lines and whatever the settings window keeps after them.
+    constexpr std::size_t limit = std::size_t(1) << 20;
+    char chunk[4096];
+    while (ok) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(chunk, std::size_t(n));
+        if (bytes.size() > limit) break;
+    }
+    const int readError = errno;
+    ::close(fd);
+    if (!ok) {
+        reportError(path + ": " + std::strerror(readError));
+        return {};
+    }
+    return numelio::settings::parseConfigIni(bytes);
+}
+
+// Whether a window can be opened at all: on Linux and the BSDs a display
+// server must be named, or Qt be told which platform to use.
+bool displayAvailable(std::string& why) {
+#if defined(__APPLE__)
+    (void)why;
+    return true;
+#else
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM")) return true;
+    why = "no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set (and QT_QPA_PLATFORM "
+          "names no platform); no batch calculation was waiting in input.txt";
+    return false;
+#endif
+}
+
+// The folder of a path ("" when it has none).
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Replaces this process with the window program beside this one: found beside
+// /proc/self/exe, else beside argv[0], else on the PATH. Returns only on failure.
+void startWindowProgram(int argc, char* argv[], std::string& error) {
+    constexpr const char* name = "numelio-gui";
+    std::vector<std::string> candidates;
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) candidates.push_back(folderOf(std::string(self, std::size_t(n))) + name);
+    if (argc > 0 && std::strchr(argv[0], '/') != nullptr) candidates.push_back(folderOf(argv[0]) + name);
+
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.push_back(nullptr);
+    for (const std::string& candidate : candidates) {
+        if (::access(candidate.c_str(), X_OK) != 0) continue;
+        arguments[0] = const_cast<char*>(candidate.c_str());
+        ::execv(candidate.c_str(), arguments.data());
+        error = "cannot start the window program " + candidate + ": " + std::strerror(errno);
+        return;
+    }
+    arguments[0] = const_cast<char*>(name);
+    ::execvp(name, arguments.data());
+    error = std::string("cannot start the window program ") + name + " (looked beside this program and on the PATH): " +
+            std::strerror(errno);
+}
+#else
+// Windows: the same steps with the system's own calls.
+std::string workingFileName(std::string_view name) { return std::string(name); }
+
+numelio::settings::ConfigIniValues readSettings() {
+    std::FILE* f = std::fopen("CONFIG.INI", "rb");
+    if (f == nullptr) return {};
+    std::string bytes;
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes.size() < (std::size_t(1) << 20))
+        bytes.append(chunk, n);
+    std::fclose(f);
+    return numelio::settings::parseConfigIni(bytes);
+}
+
+bool displayAvailable(std::string&) { return true; }
+
+void startWindowProgram(int argc, char* argv[], std::string& error) {
+    std::string program = "numelio-gui.exe";
+    if (argc > 0) {
+        const std::string first = argv[0];
+        const std::size_t slash = first.find_last_of("\\/");
+        if (slash != std::string::npos) program = first.substr(0, slash + 1) + program;
+    }
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.push_back(nullptr);
+    arguments[0] = const_cast<char*>(program.c_str());
+    const intptr_t status = _spawnv(_P_WAIT, program.c_str(), arguments.data());
+    if (status < 0) {
+        error = "cannot start the window program " + program + ": " + std::strerror(errno);
+        return;
+    }
+    std::exit(int(status));
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Until the batch mode has decided, no QCoreApplication exists: the
-    // settings file and the batch mode use only QtCore's files and text
-    // conversions, and a batch run must work where no display exists at all.
-    const numelio::localisation::TextosPrincipal& textos = numelio::localisation::TextosIngles();
-    const numelio::platform::FileStatus configuracao = numelio::shell::CarregarConfiguracao();
-    if (!configuracao.ok())
-        relatarErro(configuracao.error);
-
-    // A batch run ends the program without a window: status 0 once its files
-    // are written, 1 with the error on standard error when one could not be.
-    const numelio::calculator::ResultadoModoSilencioso lote = numelio::calculator::Modo_Silencioso(
-        numelio::settings::Configuracao(), textos, textos.SpButton_OpResto, {});
-    if (!lote.status.ok()) {
-        relatarErro(lote.status.error);
+#ifdef SIGXFSZ
+    // A file size limit makes a write fail, which is reported; it must not
+    // kill the program half way.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    try {
+        const numelio::settings::ConfigIniValues settings = readSettings();
+        if (settings.ArquivoUsar != 0) {
+            // The history words of the batch files speak the main window's
+            // language: LC.INI by the main window's rule, else English.
+            const numelio::localisation::LanguageChoice choice = numelio::localisation::validateLcIni(
+                numelio::localisation::readLcIni(workingFileName(numelio::localisation::NomeArquivoIdioma)));
+            const numelio::calculator::ResultadoModoSilencioso batch = numelio::calculator::Modo_Silencioso(
+                settings, numelio::localisation::mainWindowTable(choice.language));
+            if (batch.executou) {
+                if (!batch.ok()) {
+                    reportError(batch.erro);
+                    return 1;
+                }
+                return 0;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        reportError("not enough memory");
+        return 1;
+    } catch (const std::exception& e) {
+        reportError(e.what());
         return 1;
     }
-    if (lote.executou)
-        return 0;
-    return runWindowed(argc, argv, configuracao);
+
+    std::string error;
+    if (!displayAvailable(error)) {
+        reportError(error);
+        return 1;
+    }
+    std::fflush(nullptr);
+    startWindowProgram(argc, argv, error);
+    reportError(error);
+    return 1;
 }

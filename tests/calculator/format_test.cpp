@@ -52,6 +52,8 @@ void FormatTest::formatNumero_data() {
     QTest::addRow("point as decimal symbol") << "D=. A=," << "1,234.5" << "1234,5" << "";
     QTest::addRow("comma is grouping when point is decimal") << "D=. A=," << "1,5" << "15,0" << "";
     QTest::addRow("letter as decimal symbol") << "D=x A=." << "-12x75" << "12,75" << "-";
+    QTest::addRow("symbols beyond ASCII") << "D=\u00B7 A=\u2019" << "1\u2019234\u00B75" << "1234,5" << "";
+    QTest::addRow("characters beyond ASCII dropped") << "" << "\u20AC1\u00B72,\u00E95" << "12,5" << "";
 }
 
 void FormatTest::formatNumero() {
@@ -98,6 +100,7 @@ void FormatTest::formatExibicao_data() {
     linha("unknown style does not group", "G=7", "1234567,0", "1234567,0", 7, 0);
     linha("fraction never grouped", "", "1,23456789", "1,23456789", 1, 8);
     linha("point and comma swapped", "D=. A=,", "1234,5", "1,234.5", 4, 1);
+    linha("symbols beyond ASCII", "D=\u00B7 A=\u2019", "-1234567,5", QString::fromUtf8("-1\u2019234\u2019567\u00B75"), 7, 1);
     linha("no leading zero", "Z=0", "0,73", ",73", 0, 2);
     linha("no leading zero, negative", "Z=0", "-0,5", "-,5", 0, 1);
     linha("no leading zero keeps other integers", "Z=0", "10,5", "10,5", 2, 1);

@@ -1,6 +1,7 @@
 #include "calculator/batch_mode.hpp"
 
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -10,13 +11,15 @@ namespace numelio::calculator {
 namespace {
 
 using namespace numelio::testing_files;
-using settings::TConfiguracao;
+using TConfiguracao = settings::ConfigIniValues;
 
-const QDateTime Agora(QDate(2024, 3, 5), QTime(14, 7, 9));
+const localisation::MainWindowTable& Ingles = localisation::mainWindowTable(localisation::Language::EN);
 
-ResultadoModoSilencioso executar(const TConfiguracao& config) {
-    const auto& en = localisation::TextosIngles();
-    return Modo_Silencioso(config, en, en.SpButton_OpResto, [] { return Agora; });
+ResultadoModoSilencioso executar(const TConfiguracao& config) { return Modo_Silencioso(config, Ingles); }
+
+template <typename Ajuste>
+TConfiguracao cfg(Ajuste ajuste) {
+    return testing_files::cfg<TConfiguracao>(ajuste);
 }
 
 struct CasoLote {
@@ -40,9 +43,9 @@ TEST_P(BatchMode, WritesTheFilesOfOneCalculation) {
         ASSERT_TRUE(gravarBytes(pasta.filePath(it.key()), it.value()));
 
     TConfiguracao config = caso.config;
-    config.ArquivoCaminho = dir.path();
+    config.ArquivoCaminho = dir.path().toStdString();
     const ResultadoModoSilencioso resultado = executar(config);
-    EXPECT_TRUE(resultado.status.ok()) << resultado.status.error.toStdString();
+    EXPECT_TRUE(resultado.ok()) << resultado.erro;
     EXPECT_EQ(resultado.executou, caso.executou);
     EXPECT_EQ(arquivosDaPasta(pasta), caso.depois);
 }
@@ -84,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"input.txt", ""}, {"output.txt", crlf({"5,0"})}}},
         CasoLote{"DivisionByZeroGivesTheOperationsValue", Ligado, {{"input.txt", crlf({"1", "/", "0"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"0,0"})}}},
-        CasoLote{"UserNumberFormat", cfg([](TConfiguracao& c) { c.SimboloD = u'.'; c.SimboloA = u','; c.ArquivoUsar = 1; }),
+        CasoLote{"UserNumberFormat", cfg([](TConfiguracao& c) { c.SimboloD = '.'; c.SimboloA = ','; c.ArquivoUsar = 1; }),
                  {{"input.txt", crlf({"1,234.5", "+", "0.25"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"1,234.75"})}}}),
     [](const auto& info) { return std::string(info.param.nome); });
@@ -103,11 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasoLote{"LastWithoutDate", ComUltimo, {{"input.txt", Soma}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"5,0"})}, {"last.txt", crlf({"2,0", "+", "3,0", "=", "5,0"})}}},
-        CasoLote{"LastWithDate", cfg([](TConfiguracao& c) { c.ForData = 1; c.ArquivoUsar = 1; c.ArquivoMemoriaRecente = 1; }),
-                 {{"input.txt", crlf({"25", "r"})}}, true,
-                 {{"input.txt", ""},
-                  {"output.txt", crlf({"5,0"})},
-                  {"last.txt", crlf({"Date: 2024/03/05 - 14:07:09", "V\xAF", "25,0", "=", "5,0"})}}},
         CasoLote{"LastOperatorLines", ComUltimo, {{"input.txt", crlf({"-7", "|", "2"})}}, true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"-1,0"})},
@@ -164,14 +162,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"input.txt", ""},
                   {"output.txt", crlf({"#Erro#"})},
                   {"Memory.txt", crlf({"1", "Number: 1", "#Erro#", Separador})}}},
-        CasoLote{"BothFilesWithDate",
-                 cfg([](TConfiguracao& c) { c.ForData = 1; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; c.ArquivoMemoriaRecente = 1; }),
-                 {{"input.txt", Soma}}, true,
-                 {{"input.txt", ""},
-                  {"output.txt", crlf({"5,0"})},
-                  {"last.txt", crlf({"Date: 2024/03/05 - 14:07:09", "2,0", "+", "3,0", "=", "5,0"})},
-                  {"Memory.txt", crlf({"1", "Number: 1", "Date: 2024/03/05 - 14:07:09", "2,0", "+", "3,0", "=", "5,0",
-                                       Separador})}}},
         CasoLote{"NamesInAnyCase", cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; c.ArquivoMemoriaRecente = 1; }),
                  {{"INPUT.TXT", Soma}, {"memory.txt", crlf({"1", "old"})}, {"Output.Txt", "stale"}, {"LAST.txt", "stale"}},
                  true,
@@ -181,19 +171,61 @@ INSTANTIATE_TEST_SUITE_P(
                   {"memory.txt", crlf({"2", "Number: 2", "2,0", "+", "3,0", "=", "5,0", Separador, "old"})}}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-// A file that cannot be read or written stops the run with an error, and the
-// calculation stays in "input.txt" unless "output.txt" was written.
+// A date line: the words of the language, then the moment.
+TEST(BatchEntry, DateLinesInTheFilesLanguage) {
+    std::tm momento{};
+    momento.tm_year = 124;
+    momento.tm_mon = 2;
+    momento.tm_mday = 5;
+    momento.tm_hour = 14;
+    momento.tm_min = 7;
+    momento.tm_sec = 9;
+    const TConfiguracao comData = cfg([](TConfiguracao& c) { c.ForData = 1; });
+    const CalculoSilencioso raiz = CalcularEntradaSilenciosa(crlf({"25", "r"}).toStdString(), comData, Ingles, momento, true);
+    EXPECT_EQ(raiz.saida, "5,0\r\n");
+    EXPECT_EQ(QByteArray::fromStdString(raiz.entrada), crlf({"Date: 2024/03/05 - 14:07:09", "V\xAF", "25,0", "=", "5,0"}));
+
+    const auto& pt = localisation::mainWindowTable(localisation::Language::PT);
+    const CalculoSilencioso resto = CalcularEntradaSilenciosa(crlf({"7", "|", "2"}).toStdString(), comData, pt, momento, true);
+    EXPECT_EQ(QByteArray::fromStdString(resto.entrada), crlf({"Data: 2024/03/05 - 14:07:09", "7,0", "Resto", "2,0", "=", "1,0"}));
+    EXPECT_EQ(QByteArray::fromStdString(NovaMemoria("", resto.entrada, comData, pt)),
+              crlf({"1", "N\xFAmero: 1", "Data: 2024/03/05 - 14:07:09", "7,0", "Resto", "2,0", "=", "1,0", Separador}));
+}
+
+// The history file's count: a byte order mark is skipped, a count that is no
+// number or too large starts at 1, the limit starts a new history.
+TEST(BatchEntry, MemoryCounts) {
+    const std::string entrada = crlf({"x"}).toStdString();
+    const TConfiguracao padrao;
+    struct Caso {
+        const char* nome;
+        QByteArray anterior;
+        QByteArray novo;
+    };
+    for (const Caso& caso : {
+             Caso{"bom", "\xEF\xBB\xBF" + crlf({"4", "old"}), crlf({"5", "Number: 5", "x", Separador, "old"})},
+             Caso{"too large", crlf({"99999999999999999999", "old"}), crlf({"1", "Number: 1", "x", Separador, "old"})},
+             Caso{"largest 32-bit count is past the limit", crlf({"2147483647", "old"}),
+                  crlf({"1", "Number: 1", "x", Separador})},
+             Caso{"lone CR and LF line ends", "2\rold\nolder", crlf({"3", "Number: 3", "x", Separador, "old", "older"})},
+         })
+        EXPECT_EQ(QByteArray::fromStdString(NovaMemoria(caso.anterior.toStdString(), entrada, padrao, Ingles)), caso.novo)
+            << caso.nome;
+}
+
+// A batch file that is not a regular file, or a folder in its place, stops
+// the run with an error before anything is written; "input.txt" keeps the
+// calculation.
 struct CasoFalha {
     const char* nome;
     QString pastaNoLugarDe;  // a folder of this name stands where a file is expected
-    bool escreveuUltimo;
 };
 
 void PrintTo(const CasoFalha& caso, std::ostream* os) { *os << caso.nome; }
 
 class BatchModeFailures : public testing::TestWithParam<CasoFalha> {};
 
-TEST_P(BatchModeFailures, ReportTheFileAndKeepTheInput) {
+TEST_P(BatchModeFailures, ReportTheFileAndWriteNothing) {
     QTemporaryDir dir;
     const QDir pasta(dir.path());
     ASSERT_TRUE(pasta.mkdir(GetParam().pastaNoLugarDe));
@@ -206,22 +238,21 @@ TEST_P(BatchModeFailures, ReportTheFileAndKeepTheInput) {
         c.ArquivoUsar = 1;
         c.ArquivoCalcAnt = 1;
         c.ArquivoMemoriaRecente = 1;
-        c.ArquivoCaminho = dir.path();
+        c.ArquivoCaminho = dir.path().toStdString();
     }));
     EXPECT_TRUE(resultado.executou);
-    ASSERT_FALSE(resultado.status.ok());
-    EXPECT_TRUE(resultado.status.error.contains(GetParam().pastaNoLugarDe)) << resultado.status.error.toStdString();
-    if (entradaNoLugar) {
-        EXPECT_EQ(lerBytes(pasta.filePath("input.txt")), Soma);
-    }
-    EXPECT_EQ(QFileInfo::exists(pasta.filePath("last.txt")), GetParam().escreveuUltimo);
+    ASSERT_FALSE(resultado.ok());
+    EXPECT_NE(resultado.erro.find(GetParam().pastaNoLugarDe.toStdString()), std::string::npos) << resultado.erro;
+    QMap<QString, QByteArray> esperado;
+    if (entradaNoLugar) esperado["input.txt"] = Soma;
+    EXPECT_EQ(arquivosDaPasta(pasta), esperado);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BatchModeFailures,
-                         testing::Values(CasoFalha{"InputUnreadable", "input.txt", false},
-                                         CasoFalha{"LastUnwritable", "last.txt", true},
-                                         CasoFalha{"MemoryUnreadable", "Memory.txt", true},
-                                         CasoFalha{"OutputUnwritable", "output.txt", true}),
+                         testing::Values(CasoFalha{"InputUnreadable", "input.txt"},
+                                         CasoFalha{"LastUnwritable", "last.txt"},
+                                         CasoFalha{"MemoryUnreadable", "Memory.txt"},
+                                         CasoFalha{"OutputUnwritable", "output.txt"}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(BatchModeFolder, EmptyFolderMeansTheWorkingFolder) {
@@ -232,20 +263,22 @@ TEST(BatchModeFolder, EmptyFolderMeansTheWorkingFolder) {
     const ResultadoModoSilencioso resultado = executar(cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; }));
     QDir::setCurrent(antes);
     EXPECT_TRUE(resultado.executou);
-    EXPECT_TRUE(resultado.status.ok());
+    EXPECT_TRUE(resultado.ok()) << resultado.erro;
     EXPECT_EQ(lerBytes(QDir(dir.path()).filePath("output.txt")), crlf({"5,0"}));
 }
 
-TEST(BatchModeFolder, MissingFolderIsNoBatchRun) {
+// The external files are on but line 7 names no folder: an error, not a
+// silent start of the window.
+TEST(BatchModeFolder, MissingFolderIsAnError) {
     QTemporaryDir dir;
-    const ResultadoModoSilencioso resultado =
-        executar(cfg([&](TConfiguracao& c) {
-            c.ArquivoUsar = 1;
-            c.ArquivoCaminho = QDir(dir.path()).filePath("absent");
-        }));
-    EXPECT_FALSE(resultado.executou);
-    EXPECT_TRUE(resultado.status.ok());
-    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("absent")));
+    const std::string ausente = QDir(dir.path()).filePath("absent").toStdString();
+    const ResultadoModoSilencioso resultado = executar(cfg([&](TConfiguracao& c) {
+        c.ArquivoUsar = 1;
+        c.ArquivoCaminho = ausente;
+    }));
+    EXPECT_TRUE(resultado.executou);
+    EXPECT_NE(resultado.erro.find(ausente), std::string::npos) << resultado.erro;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ausente)));
 }
 
 }  // namespace

@@ -40,10 +40,11 @@ inline QMap<QString, QByteArray> arquivosDaPasta(const QDir& pasta) {
 
 inline const QByteArray Separador(72, '=');
 
-// A settings record: the defaults with the changes `ajuste` makes.
-template <typename Ajuste>
-settings::TConfiguracao cfg(Ajuste ajuste) {
-    settings::TConfiguracao c;
+// A settings record (the window's, or the batch program's plain one): the
+// defaults with the changes `ajuste` makes.
+template <typename Registro = settings::TConfiguracao, typename Ajuste>
+Registro cfg(Ajuste ajuste) {
+    Registro c;
     ajuste(c);
     return c;
 }

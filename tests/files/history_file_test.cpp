@@ -51,8 +51,22 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoContagem{"Largest", "2147483647", 2147483647},
                     CasoContagem{"TooLarge", "2147483648", 0},
                     CasoContagem{"Smallest", "-2147483648", -2147483647 - 1},
-                    CasoContagem{"TooSmall", "-2147483649", 0}),
+                    CasoContagem{"TooSmall", "-2147483649", 0},
+                    CasoContagem{"ByteOrderMark", QString::fromLatin1("\xEF\xBB\xBF" "42"), 42},
+                    CasoContagem{"HugeDigitRun", QString(400, u'9'), 0}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// A stored count at the largest 32-bit value: the next calculation keeps that
+// number instead of overflowing.
+TEST(CountLine, LargestCountSaturates) {
+    History box;
+    box.definir({}, 2147483647);
+    EXPECT_EQ(box.proximoNumero(), 2147483647);
+    EXPECT_EQ(box.QtdCalcAnt(), 2147483647);
+    EntradaAntesDaCarga entrada;
+    entrada.linhas = {"x"};
+    EXPECT_EQ(JuntarEntradasAntesDaCarga({2147483647, {}}, {entrada}).qtd, 2147483647);
+}
 
 TEST(MemoryLayout, FirstLineIsTheCount) {
     EXPECT_EQ(LerMemoria({}), (ConteudoMemoria{0, {}}));

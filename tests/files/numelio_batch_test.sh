@@ -46,17 +46,6 @@ printf '2,0\r\n+\r\n3,0\r\n=\r\n5,0\r\n' | cmp -s - "$folder/data/last.txt" || f
 [ ! -e "$folder/MEMORY.TXT" ] || fail "addition: the history was saved after a batch run"
 rm -rf "$folder"
 
-# 2. A file that cannot be written: message on standard error, non-zero exit,
-#    the calculation kept in input.txt.
-folder=$(new_folder)
-printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
-mkdir "$folder/data/output.txt"
-run_case "$folder"
-[ "$status" -ne 0 ] || fail "unwritable output: exit status 0"
-[ -n "$err" ] || fail "unwritable output: nothing on standard error"
-printf '2\r\n+\r\n3\r\n' | cmp -s - "$folder/data/input.txt" || fail "unwritable output: input.txt changed"
-rm -rf "$folder"
-
 # 3. No calculation waiting, or the external files off: the program opens its
 #    window instead (here on the offscreen platform, and stopped from outside
 #    after a few seconds: timeout's status 124 says it was still running) and
@@ -101,6 +90,212 @@ run_windowed "$folder"
 [ "$status" -eq 124 ] || fail "unreadable settings: the window did not stay open (exit status $status, $err)"
 [[ "$err" == *CONFIG.INI* ]] || fail "unreadable settings: no error naming CONFIG.INI on standard error ($err)"
 [ ! -e "$folder/data/output.txt" ] || fail "unreadable settings: a batch run took place"
+rm -rf "$folder"
+
+# 5. Without any display and with no calculation waiting, the program says
+#    why it cannot open its window instead of letting the toolkit abort; with
+#    the external files on, a line 7 that names no usable folder is reported.
+for no_window in no-display missing-folder file-as-folder; do
+  folder=$(new_folder)
+  case $no_window in
+    no-display) expect='DISPLAY' ;;
+    missing-folder)
+      printf '%s\r\n' ',S.11' '50' '60' '200' '0SSNN' 'SSS' "$folder/absent" >"$folder/CONFIG.INI"
+      expect='absent' ;;
+    file-as-folder)
+      printf '%s\r\n' ',S.11' '50' '60' '200' '0SSNN' 'SSS' "$folder/CONFIG.INI" >"$folder/CONFIG.INI"
+      expect='line 7' ;;
+  esac
+  run_case "$folder"
+  [ "$status" -eq 1 ] || fail "$no_window: exit status $status, expected 1 ($err)"
+  [[ "$err" == *"$expect"* ]] || fail "$no_window: the message does not say why: $err"
+  rm -rf "$folder"
+done
+
+# The data folder's files with their bytes, hidden ones included (a temporary
+# file left behind would show here).
+listing() { (cd "$1" && for f in $(ls -A | sort); do
+  if [ -L "$f" ]; then echo "$f -> $(readlink "$f")"; elif [ -f "$f" ]; then printf '%s:' "$f"; od -An -tx1 "$f" | tr -d ' \n'; echo; else echo "$f ($(stat -c %F "$f"))"; fi
+done); }
+
+count_line() { head -n 1 "$1" | tr -d '\r'; }
+
+history_entries() { grep -c '^Number: ' "$1" 2>/dev/null || true; }
+
+# 6. A full disk (a file size limit, with SIGXFSZ ignored by the program): the
+#    run fails with status 1, every file keeps its old content whole, no
+#    temporary file stays, input.txt keeps the calculation; the retry with room
+#    adds exactly one history entry.
+folder=$(new_folder)
+big=$(printf '9%.0s' $(seq 3000))
+printf '%s\r\n*\r\n1\r\n' "$big" >"$folder/data/input.txt"
+printf 'old\r\n' >"$folder/data/output.txt"
+before=$(listing "$folder/data")
+set +e
+(cd "$folder" && ulimit -f 2 && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$program" \
+   >"$folder/.stdout" 2>"$folder/.stderr")
+status=$?
+set -e
+err=$(cat "$folder/.stderr")
+[ "$status" -eq 1 ] || fail "full disk (output): exit status $status ($err)"
+[[ "$err" == *output.txt* ]] || fail "full disk (output): the message does not name output.txt: $err"
+[ "$(listing "$folder/data")" = "$before" ] || fail "full disk (output): the folder changed"
+rm -rf "$folder"
+
+folder=$(new_folder)
+{ printf '3\r\nNumber: 3\r\n'; for i in $(seq 200); do printf 'an old history line of some length\r\n'; done; } \
+  >"$folder/data/Memory.txt"
+printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
+before_memory=$(od -An -tx1 "$folder/data/Memory.txt")
+set +e
+(cd "$folder" && ulimit -f 4 && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$program" \
+   >"$folder/.stdout" 2>"$folder/.stderr")
+status=$?
+set -e
+err=$(cat "$folder/.stderr")
+[ "$status" -eq 1 ] || fail "full disk (Memory.txt): exit status $status ($err)"
+[[ "$err" == *Memory.txt* ]] || fail "full disk (Memory.txt): the message does not name Memory.txt: $err"
+[ "$(od -An -tx1 "$folder/data/Memory.txt")" = "$before_memory" ] || fail "full disk (Memory.txt): Memory.txt changed"
+printf '2\r\n+\r\n3\r\n' | cmp -s - "$folder/data/input.txt" || fail "full disk (Memory.txt): input.txt changed"
+[ -z "$(cd "$folder/data" && ls -A | grep numelio-new)" ] || fail "full disk (Memory.txt): a temporary file stayed"
+run_case "$folder"
+[ "$status" -eq 0 ] || fail "full disk retry: exit status $status ($err)"
+[ "$(history_entries "$folder/data/Memory.txt")" = 2 ] || fail "full disk retry: not exactly one new entry"
+[ "$(count_line "$folder/data/Memory.txt")" = 4 ] || fail "full disk retry: count is not 4"
+rm -rf "$folder"
+
+# 7. A run killed at each commit point, then retried: the same files as one
+#    clean run, with exactly one history entry.
+for point in output last memory input; do
+  folder=$(new_folder)
+  printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
+  set +e
+  (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM NUMELIO_TEST_KILL_AT=$point \
+     timeout 60 "$program" >/dev/null 2>&1) 2>/dev/null
+  status=$?
+  set -e
+  [ "$status" -eq 137 ] || fail "killed at $point: the hook did not stop the program (status $status)"
+  # Killed after emptying input.txt, the run was complete: nothing to retry.
+  if [ $point != input ]; then
+    run_case "$folder"
+    [ "$status" -eq 0 ] || fail "killed at $point, retry: exit status $status ($err)"
+  fi
+  { printf '1\r\nNumber: 1\r\n2,0\r\n+\r\n3,0\r\n=\r\n5,0\r\n'; printf '=%.0s' $(seq 72); printf '\r\n'; } |
+    cmp -s - "$folder/data/Memory.txt" || fail "killed at $point, retry: Memory.txt is not one entry"
+  printf '5,0\r\n' | cmp -s - "$folder/data/output.txt" || fail "killed at $point, retry: output.txt"
+  [ ! -s "$folder/data/input.txt" ] || fail "killed at $point, retry: input.txt not emptied"
+  rm -rf "$folder"
+done
+
+# 8. The batch folder is outside input: links, pipes, devices and folders in a
+#    batch file's place are refused before anything is written; the link's
+#    target is neither read, emptied nor replaced, and nothing blocks.
+for special in input-link output-link last-link memory-link input-fifo input-dev-zero output-fifo memory-folder; do
+  folder=$(new_folder)
+  target="$folder/target.txt"
+  printf '7\r\n*\r\n6\r\n' >"$target"
+  [ "$special" = input-link ] || [ "$special" = input-fifo ] || [ "$special" = input-dev-zero ] ||
+    printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
+  case $special in
+    input-link) ln -s "$target" "$folder/data/input.txt" ;;
+    output-link) ln -s "$target" "$folder/data/output.txt" ;;
+    last-link) ln -s "$target" "$folder/data/last.txt" ;;
+    memory-link) ln -s "$target" "$folder/data/Memory.txt" ;;
+    input-fifo) mkfifo "$folder/data/input.txt" ;;
+    input-dev-zero) ln -s /dev/zero "$folder/data/input.txt" ;;
+    output-fifo) mkfifo "$folder/data/output.txt" ;;
+    memory-folder) mkdir "$folder/data/Memory.txt" ;;
+  esac
+  before=$(listing "$folder/data")
+  run_case "$folder"
+  [ "$status" -eq 1 ] || fail "$special: exit status $status, expected 1 ($err)"
+  [[ "$err" == *"regular files"* ]] || fail "$special: no clear message: $err"
+  [ "$(listing "$folder/data")" = "$before" ] || fail "$special: the folder changed"
+  printf '7\r\n*\r\n6\r\n' | cmp -s - "$target" || fail "$special: the link's target changed"
+  rm -rf "$folder"
+done
+
+# The folder on line 7 may itself be a link: the user chose it.
+folder=$(new_folder)
+ln -s "$folder/data" "$folder/linked"
+printf '%s\r\n' ',S.11' '50' '60' '200' '0SSNN' 'SNN' "$folder/linked" >"$folder/CONFIG.INI"
+printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
+run_case "$folder"
+[ "$status" -eq 0 ] || fail "linked folder: exit status $status ($err)"
+printf '5,0\r\n' | cmp -s - "$folder/data/output.txt" || fail "linked folder: output.txt"
+rm -rf "$folder"
+
+# An input.txt beyond the size limit is an error, not an attempt.
+folder=$(new_folder)
+truncate -s 300M "$folder/data/input.txt"
+run_case "$folder"
+[ "$status" -eq 1 ] || fail "huge input: exit status $status ($err)"
+[[ "$err" == *"larger than"* ]] || fail "huge input: no clear message: $err"
+[ ! -e "$folder/data/output.txt" ] || fail "huge input: output.txt written"
+rm -rf "$folder"
+
+# 9. A folder that takes no new file while its files are writable: the files
+#    are rewritten in place. Root ignores permissions, so as root the folder is
+#    made immutable (chattr +i) when the file system allows it.
+folder=$(new_folder)
+printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
+printf 'old\r\n' >"$folder/data/output.txt"
+printf 'old\r\n' >"$folder/data/last.txt"
+printf '1\r\nold\r\n' >"$folder/data/Memory.txt"
+locked=no
+if [ "$(id -u)" -ne 0 ]; then
+  chmod a-w "$folder/data" && locked=chmod
+elif chattr +i "$folder/data" 2>/dev/null; then
+  locked=chattr
+fi
+if [ $locked = no ]; then
+  echo "SKIP: unwritable folder (running as root and chattr +i is not available here)"
+else
+  # The marker beside Memory.txt cannot be created either: Memory.txt is then
+  # still written in place and the run succeeds.
+  run_case "$folder"
+  [ "$status" -eq 0 ] || fail "unwritable folder: exit status $status ($err)"
+  printf '5,0\r\n' | cmp -s - "$folder/data/output.txt" || fail "unwritable folder: output.txt"
+  printf '2,0\r\n+\r\n3,0\r\n=\r\n5,0\r\n' | cmp -s - "$folder/data/last.txt" || fail "unwritable folder: last.txt"
+  [ "$(count_line "$folder/data/Memory.txt")" = 2 ] || fail "unwritable folder: Memory.txt"
+  [ ! -s "$folder/data/input.txt" ] || fail "unwritable folder: input.txt not emptied"
+  if [ $locked = chattr ]; then chattr -i "$folder/data"; else chmod u+w "$folder/data"; fi
+fi
+rm -rf "$folder"
+
+# 10. Counts and byte order marks: a count at the largest 32-bit value starts a
+#     new history (it is past the limit) instead of overflowing; a UTF-8 byte
+#     order mark in front of CONFIG.INI, Memory.txt or input.txt is skipped and
+#     never written.
+folder=$(new_folder)
+printf '\xEF\xBB\xBF.S,11\r\n50\r\n60\r\n200\r\n0SSNN\r\nSSS\r\n%s\r\n' "$folder/data" >"$folder/CONFIG.INI"
+printf '\xEF\xBB\xBF2.5\r\n+\r\n1\r\n' >"$folder/data/input.txt"
+printf '\xEF\xBB\xBF4\r\nNumber: 4\r\nold\r\n' >"$folder/data/Memory.txt"
+run_case "$folder"
+[ "$status" -eq 0 ] || fail "byte order marks: exit status $status ($err)"
+printf '3.5\r\n' | cmp -s - "$folder/data/output.txt" || fail "byte order marks: output.txt (decimal symbol from CONFIG.INI)"
+[ "$(count_line "$folder/data/Memory.txt")" = 5 ] || fail "byte order marks: Memory.txt count"
+rm -rf "$folder"
+
+folder=$(new_folder)
+printf '2147483647\r\nold\r\n' >"$folder/data/Memory.txt"
+printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
+run_case "$folder"
+[ "$status" -eq 0 ] || fail "largest count: exit status $status ($err)"
+[ "$(count_line "$folder/data/Memory.txt")" = 1 ] || fail "largest count: the history did not start again"
+rm -rf "$folder"
+
+# 11. The history words follow LC.INI: Portuguese gives "Número: " (Windows-1252)
+#     and the remainder key's "Resto".
+folder=$(new_folder)
+printf 'PT\r\nBR\r\n' >"$folder/LC.INI"
+printf '%s\r\n' ',S.11' '50' '60' '200' '0SSSN' 'SSS' "$folder/data" >"$folder/CONFIG.INI"
+printf '7\r\n|\r\n2\r\n' >"$folder/data/input.txt"
+run_case "$folder"
+[ "$status" -eq 0 ] || fail "Portuguese: exit status $status ($err)"
+grep -q $'^N\xFAmero: 1\r$' "$folder/data/Memory.txt" || fail "Portuguese: no number line in Portuguese"
+grep -q $'^Data: ' "$folder/data/Memory.txt" || fail "Portuguese: no date line in Portuguese"
+grep -q $'^Resto\r$' "$folder/data/last.txt" || fail "Portuguese: no remainder line in Portuguese"
 rm -rf "$folder"
 
 if [ "$failures" -ne 0 ]; then

@@ -1,0 +1,156 @@
+#include "engine/arena.hpp"
+
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define NUMELIO_ARENA 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NUMELIO_ARENA 0
+#endif
+#endif
+#if !defined(NUMELIO_ARENA) && defined(__linux__)
+#define NUMELIO_ARENA 1
+#endif
+#ifndef NUMELIO_ARENA
+#define NUMELIO_ARENA 0
+#endif
+
+#if NUMELIO_ARENA
+#include <sys/mman.h>
+#endif
+
+namespace numelio::engine::arena {
+
+#if NUMELIO_ARENA
+
+namespace {
+
+// Address space reserved once; pages are only backed when touched.
+constexpr std::size_t kReservedBytes = std::size_t(64) << 30;
+// Every block starts with a header holding its size class.
+constexpr std::size_t kHeaderBytes = 64;
+// Freed bytes kept resident for reuse; beyond this, pages go back to the kernel.
+constexpr std::size_t kResidentFreeBytes = std::size_t(256) << 20;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// Block sizes (header included): four steps per power of two from 64 KiB, so
+// a freed block fits the next request of a similar size (at most 25% more).
+constexpr int kClasses = 4 * 40;
+
+int classOf(std::size_t bytes) {
+    const int octave = std::bit_width(bytes - 1) - 1;  // 2^octave < bytes <= 2^(octave+1)
+    const std::size_t base = std::size_t(1) << octave;
+    const int step = int((bytes - base + base / 4 - 1) / (base / 4));  // 1..4
+    return (octave - 15) * 4 + step - 1;
+}
+
+std::size_t bytesOf(int cls) {
+    const int octave = cls / 4 + 15;
+    const std::size_t base = std::size_t(1) << octave;
+    return base + base / 4 * std::size_t(cls % 4 + 1);
+}
+
+// The header at the start of every block; a free block also links to the
+// next free block of its class, so the lists need no storage of their own.
+struct Header {
+    int cls;
+    bool resident;
+    Header* next;
+};
+static_assert(sizeof(Header) <= kHeaderBytes);
+
+struct Arena {
+    char* base = nullptr;
+    std::atomic<std::size_t> used{0};
+    std::mutex lock;
+    std::array<Header*, kClasses> free{};
+    std::size_t residentFree = 0;
+
+    Arena() {
+        void* p = ::mmap(nullptr, kReservedBytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) return;
+        base = static_cast<char*>(p);
+        // Blocks start on a huge page boundary so that large ones fill whole
+        // huge pages.
+        const std::size_t skew = (kHugePage - reinterpret_cast<std::uintptr_t>(base) % kHugePage) % kHugePage;
+        used = skew;
+#ifdef MADV_HUGEPAGE
+        ::madvise(base, kReservedBytes, MADV_HUGEPAGE);
+#endif
+    }
+};
+
+// Never destroyed: blocks may be released by destructors that run late.
+Arena& instance() {
+    static Arena* a = new Arena;
+    return *a;
+}
+
+}  // namespace
+
+void* allocate(std::size_t bytes) noexcept {
+    if (bytes < kMinBlockBytes - kHeaderBytes || bytes > kReservedBytes / 4) return nullptr;
+    Arena& a = instance();
+    if (a.base == nullptr) return nullptr;
+    const int cls = classOf(bytes + kHeaderBytes);
+    char* block = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(a.lock);
+        Header*& head = a.free[std::size_t(cls)];
+        if (head != nullptr) {
+            Header* h = head;
+            head = h->next;
+            if (h->resident) a.residentFree -= bytesOf(cls);
+            block = reinterpret_cast<char*>(h);
+        }
+    }
+    if (block == nullptr) {
+        const std::size_t size = bytesOf(cls);
+        const std::size_t offset = a.used.fetch_add(size);
+        if (offset + size > kReservedBytes) return nullptr;
+        block = a.base + offset;
+    }
+    reinterpret_cast<Header*>(block)->cls = cls;
+    return block + kHeaderBytes;
+}
+
+bool owns(const void* block) noexcept {
+    const Arena& a = instance();
+    const char* p = static_cast<const char*>(block);
+    return a.base != nullptr && p >= a.base && p < a.base + kReservedBytes;
+}
+
+void release(void* p) noexcept {
+    Arena& a = instance();
+    Header* h = reinterpret_cast<Header*>(static_cast<char*>(p) - kHeaderBytes);
+    const std::size_t size = bytesOf(h->cls);
+    std::lock_guard<std::mutex> guard(a.lock);
+    h->resident = a.residentFree + size <= kResidentFreeBytes;
+    if (h->resident) {
+        a.residentFree += size;
+    } else {
+        // Past the budget the pages go back to the kernel (all but the first,
+        // which holds the header); the address stays ours for the next block
+        // of this class.
+        constexpr std::size_t page = 4096;
+        ::madvise(reinterpret_cast<char*>(h) + page, size - page, MADV_DONTNEED);
+    }
+    h->next = a.free[std::size_t(h->cls)];
+    a.free[std::size_t(h->cls)] = h;
+}
+
+#else
+
+void* allocate(std::size_t) noexcept { return nullptr; }
+bool owns(const void*) noexcept { return false; }
+void release(void*) noexcept {}
+
+#endif
+
+}  // namespace numelio::engine::arena

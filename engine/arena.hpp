@@ -1,0 +1,32 @@
+// One arena for the program's large blocks (64 KiB and more): the engine's
+// limb arrays through the block cache and, in the batch program, every large
+// buffer (operator new is routed here by engine/arena_new.cpp).
+//
+// A fresh 4 KiB page costs a fault and a clearing on first touch; a run on
+// numbers of a million digits touches tens of megabytes. The arena reserves
+// one range of address space, asks the kernel for transparent huge pages on it
+// (madvise MADV_HUGEPAGE, where the kernel allows), hands out blocks by
+// bumping a pointer, and reuses freed blocks by size class, so their pages are
+// touched once per process. Freed blocks beyond a budget give their pages back
+// to the kernel (MADV_DONTNEED) but keep their addresses for reuse.
+// Where no range can be reserved (or under AddressSanitizer) blocks come from
+// operator new.
+#pragma once
+
+#include <cstddef>
+
+namespace numelio::engine::arena {
+
+inline constexpr std::size_t kMinBlockBytes = 64 * 1024;
+
+// A block of at least `bytes` bytes (aligned to 64), or nullptr when the arena
+// cannot serve it (too small, arena unavailable or full).
+void* allocate(std::size_t bytes) noexcept;
+
+// Whether `block` came from allocate.
+bool owns(const void* block) noexcept;
+
+// Gives back a block from allocate.
+void release(void* block) noexcept;
+
+}  // namespace numelio::engine::arena
