@@ -7,6 +7,7 @@
 // time complete the layout (Dimensoes_Iniciais, GroupBox_TelaResize, FormResize).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QMainWindow>
 #include <array>
@@ -237,6 +238,9 @@ private:
     QTimer* HTML_Publ_On_Line_Timer = nullptr;
     // Hides the progress panel after its closing pause.
     QTimer* progressHide_ = nullptr;
+    // Time since progressShow: the panel appears once a step has lasted long
+    // enough to be seen.
+    QElapsedTimer progressClock_;
 
     Anchors clientAnchors_{nullptr};
     Anchors telaAnchors_{nullptr};
