@@ -31,20 +31,9 @@ OperacaoBinaria operacaoDoCodigo(const QString& codigo) {
 bool ehFinalizador(const QString& codigo) { return codigo == u"=" || codigo == u"%"; }
 
 // Numbers go to the engine as bytes: they hold only digits, ',' and '-', so
-// Latin-1 is the same text.
+// Latin-1 is the same text, and Qt converts it in bulk.
 std::string_view comoTexto(const QByteArray& bytes) {
     return std::string_view(bytes.constData(), std::size_t(bytes.size()));
-}
-
-// The Latin-1 bytes of `texto` in `buffer`, whose memory serves the next
-// calculation again: an operand of a million digits then takes no fresh pages
-// (each a fault on first touch) at every key.
-std::string_view emBytes(const QString& texto, std::string& buffer) {
-    buffer.resize(std::size_t(texto.size()));
-    const char16_t* origem = reinterpret_cast<const char16_t*>(texto.utf16());
-    char* destino = buffer.data();
-    for (qsizetype i = 0; i < texto.size(); ++i) destino[i] = origem[i] < 0x100 ? char(origem[i]) : '?';
-    return buffer;
 }
 
 const QString Cem = QStringLiteral("100,0");
@@ -82,7 +71,8 @@ std::string Calculadora::operar(OperacaoBinaria op, const QString& sinalA, std::
 
 std::string Calculadora::operar(OperacaoBinaria op, const QString& sinalA, const QString& valorA,
                                 const QString& sinalB, const QString& valorB) {
-    return operar(op, sinalA, emBytes(valorA, bytesA_), sinalB, emBytes(valorB, bytesB_));
+    const QByteArray va = valorA.toLatin1(), vb = valorB.toLatin1();
+    return operar(op, sinalA, comoTexto(va), sinalB, comoTexto(vb));
 }
 
 std::string Calculadora::raiz(const QString& sinal, std::string_view valor) {
@@ -166,10 +156,10 @@ void Calculadora::teclaRaiz() {
     view_.progressSet(10);
     estado_.ValorA = lerEntrada(estado_.SinalA);
     view_.progressSet(20);
-    const std::string_view a = emBytes(estado_.ValorA, bytesA_);
-    view_.setEntryText(exibir(raiz(estado_.SinalA, a)));
+    const QByteArray a = estado_.ValorA.toLatin1();
+    view_.setEntryText(exibir(raiz(estado_.SinalA, comoTexto(a))));
     view_.progressSet(70);
-    MemoriaDeCalcAdcionar(a, {});
+    MemoriaDeCalcAdcionar(comoTexto(a), {});
     view_.progressSet(80);
     estado_ = EstadoCalculo{};
     // The counters are those of the root just shown (see calcular).
@@ -246,10 +236,11 @@ void Calculadora::calcular(const QString& codigo) {
     // Each operand becomes bytes once, for the engine and for its history
     // line; the result is formatted once, straight from the engine's bytes,
     // which also sets the digit counters.
-    const std::string_view a = emBytes(estado_.ValorA, bytesA_), b = emBytes(estado_.ValorB, bytesB_);
-    view_.setEntryText(exibir(operar(operacaoDoCodigo(op), estado_.SinalA, a, estado_.SinalB, b)));
+    const QByteArray a = estado_.ValorA.toLatin1(), b = estado_.ValorB.toLatin1();
+    view_.setEntryText(
+        exibir(operar(operacaoDoCodigo(op), estado_.SinalA, comoTexto(a), estado_.SinalB, comoTexto(b))));
     view_.progressSet(60);
-    MemoriaDeCalcAdcionar(a, b);
+    MemoriaDeCalcAdcionar(comoTexto(a), comoTexto(b));
     view_.progressSet(90);
 
     estado_ = EstadoCalculo{};

@@ -108,9 +108,6 @@ private:
     localisation::TextosPrincipal textos_;
     std::function<QDateTime()> relogio_;
     EstadoCalculo estado_;
-    // The operands as the engine reads them, converted at each calculation
-    // into buffers kept from one to the next.
-    std::string bytesA_, bytesB_;
     QString Memoria_, SinalMemoria_;
     History historico_;
     HistoricoAntesDaCarga antesDaCarga_;
