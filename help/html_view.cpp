@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextCursor>
 #include <QStringDecoder>
 #include <QTextDocument>
 
@@ -12,6 +15,30 @@ TSupImagemIpHtml::TSupImagemIpHtml(QWidget* parent) : QTextBrowser(parent), supp
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setReadOnly(true);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        const QString href = activatedHref_.isEmpty() ? url.toString() : activatedHref_;
+        activatedHref_.clear();
+        emit linkActivated(href);
+    });
+}
+
+void TSupImagemIpHtml::mouseReleaseEvent(QMouseEvent* event) {
+    activatedHref_ = anchorAt(event->position().toPoint());
+    QTextBrowser::mouseReleaseEvent(event);
+    activatedHref_.clear();
+}
+
+void TSupImagemIpHtml::keyPressEvent(QKeyEvent* event) {
+    // Keyboard link browsing selects the whole link; its first character
+    // carries the address.
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        QTextCursor first(document());
+        first.setPosition(cursor.selectionStart() + 1);
+        activatedHref_ = first.charFormat().anchorHref();
+    }
+    QTextBrowser::keyPressEvent(event);
+    activatedHref_.clear();
 }
 
 bool TSupImagemIpHtml::showFile(const QString& path, qint64 maxBytes) {
@@ -45,12 +72,13 @@ QImage TSupImagemIpHtml::loadLocalImage(const QString& localPath) {
 
 QVariant TSupImagemIpHtml::loadResource(int type, const QUrl& name) {
     const QUrl url = base_.isValid() ? base_.resolved(name) : name;
-    if (!url.isLocalFile()) return {};  // never the network
-    const QString path = url.toLocalFile();
     if (type == QTextDocument::ImageResource) {
-        const QImage image = supplier_ ? supplier_(path) : QImage();
-        return image.isNull() ? QVariant() : QVariant(image);
+        // Always an answer, even an empty picture: for a null answer the
+        // document would read the file itself, bypassing the supplier.
+        if (!url.isLocalFile()) return QVariant(QImage());  // never the network
+        return QVariant(supplier_ ? supplier_(url.toLocalFile()) : QImage());
     }
+    if (!url.isLocalFile()) return {};
     // Style sheets and other local resources: plain local files only.
     return QTextBrowser::loadResource(type, url);
 }

@@ -3,7 +3,9 @@
 // owning window's supplier (NovoGetImage), which answers from local files;
 // nothing is ever fetched from the network and no script runs (QTextBrowser
 // has no script engine). Clicked links are not followed by the view: they are
-// reported through anchorClicked for the window to decide.
+// reported through anchorClicked for the window to decide, and through
+// linkActivated with the address exactly as the page writes it (anchorClicked's
+// QUrl has its scheme already folded to lower case).
 #pragma once
 
 #include <QImage>
@@ -38,13 +40,21 @@ public:
     // (.png, .jpg/.jpeg, .gif, .bmp, .xpm, ...), a null image otherwise.
     static QImage loadLocalImage(const QString& localPath);
 
+signals:
+    // A link was clicked or activated with the keyboard: its address as
+    // written in the page.
+    void linkActivated(const QString& href);
+
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ImageSupplier supplier_;
     QString currentFile_;
     QUrl base_;
+    QString activatedHref_;  // the address under the mouse or the keyboard's link
 };
 
 }  // namespace numelio::help

@@ -1,0 +1,538 @@
+// The help window driven through its real controls on the offscreen platform,
+// each case in a working folder of its own: the first page, a topic click, the
+// links of each kind (the system's browser replaced by a recorder), the error
+// bars, the translations, both searches with their reports, and bad files.
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include <memory>
+
+#include "help/help_topics.hpp"
+#include "help/html_view.hpp"
+#include "help/tform5.hpp"
+#include "modal_answerer.hpp"
+#include "platform/text_files.hpp"
+
+using numelio::help::TForm5;
+using numelio::help::TSupImagemIpHtml;
+
+// Stands in for the system's browser: records every address it is asked to open.
+class Browser : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+namespace {
+
+bool write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray cp1252(const QString& text) { return numelio::platform::encode1252(text); }
+
+const char* const IndexText =
+    "12\r\n"
+    "Start\r\nGetting started\r\nPrimeros pasos\r\nPrimeiros passos\r\n"
+    "Keys\r\nThe keypad\r\nEl teclado\r\nO teclado\r\n"
+    "Memory\r\nMemory register\r\nRegistro de memoria\r\nRegistro de mem\xF3ria\r\n";
+
+QByteArray page(const QString& title, const QString& extra = {}) {
+    return cp1252(QStringLiteral("<html><head><title>%1</title></head><body>\r\n<h1>%1</h1>\r\n%2\r\n"
+                                 "<p>Memory memory MEMORY me</p>\r\n</body></html>\r\n")
+                      .arg(title, extra));
+}
+
+const QString StartLinks = QStringLiteral(
+    "<p><a href=\"https://numelio.example/web\">web link</a> <a href=\"www.numelio.example\">www link</a> "
+    "<a href=\"ftp://files.numelio.example/x\">ftp link</a> <a href=\"HTTP://numelio.example/caps\">caps link</a> "
+    "<a href=\"KeysEN.Html\">keys link</a> <a href=\"help\\MemoryEN.Html\">memory link</a> "
+    "<a href=\"../secret.Html\">outside link</a> <a href=\"MissingEN.Html\">missing link</a></p>"
+    "<p><img src=\"pic.png\" alt=\"pic\"></p>");
+
+// A working folder with LC.INI and an installed help folder: three topics in
+// three languages, the first page holding links of every kind and a picture.
+struct Folder {
+    QTemporaryDir dir;
+    QString saved = QDir::currentPath();
+
+    explicit Folder(const QByteArray& lc = "EN\r\nBR\r\n", bool withHelp = true) {
+        QDir(dir.path()).mkdir("help");
+        write(dir.filePath("LC.INI"), lc);
+        write(dir.filePath("secret.Html"), "<html><body>secret</body></html>");
+        if (withHelp) {
+            write(dir.filePath("help/Topics.INI"), IndexText);
+            for (const char* l : {"EN", "ES", "PT"}) {
+                const QString lang = QString::fromLatin1(l);
+                write(dir.filePath("help/Start" + lang + ".Html"),
+                      page("Start " + lang, lang == "EN" ? StartLinks : QString()));
+                write(dir.filePath("help/Keys" + lang + ".Html"), page("Keys " + lang));
+                write(dir.filePath("help/Memory" + lang + ".Html"), page("Memory " + lang));
+            }
+            QImage pic(4, 4, QImage::Format_RGB32);
+            pic.fill(Qt::blue);
+            pic.save(dir.filePath("help/pic.png"));
+        }
+        QDir::setCurrent(dir.path());
+    }
+    ~Folder() { QDir::setCurrent(saved); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+template <typename T>
+T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+}
+
+struct Window {
+    std::unique_ptr<TForm5> form = std::make_unique<TForm5>();
+    Window() {
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) qWarning("the help window was not exposed");
+    }
+    TSupImagemIpHtml* view() const { return child<TSupImagemIpHtml>(form.get(), "IpHtmlPanel_Conteudo"); }
+    QListWidget* list() const { return child<QListWidget>(form.get(), "ListBox_Topico"); }
+    QString shown() const { return QFileInfo(view()->currentFile()).fileName(); }
+    QStringList titles() const {
+        QStringList t;
+        for (int i = 0; i < list()->count(); ++i) t << list()->item(i)->text();
+        return t;
+    }
+    QString text(const char* name) const {
+        if (auto* b = form->findChild<QPushButton*>(QString::fromLatin1(name))) return b->text();
+        return child<QLabel>(form.get(), name)->text();
+    }
+    // Runs a search as the user does: keyword, type, the Search button; the
+    // report is answered and returned.
+    QList<SeenBox> search(const QString& keyword, const QString& type = {}) {
+        child<QLineEdit>(form.get(), "Edit_Pesquisar")->setText(keyword);
+        auto* tipo = child<QComboBox>(form.get(), "ComboBox_Tipo");
+        if (!type.isEmpty()) tipo->setCurrentText(type);
+        ModalAnswerer answerer;
+        QTest::mouseClick(child<QPushButton>(form.get(), "Button_Pesquisar"), Qt::LeftButton);
+        return answerer.seen;
+    }
+    // Clicks the link whose address is `href`, in the middle of its text.
+    bool clickLink(const QString& href) {
+        QTextDocument* doc = view()->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                if (f.charFormat().anchorHref() != href) continue;
+                QTextCursor c(doc);
+                c.setPosition(f.position() + f.length() / 2);
+                QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->cursorRect(c).center());
+                return true;
+            }
+        return false;
+    }
+};
+
+}  // namespace
+
+class TForm5Test : public QObject {
+    Q_OBJECT
+private slots:
+    void firstPageAndTopicClick();
+    void links_data();
+    void links();
+    void pictures();
+    void errorBars_data();
+    void errorBars();
+    void translations();
+    void titleSearch();
+    void inTopicSearch();
+    void searchWithTheKeyboard();
+    void searchErrors();
+    void unwritableHelpFolder();
+    void scratchPageLinkNotFollowed();
+    void badIndexStaysInside();
+    void hugeAndOddPages();
+    void closedSignal();
+};
+
+void TForm5Test::firstPageAndTopicClick() {
+    Folder folder;
+    Window w;
+    QCOMPARE(w.titles(), (QStringList{"Getting started", "The keypad", "Memory register"}));
+    QCOMPARE(w.shown(), QStringLiteral("StartEN.Html"));
+    QVERIFY(w.view()->toPlainText().contains("Start EN"));
+    QVERIFY(!child<QPushButton>(w.form.get(), "Button_Erro_Topics")->isVisible());
+    QVERIFY(!child<QPushButton>(w.form.get(), "Button_Remover")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.list()));
+    QCOMPARE(w.form->minimumSize(), QSize(624, 416));
+
+    QListWidget* list = w.list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(w.shown(), QStringLiteral("MemoryEN.Html"));
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(w.shown(), QStringLiteral("KeysEN.Html"));
+
+    // The resize rule: the page as high as the list, as wide as the search box + 192.
+    w.form->resize(900, 600);
+    QCOMPARE(w.view()->height(), list->height());
+    QCOMPARE(w.view()->width(), child<QLineEdit>(w.form.get(), "Edit_Pesquisar")->width() + 192);
+    QCOMPARE(list->geometry().bottom(), 600 - 6 - 1);
+}
+
+void TForm5Test::links_data() {
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("opened");  // what the browser got, or empty
+    QTest::addColumn<QString>("page");    // the page shown after the click
+    QTest::newRow("https to the browser") << "https://numelio.example/web" << "https://numelio.example/web"
+                                          << "StartEN.Html";
+    QTest::newRow("www as http") << "www.numelio.example" << "http://www.numelio.example" << "StartEN.Html";
+    QTest::newRow("ftp") << "ftp://files.numelio.example/x" << "ftp://files.numelio.example/x" << "StartEN.Html";
+    QTest::newRow("capitals are a help page, none such") << "HTTP://numelio.example/caps" << "" << "StartEN.Html";
+    QTest::newRow("page beside the page") << "KeysEN.Html" << "" << "KeysEN.Html";
+    QTest::newRow("page from the working folder") << "help\\MemoryEN.Html" << "" << "MemoryEN.Html";
+    QTest::newRow("outside the help folder: nothing") << "../secret.Html" << "" << "StartEN.Html";
+    QTest::newRow("missing page: nothing") << "MissingEN.Html" << "" << "StartEN.Html";
+}
+
+void TForm5Test::links() {
+    QFETCH(QString, href);
+    QFETCH(QString, opened);
+    QFETCH(QString, page);
+    Folder folder;
+    Browser browser;
+    for (const char* scheme : {"http", "https", "ftp"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &browser, "open");
+    Window w;
+    QVERIFY(w.clickLink(href));
+    for (const char* scheme : {"http", "https", "ftp"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    QCOMPARE(browser.opened.size(), opened.isEmpty() ? 0 : 1);
+    if (!opened.isEmpty()) QCOMPARE(browser.opened.front().toString(), opened);
+    QCOMPARE(w.shown(), page);
+    QVERIFY(!w.view()->toPlainText().contains("secret"));
+}
+
+void TForm5Test::pictures() {
+    // A picture inside the help folder is shown; a broken one, one with an
+    // unknown extension and one outside the folder get the placeholder when
+    // one is installed, nothing otherwise.
+    for (const bool placeholder : {false, true}) {
+        Folder folder;
+        write(folder.path("help/broken.png"), "not a picture");
+        write(folder.path("help/odd.xyz"), read(folder.path("help/pic.png")));
+        QImage outside(4, 4, QImage::Format_RGB32);
+        outside.fill(Qt::green);
+        outside.save(folder.path("outside.png"));
+        if (placeholder)
+            write(folder.path("ErroOpenImagem.xpm"),
+                  "/* XPM */\nstatic char *x[] = {\n\"2 2 1 1\",\n\"r c #FF0000\",\n\"rr\",\n\"rr\"};");
+        write(folder.path("help/StartEN.Html"),
+              "<html><body><img src=\"pic.png\"><img src=\"broken.png\"><img src=\"odd.xyz\">"
+              "<img src=\"../outside.png\"><img src=\"missing.png\"></body></html>");
+        Window w;
+        QTextDocument* doc = w.view()->document();
+        auto image = [&](const char* name) {
+            return doc->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name))).value<QImage>();
+        };
+        QCOMPARE(image("pic.png").pixelColor(0, 0), QColor(Qt::blue));
+        for (const char* bad : {"broken.png", "odd.xyz", "../outside.png", "missing.png"}) {
+            const QImage got = image(bad);
+            if (placeholder)
+                QCOMPARE(got.pixelColor(0, 0), QColor(Qt::red));
+            else
+                QVERIFY2(got.isNull(), bad);
+        }
+    }
+}
+
+void TForm5Test::errorBars_data() {
+    QTest::addColumn<bool>("writeIndex");
+    QTest::addColumn<QByteArray>("index");
+    QTest::newRow("no index") << false << QByteArray();
+    QTest::newRow("empty index") << true << QByteArray();
+    QTest::newRow("first line text") << true << QByteArray("twelve\r\nStart\r\nA\r\nB\r\nC\r\n");
+}
+
+void TForm5Test::errorBars() {
+    QFETCH(bool, writeIndex);
+    QFETCH(QByteArray, index);
+    Folder folder("PT\r\nBR\r\n");
+    QFile::remove(folder.path("help/Topics.INI"));
+    if (writeIndex) write(folder.path("help/Topics.INI"), index);
+    Window w;
+    auto* barra1 = child<QPushButton>(w.form.get(), "Button_Erro_Topics");
+    auto* barra2 = child<QPushButton>(w.form.get(), "Button_Erro_Topics2");
+    QVERIFY(barra1->isVisible());
+    QVERIFY(barra2->isVisible());
+    QCOMPARE(barra1->text(), QStringLiteral("Não foi possível abrir os tópicos de ajuda, sistema corrompido."));
+    QCOMPARE(barra2->text(), QStringLiteral("Reinstale o programa para corrigir o erro."));
+    QCOMPARE(barra1->geometry().top(), 138);
+    QCOMPARE(barra2->geometry().top(), 240);
+    QVERIFY(!w.list()->isEnabled());
+    QCOMPARE(w.list()->count(), 0);
+    QVERIFY(!child<QPushButton>(w.form.get(), "Button_Pesquisar")->isEnabled());
+    QVERIFY(w.view()->currentFile().isEmpty());
+}
+
+void TForm5Test::translations() {
+    Folder folder("ES\r\nXX\r\n");  // line 1 alone decides
+    Window w;
+    struct Row {
+        const char* code;
+        QStringList texts;  // Label_Topico, Label_Conteudo, Label_Pesquisar, Button_Pesquisar, Button_Remover, Label_Tipo
+        QStringList items;
+        QString firstTitle, page;
+    };
+    const QList<Row> rows{
+        {"ES",
+         {"Temas:", "Contenido:", "Búsqueda:", "Investigación", "Eliminar de búsqueda", "Tipo de Búsqueda:"},
+         {"1. Todos los Temas", "2. En este Tema"},
+         "Primeros pasos",
+         "StartES.Html"},
+        {"PT",
+         {"Tópicos:", "Conteúdo:", "Pesquisa:", "Pesquisar", "Remover Pesquisa", "Tipo de Pesquisa:"},
+         {"1. Todos os Tópicos", "2. Nesse Tópico"},
+         "Primeiros passos",
+         "StartPT.Html"},
+        {"EN",
+         {"Topics:", "Content:", "Search:", "Search", "Remove Search", "Type of Search:"},
+         {"1. All Topics", "2. In this Topic"},
+         "Getting started",
+         "StartEN.Html"},
+    };
+    for (const Row& row : rows) {
+        if (QByteArray(row.code) != "ES") w.form->PTraduzir(QString::fromLatin1(row.code));
+        const char* names[] = {"Label_Topico",     "Label_Conteudo", "Label_Pesquisar",
+                               "Button_Pesquisar", "Button_Remover", "Label_Tipo"};
+        for (int i = 0; i < 6; ++i) QCOMPARE(w.text(names[i]), row.texts[i]);
+        auto* tipo = child<QComboBox>(w.form.get(), "ComboBox_Tipo");
+        QCOMPARE(tipo->count(), 2);
+        QCOMPARE(tipo->itemText(0), row.items[0]);
+        QCOMPARE(tipo->itemText(1), row.items[1]);
+        QCOMPARE(tipo->currentText(), row.items[0]);
+        QCOMPARE(w.list()->item(0)->text(), row.firstTitle);
+        QCOMPARE(w.shown(), row.page);
+        QCOMPARE(child<QLineEdit>(w.form.get(), "Edit_Pesquisar")->accessibleName(), row.texts[2]);
+    }
+    QCOMPARE(w.list()->item(2)->text(), QStringLiteral("Memory register"));
+    // Any other code changes nothing.
+    for (const char* other : {"en", "FR", "", "EN "}) {
+        w.form->PTraduzir(QString::fromLatin1(other));
+        QCOMPARE(w.text("Label_Topico"), QStringLiteral("Topics:"));
+        QCOMPARE(w.shown(), QStringLiteral("StartEN.Html"));
+    }
+    // The messages follow the language.
+    w.form->PTraduzir("PT");
+    const QList<SeenBox> seen = w.search("zzzz");
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, QStringLiteral("Nenhuma ocorrência foi localizada."));
+}
+
+void TForm5Test::titleSearch() {
+    Folder folder;
+    Window w;
+    auto* remover = child<QPushButton>(w.form.get(), "Button_Remover");
+    QList<SeenBox> seen = w.search("MEM");
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, QStringLiteral("It was a localized incident."));
+    QCOMPARE(seen[0].buttons, int(QMessageBox::Ok));
+    QCOMPARE(w.titles(), QStringList{"Memory register"});
+    QCOMPARE(w.shown(), QStringLiteral("MemoryEN.Html"));
+    QVERIFY(remover->isVisible());
+    QVERIFY(child<QLineEdit>(w.form.get(), "Edit_Pesquisar")->isEnabled());
+
+    QTest::mouseClick(remover, Qt::LeftButton);
+    QVERIFY(!remover->isVisible());
+    QCOMPARE(w.titles().size(), 3);
+    QCOMPARE(w.shown(), QStringLiteral("StartEN.Html"));
+
+    seen = w.search("e");  // every title holds an "e"
+    QCOMPARE(seen[0].text, QStringLiteral("3 occurrences were located."));
+    seen = w.search("r");
+    QCOMPARE(seen[0].text, QStringLiteral("2 occurrences were located."));
+    QCOMPARE(w.titles(), (QStringList{"Getting started", "Memory register"}));
+    // Clicking the second remaining title opens its own page.
+    QListWidget* list = w.list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(w.shown(), QStringLiteral("MemoryEN.Html"));
+    seen = w.search("zzz");
+    QCOMPARE(seen[0].text, QStringLiteral("No occurrence was located."));
+    QCOMPARE(w.list()->count(), 0);
+}
+
+void TForm5Test::inTopicSearch() {
+    Folder folder;
+    Window w;
+    const QString scratch = folder.path("help/FindType2.Html");
+    QList<SeenBox> seen = w.search("memory", "2. In this Topic");
+    QCOMPARE(seen.size(), 1);
+    // Three in the text, one in a link's text, one in its address.
+    QCOMPARE(seen[0].text, QStringLiteral("5 occurrences were located."));
+    QCOMPARE(w.shown(), QStringLiteral("FindType2.Html"));
+    const QByteArray written = read(scratch);
+    QVERIFY(written.contains("<Font Color=\"#FF0000\"><B><I><U>MEMORY</Font></B></I></U>"));
+    QVERIFY(written.endsWith("</html>\r\n"));
+    // The highlighted word is shown red, and the text after it is plain again.
+    const QString plain = w.view()->toPlainText();
+    QVERIFY(plain.contains("Memory memory MEMORY me"));
+    bool red = false, plainAfter = false;
+    QTextDocument* doc = w.view()->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.text() == u"MEMORY")
+                red = f.charFormat().foreground().color() == QColor(Qt::red) && f.charFormat().fontUnderline();
+            if (f.text().startsWith(u" me")) plainAfter = f.charFormat().fontWeight() == QFont::Normal && !f.charFormat().fontItalic();
+        }
+    QVERIFY(red);
+    QVERIFY(plainAfter);
+
+    // A second search runs on the highlighted page: the markup is found too.
+    seen = w.search("<B><I>", "2");
+    QCOMPARE(seen[0].text, QStringLiteral("5 occurrences were located."));
+    // Two characters highlight nothing, but the page is still written.
+    const QByteArray before = read(scratch);
+    seen = w.search("me", "2");
+    QCOMPARE(seen[0].text, QStringLiteral("No occurrence was located."));
+    QCOMPARE(read(scratch), before);
+    // A keyword of 10,000 characters, and one of markup.
+    seen = w.search(QString(10000, u'x'), "2");
+    QCOMPARE(seen[0].text, QStringLiteral("No occurrence was located."));
+    seen = w.search("</body></html>", "2");
+    QCOMPARE(seen[0].text, QStringLiteral("It was a localized incident."));
+    // Only the scratch page was written.
+    QCOMPARE(QDir(folder.path("help")).entryList(QDir::Files).size(), 12);  // 11 installed + the scratch page
+    QCOMPARE(read(folder.path("help/StartEN.Html")), page("Start EN", StartLinks));
+}
+
+void TForm5Test::searchWithTheKeyboard() {
+    // Typing a keyword and pressing Enter searches; the focus comes back to
+    // the search box.
+    Folder folder;
+    Window w;
+    w.form->activateWindow();
+    auto* caixa = child<QLineEdit>(w.form.get(), "Edit_Pesquisar");
+    caixa->setFocus();
+    QTest::keyClicks(caixa, "keypad");
+    ModalAnswerer answerer;
+    QTest::keyClick(caixa, Qt::Key_Return);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("It was a localized incident."));
+    QCOMPARE(w.titles(), QStringList{"The keypad"});
+    QTRY_COMPARE(w.form->focusWidget(), static_cast<QWidget*>(caixa));
+}
+
+void TForm5Test::searchErrors() {
+    Folder folder;
+    Window w;
+    QList<SeenBox> seen = w.search("");
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, QStringLiteral("Unable to perform the search, incorrect parameters.\r\n"
+                                          "Enter the keyword you want to search in the \"Search:\"."));
+    seen = w.search("memory", "3. Elsewhere");
+    QCOMPARE(seen[0].text, QStringLiteral("Unable to perform the search, incorrect parameters.\r\n"
+                                          "Choose a \"Type of Search:\" valid."));
+    QCOMPARE(w.titles().size(), 3);
+    QVERIFY(!QFile::exists(folder.path("help/FindType2.Html")));
+    QVERIFY(!child<QPushButton>(w.form.get(), "Button_Remover")->isVisible());
+}
+
+void TForm5Test::unwritableHelpFolder() {
+    // A folder in the scratch page's place stops the write even for root.
+    Folder folder;
+    QVERIFY(QDir(folder.path("help")).mkdir("FindType2.Html"));
+    Window w;
+    const QList<SeenBox> seen = w.search("memory", "2");
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].icon, QMessageBox::Critical);
+    QVERIFY(seen[0].text.contains("FindType2.Html"));
+    QCOMPARE(w.shown(), QStringLiteral("StartEN.Html"));
+    QVERIFY(!w.view()->toPlainText().isEmpty());
+    QVERIFY(child<QLineEdit>(w.form.get(), "Edit_Pesquisar")->isEnabled());
+}
+
+void TForm5Test::scratchPageLinkNotFollowed() {
+    // A link planted in the scratch page's place is replaced, not written
+    // through: nothing outside the help folder changes.
+    Folder folder;
+    write(folder.path("outside.txt"), "keep");
+    QVERIFY(QFile::link(folder.path("outside.txt"), folder.path("help/FindType2.Html")));
+    Window w;
+    const QList<SeenBox> seen = w.search("memory", "2");
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, QStringLiteral("5 occurrences were located."));
+    QCOMPARE(read(folder.path("outside.txt")), QByteArray("keep"));
+    QVERIFY(!QFileInfo(folder.path("help/FindType2.Html")).isSymLink());
+    QVERIFY(read(folder.path("help/FindType2.Html")).contains("<Font Color="));
+}
+
+void TForm5Test::badIndexStaysInside() {
+    Folder folder;
+    write(folder.path("help/Topics.INI"),
+          "20\r\n"
+          "../secret\r\nOutside\r\nFuera\r\nFora\r\n"
+          "Missing\r\nMissing\r\nFalta\r\nFalta\r\n"
+          "Keys\r\nThe keypad\r\nEl teclado\r\nO teclado\r\n" +
+              QDir(folder.path("")).absoluteFilePath("secret").toUtf8() +
+              "\r\nAbsolute\r\nAbs\r\nAbs\r\n"
+              "C:\\secret\r\nDrive\r\nDrive\r\nDrive\r\n");
+    write(folder.path("secretEN.Html"), "<html><body>secret</body></html>");
+    Window w;
+    QCOMPARE(w.titles().size(), 5);
+    QVERIFY(w.view()->currentFile().isEmpty());  // the first topic is refused
+    QListWidget* list = w.list();
+    for (int row : {2, 0, 1, 3, 4}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QCOMPARE(w.shown(), QStringLiteral("KeysEN.Html"));  // nothing else opens
+    }
+    QVERIFY(!w.view()->toPlainText().contains("secret"));
+}
+
+void TForm5Test::hugeAndOddPages() {
+    Folder folder;
+    write(folder.path("help/KeysEN.Html"), QByteArray(10 * 1024 * 1024, 'a'));
+    write(folder.path("help/MemoryEN.Html"), QByteArray());
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i) binary += char(i * 7);
+    write(folder.path("help/StartEN.Html"), binary);
+    Window w;
+    QCOMPARE(w.shown(), QStringLiteral("StartEN.Html"));  // shown as it is
+    QListWidget* list = w.list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(w.shown(), QStringLiteral("StartEN.Html"));  // 10 MB: not opened
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(w.shown(), QStringLiteral("MemoryEN.Html"));
+    QVERIFY(w.view()->toPlainText().isEmpty());
+    const QList<SeenBox> seen = w.search("memory", "2");
+    QCOMPARE(seen[0].text, QStringLiteral("No occurrence was located."));
+}
+
+void TForm5Test::closedSignal() {
+    Folder folder;
+    Window w;
+    QSignalSpy spy(w.form.get(), &TForm5::closed);
+    w.form->close();
+    QCOMPARE(spy.size(), 1);
+    QVERIFY(!w.form->testAttribute(Qt::WA_DeleteOnClose));
+}
+
+QTEST_MAIN(TForm5Test)
+#include "tform5_test.moc"
