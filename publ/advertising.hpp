@@ -37,6 +37,13 @@ public:
     // Enables the presentation timer (Timer_Fim_Apresentacao), so that it runs
     // the splash bar up and ends the presentation.
     virtual void enablePresentationTimer() = 0;
+
+    // True from the start of an activation until it has finished (or was
+    // stopped). Downloads run on the event loop, so the presentation timer
+    // keeps ticking meanwhile; while this is true its tick must neither
+    // advance nor end the splash: the loader advances the bar per page and
+    // the activation decides how the presentation ends.
+    virtual void setAdvertisementsDownloading(bool downloading) = 0;
 };
 
 // What the main window asks of the rotation.

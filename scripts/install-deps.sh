@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev fonts-dejavu-core ca-certificates
   libgtest-dev libgmp-dev libmpfr-dev
   clang libclang-rt-14-dev
   python3 bc

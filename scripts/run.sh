@@ -11,7 +11,8 @@ cmake --build "$build" --target numelio numelio-gui
 # The program keeps its files in its working folder: lay one out beside the build.
 work="$here/build/numelio"
 mkdir -p "$work"
-[ -d "$here/data" ] && cp -a "$here/data/." "$work/"
+# (data/ad-server is the sample advertisement server's, not the program's.)
+[ -d "$here/data" ] && find "$here/data" -mindepth 1 -maxdepth 1 ! -name ad-server -exec cp -a {} "$work/" \;
 # "numelio" runs the batch mode and starts "numelio-gui", the window program
 # beside it, when no calculation is waiting.
 cp "$build/shell/numelio" "$build/shell/numelio-gui" "$work/"

@@ -1,0 +1,335 @@
+#include "publ/html_publicidade.hpp"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTimer>
+
+#include <string>
+
+#include "help/html_view.hpp"
+#include "localisation/lc_ini.hpp"
+#include "platform/file_names.hpp"
+#include "platform/http_get.hpp"
+#include "platform/text_files.hpp"
+
+namespace numelio::publ {
+
+namespace {
+
+// A name in the program's spelling (relative to the working folder) as a path
+// of this system.
+QString workingPath(const QString& name) {
+    return QDir::current().filePath(toLocalPath(name));
+}
+
+}  // namespace
+
+HtmlPublicidade::HtmlPublicidade(AdvertisingHost& host, help::TSupImagemIpHtml* panel, QObject* parent)
+    : QObject(parent),
+      host_(host),
+      panel_(panel),
+      http_(new platform::HttpGet(this)),
+      HTML_Publ_On_Line_Timer(new QTimer(this)),
+      HTML_Publ_Off_Line_Timer(new QTimer(this)),
+      openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+    HTML_Publ_On_Line_Timer->setObjectName(QStringLiteral("HTML_Publ_On_Line_Timer"));
+    HTML_Publ_On_Line_Timer->setInterval(OnLineInterval);
+    HTML_Publ_Off_Line_Timer->setObjectName(QStringLiteral("HTML_Publ_Off_Line_Timer"));
+    HTML_Publ_Off_Line_Timer->setInterval(OffLineInterval);
+    connect(HTML_Publ_On_Line_Timer, &QTimer::timeout, this, &HtmlPublicidade::HTML_Publ_On_Line_TimerTimer);
+    connect(HTML_Publ_Off_Line_Timer, &QTimer::timeout, this, &HtmlPublicidade::HTML_Publ_Off_Line_TimerTimer);
+    if (panel_) {
+        panel_->setImageSupplier([this](const QString& path) { return HTML_Publicidade_NovoGetImage(path); });
+        connect(panel_, &QTextBrowser::anchorClicked, this, &HtmlPublicidade::IpHtmlPanel_PublicidadeHotClick);
+    }
+}
+
+HtmlPublicidade::~HtmlPublicidade() {
+    http_->cancelAll();
+    if (panel_) panel_->setImageSupplier(&help::TSupImagemIpHtml::loadLocalImage);
+}
+
+void HtmlPublicidade::setTransferTimeout(std::chrono::milliseconds timeout) { http_->setTimeout(timeout); }
+
+void HtmlPublicidade::setRunning(bool running) {
+    if (running_ == running) return;
+    running_ = running;
+    host_.setAdvertisementsDownloading(running);
+}
+
+QUrl HtmlPublicidade::addressOf(const QByteArray& line) const {
+    return QUrl(platform::decode1252(line).trimmed(), QUrl::StrictMode);
+}
+
+// ---- Activation -----------------------------------------------------------
+
+void HtmlPublicidade::activate(const QString& enderecoPubl, const QString& caminhoPubl, const QString& codigoPubl) {
+    http_->cancelAll();
+    rewriter_.reset();
+    HTML_Publ_Off_Line_Timer->stop();
+    HTML_Publ_On_Line_Timer->stop();
+    enderecoPubl_ = enderecoPubl;
+    caminhoPubl_ = caminhoPubl;
+    codigoPubl_ = codigoPubl;
+    restarts_ = 0;
+    setRunning(true);
+    requestIndex();
+}
+
+void HtmlPublicidade::requestIndex() {
+    const QUrl index(enderecoPubl_ + caminhoPubl_ + codigoPubl_ + QStringLiteral(".htm"));
+    http_->get(index, TextLimit, [this](platform::HttpResult r) { indexAnswered(r.ok); });
+}
+
+void HtmlPublicidade::indexAnswered(bool ok) {
+    if (!ok) {
+        HTML_Publ_Off_Line_Indice();
+        if (host_.emApresentacao()) host_.enablePresentationTimer();
+        finishActivation();
+        return;
+    }
+    // HTML_Publ_On_Line_Indice: the same index again, this time read.
+    const QUrl index(enderecoPubl_ + caminhoPubl_ + codigoPubl_ + QStringLiteral(".htm"));
+    http_->get(index, TextLimit, [this](platform::HttpResult r) { secondIndexAnswered(r.ok, r.body); });
+}
+
+void HtmlPublicidade::secondIndexAnswered(bool ok, const QByteArray& body) {
+    if (!ok) {
+        // The server answered a moment ago: start over, a few times at most.
+        if (restarts_ < MaxRestarts) {
+            ++restarts_;
+            requestIndex();
+        } else {
+            goOffline();
+            finishOnlineBranch();
+        }
+        return;
+    }
+    indiceOnLine_ = platform::splitLines(body);
+    const std::optional<int> n = onlinePageCount(indiceOnLine_);
+    if (!n) {
+        goOffline();
+        finishOnlineBranch();
+        return;
+    }
+    qtdOnLine_ = *n;
+    paginaOk_.fill(false);
+    step_ = qtdOnLine_ > 0 ? 100 / qtdOnLine_ : 0;
+    rest_ = qtdOnLine_ > 0 ? 100 % qtdOnLine_ : 0;
+    page_ = 1;
+    requestPage();
+}
+
+void HtmlPublicidade::requestPage() {
+    if (page_ > qtdOnLine_) {
+        Substituir_Publ_Off_Line(lineAt(indiceOnLine_, 2));
+        return;
+    }
+    const int line = 2 + page_;
+    if (line > indiceOnLine_.size()) {
+        // A page the index does not list: failed without a request.
+        pageDone(false);
+        return;
+    }
+    http_->get(addressOf(indiceOnLine_.at(line - 1)), TextLimit,
+               [this](platform::HttpResult r) { pageAnswered(r.ok, r.body); });
+}
+
+void HtmlPublicidade::pageAnswered(bool ok, const QByteArray& body) {
+    if (!ok) {
+        pageDone(false);
+        return;
+    }
+    rewriter_ = std::make_unique<ImageRewriter>(textOfLines(platform::splitLines(body)), page_);
+    requestPicture();
+}
+
+void HtmlPublicidade::requestPicture() {
+    while (rewriter_->next()) {
+        if (rewriter_->localName().isEmpty()) {
+            // Not a picture type: the placeholder without a download.
+            rewriter_->replace(false);
+            continue;
+        }
+        http_->get(addressOf(rewriter_->address()), FileLimit, [this](platform::HttpResult r) {
+            bool stored = false;
+            if (r.ok) {
+                const QString name = QString::fromLatin1(rewriter_->localName());
+                stored = platform::writeBytes(workingPath(name), r.body).ok();
+                if (stored) BufferIncluir(toLocalPath(name));
+            }
+            rewriter_->replace(stored);
+            requestPicture();
+        });
+        return;
+    }
+    const QByteArray page = rewriter_->text();
+    rewriter_.reset();
+    const QString name = bufferPageName(page_);
+    const bool written = platform::writeBytes(workingPath(name), page).ok();
+    if (written) BufferIncluir(toLocalPath(name));
+    pageDone(written);
+}
+
+void HtmlPublicidade::pageDone(bool ok) {
+    paginaOk_[page_] = ok;
+    if (host_.emApresentacao()) host_.advanceSplash(step_ + (page_ == qtdOnLine_ ? rest_ : 0));
+    ++page_;
+    requestPage();
+}
+
+void HtmlPublicidade::Substituir_Publ_Off_Line(const QByteArray& address) {
+    replacements_.clear();
+    replacementIndex_ = 0;
+    if (address.trimmed().isEmpty()) {
+        replacementsDone();
+        return;
+    }
+    http_->get(addressOf(address), TextLimit, [this](platform::HttpResult r) {
+        if (r.ok) replacements_ = replacementPairs(platform::splitLines(r.body));
+        requestReplacement();
+    });
+}
+
+void HtmlPublicidade::requestReplacement() {
+    while (replacementIndex_ < replacements_.size()) {
+        const Replacement& item = replacements_.at(replacementIndex_++);
+        // Only a path inside Publ is ever written; anything else is skipped
+        // before it is downloaded.
+        const std::optional<QString> target = safePublTarget(platform::decode1252(item.target));
+        if (!target) continue;
+        const QString path = QDir::current().filePath(*target);
+        http_->get(addressOf(item.address), FileLimit, [this, path](platform::HttpResult r) {
+            if (r.ok) platform::writeBytes(path, r.body);  // a target that cannot be written is skipped
+            requestReplacement();
+        });
+        return;
+    }
+    replacements_.clear();
+    replacementsDone();
+}
+
+void HtmlPublicidade::replacementsDone() {
+    for (int i = 1; i <= qtdOnLine_; ++i) {
+        if (!paginaOk_[i]) continue;
+        posOnLine_ = i;
+        HTML_Publ_On_Line_Timer->start();
+        if (host_.emApresentacao()) host_.closeSplash();
+        finishOnlineBranch();
+        return;
+    }
+    goOffline();
+    finishOnlineBranch();
+}
+
+// Going offline from the loader: the offline rotation, and the presentation
+// timer ends the splash.
+void HtmlPublicidade::goOffline() {
+    HTML_Publ_Off_Line_Indice();
+    if (host_.emApresentacao()) host_.enablePresentationTimer();
+}
+
+void HtmlPublicidade::finishOnlineBranch() {
+    if (host_.idiomaPendente()) host_.openLanguageWindow();
+    finishActivation();
+}
+
+void HtmlPublicidade::finishActivation() {
+    host_.setEmApresentacao(false);
+    setRunning(false);
+    emit activationFinished();
+}
+
+// ---- Offline index and rotation ---------------------------------------------
+
+void HtmlPublicidade::HTML_Publ_Off_Line_Indice() {
+    const QString lcPath = platform::resolveFileName(QDir::current(), QLatin1String(localisation::NomeArquivoIdioma));
+    const localisation::LcIni lc = localisation::readLcIni(QFile::encodeName(lcPath).toStdString());
+    if (lc.lines.empty()) return;
+    const std::string& language = lc.lines.front();
+    if (language != "EN" && language != "ES" && language != "PT") return;
+    const QDir publ(QDir::current().filePath(QLatin1String(PublFolder)));
+    const QString index = platform::resolveFileName(publ, QStringLiteral("Index%1.INI").arg(QString::fromStdString(language)));
+    if (!QFileInfo(index).isFile()) return;
+    QList<QByteArray> lines;
+    if (!platform::readRawLines(index, lines).ok()) return;
+    const std::optional<int> n = offlinePageCount(lines);
+    if (!n) return;
+    indiceOffLine_ = lines;
+    qtdOffLine_ = *n;
+    posOffLine_ = 1;
+    if (qtdOffLine_ > 0) HTML_Publ_Off_Line_Timer->start();
+}
+
+void HtmlPublicidade::HTML_Publ_Off_Line_TimerTimer() {
+    if (posOffLine_ > qtdOffLine_) {
+        HTML_Publ_Off_Line_Timer->stop();
+        activate(enderecoPubl_, caminhoPubl_, codigoPubl_);
+        return;
+    }
+    const QByteArray line = lineAt(indiceOffLine_, 1 + posOffLine_);
+    if (!line.trimmed().isEmpty()) HTML_Publicidade_Abrir(workingPath(platform::decode1252(line).trimmed()));
+    ++posOffLine_;
+}
+
+void HtmlPublicidade::HTML_Publ_On_Line_TimerTimer() {
+    if (posOnLine_ > qtdOnLine_) {
+        posOnLine_ = 1;
+        return;
+    }
+    if (paginaOk_[posOnLine_]) HTML_Publicidade_Abrir(workingPath(bufferPageName(posOnLine_)));
+    ++posOnLine_;
+}
+
+// ---- Panel ------------------------------------------------------------------
+
+void HtmlPublicidade::HTML_Publicidade_Abrir(const QString& path) {
+    if (!panel_ || !QFileInfo(path).isFile()) return;
+    panel_->showFile(path);
+}
+
+QImage HtmlPublicidade::HTML_Publicidade_NovoGetImage(const QString& localPath) const {
+    // Pages name their pictures relative to the working folder, in the
+    // program's spelling ("Publ\TMP\Buffer(1)Img(-2).png"); the view resolved
+    // them against the page's folder. Try the working folder first, then the
+    // page's folder.
+    QImage image;
+    if (panel_ && !panel_->currentFile().isEmpty()) {
+        const QDir pageFolder = QFileInfo(panel_->currentFile()).absoluteDir();
+        const QString relative = pageFolder.relativeFilePath(localPath);
+        if (!relative.startsWith(QLatin1String("../")) && !QDir::isAbsolutePath(relative)) {
+            const QString fromWorking = workingPath(relative);
+            if (QFileInfo(fromWorking).isFile()) image = help::TSupImagemIpHtml::loadLocalImage(fromWorking);
+        }
+    }
+    if (image.isNull() && QFileInfo(localPath).isFile()) image = help::TSupImagemIpHtml::loadLocalImage(localPath);
+    if (image.isNull()) image = help::TSupImagemIpHtml::loadLocalImage(workingPath(QLatin1String(PlaceholderImage)));
+    return image;
+}
+
+void HtmlPublicidade::IpHtmlPanel_PublicidadeHotClick(const QUrl& url) {
+    if (!platform::HttpGet::isWebAddress(url)) return;
+    if (openUrl_) openUrl_(url);
+}
+
+// ---- Timers and buffer files ------------------------------------------------
+
+void HtmlPublicidade::stopTimers() {
+    HTML_Publ_Off_Line_Timer->stop();
+    HTML_Publ_On_Line_Timer->stop();
+    http_->cancelAll();
+    rewriter_.reset();
+    setRunning(false);
+}
+
+void HtmlPublicidade::BufferIncluir(const QString& name) { listaBuffer_.BufferIncluir(name); }
+
+void HtmlPublicidade::BufferExcluir() {
+    for (const QString& name : listaBuffer_.names())
+        platform::writeBytes(workingPath(name), QByteArray());  // one that cannot be written is skipped
+}
+
+}  // namespace numelio::publ
