@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -29,13 +30,10 @@ OperacaoBinaria operacaoDoCodigo(const QString& codigo) {
 
 bool ehFinalizador(const QString& codigo) { return codigo == u"=" || codigo == u"%"; }
 
-// Numbers cross to the engine as Latin-1: they hold only digits, ',' and '-'.
+// Numbers go to the engine as bytes: they hold only digits, ',' and '-', so
+// Latin-1 is the same text, and Qt converts it in bulk.
 std::string_view comoTexto(const QByteArray& bytes) {
     return std::string_view(bytes.constData(), std::size_t(bytes.size()));
-}
-
-QString doEngine(const std::string& valor) {
-    return QString::fromLatin1(valor.data(), qsizetype(valor.size()));
 }
 
 const QString Cem = QStringLiteral("100,0");
@@ -63,26 +61,37 @@ void Calculadora::reset() {
 // Every call leaves the error line as the operation left it: "#Erro#" when it
 // could not produce a value, empty otherwise, so the last call decides.
 
-QString Calculadora::operar(OperacaoBinaria op, const QString& sinalA, const QString& valorA,
-                            const QString& sinalB, const QString& valorB) {
-    const QByteArray sa = sinalA.toLatin1(), va = valorA.toLatin1();
-    const QByteArray sb = sinalB.toLatin1(), vb = valorB.toLatin1();
-    const engine::OpResult r =
-        op(comoTexto(sa), comoTexto(va), comoTexto(sb), comoTexto(vb), config_.CasasD);
+std::string Calculadora::operar(OperacaoBinaria op, const QString& sinalA, std::string_view valorA,
+                                const QString& sinalB, std::string_view valorB) {
+    const QByteArray sa = sinalA.toLatin1(), sb = sinalB.toLatin1();
+    engine::OpResult r = op(comoTexto(sa), valorA, comoTexto(sb), valorB, config_.CasasD);
     view_.setErrorText(r.erro ? QString::fromLatin1(engine::TextoErro) : QString());
-    return doEngine(r.valor);
+    return std::move(r.valor);
 }
 
-QString Calculadora::raiz(const QString& sinal, const QString& valor) {
-    const QByteArray s = sinal.toLatin1(), v = valor.toLatin1();
-    const engine::OpResult r = engine::OpRaizQuadrada(comoTexto(s), comoTexto(v), config_.CasasD);
+std::string Calculadora::operar(OperacaoBinaria op, const QString& sinalA, const QString& valorA,
+                                const QString& sinalB, const QString& valorB) {
+    const QByteArray va = valorA.toLatin1(), vb = valorB.toLatin1();
+    return operar(op, sinalA, comoTexto(va), sinalB, comoTexto(vb));
+}
+
+std::string Calculadora::raiz(const QString& sinal, std::string_view valor) {
+    const QByteArray s = sinal.toLatin1();
+    engine::OpResult r = engine::OpRaizQuadrada(comoTexto(s), valor, config_.CasasD);
     view_.setErrorText(r.erro ? QString::fromLatin1(engine::TextoErro) : QString());
-    return doEngine(r.valor);
+    return std::move(r.valor);
 }
 
 // ---- formatting -----------------------------------------------------------
 
-QString Calculadora::exibir(const QString& sinalizado) {
+QString Calculadora::exibir(QStringView sinalizado) {
+    ContadoresDigitos contadores;
+    QString texto = FormatExibicao(sinalizado, config_, contadores);
+    view_.setDigitCounters(contadores.inteiro, contadores.decimal);
+    return texto;
+}
+
+QString Calculadora::exibir(std::string_view sinalizado) {
     ContadoresDigitos contadores;
     QString texto = FormatExibicao(sinalizado, config_, contadores);
     view_.setDigitCounters(contadores.inteiro, contadores.decimal);
@@ -147,12 +156,13 @@ void Calculadora::teclaRaiz() {
     view_.progressSet(10);
     estado_.ValorA = lerEntrada(estado_.SinalA);
     view_.progressSet(20);
-    view_.setEntryText(exibir(raiz(estado_.SinalA, estado_.ValorA)));
+    const QByteArray a = estado_.ValorA.toLatin1();
+    view_.setEntryText(exibir(raiz(estado_.SinalA, comoTexto(a))));
     view_.progressSet(70);
-    MemoriaDeCalcAdcionar();
+    MemoriaDeCalcAdcionar(comoTexto(a), {});
     view_.progressSet(80);
     estado_ = EstadoCalculo{};
-    atualizarContadoresDaEntrada();
+    // The counters are those of the root just shown (see calcular).
     view_.progressSet(100);
     view_.progressFinish(200);
 }
@@ -177,9 +187,8 @@ void Calculadora::memoriaMaisMenos(bool somar) {
     Memoria_ = FormatNumero(Memoria_, config_, SinalMemoria_);
     if (!estado_.Operacao.isEmpty() && !estado_.ValorA.isEmpty()) OrdenarCalculo(QStringLiteral("="));
     estado_.ValorA = lerEntrada(estado_.SinalA);
-    const QString resultado = operar(somar ? &engine::OpSomar : &engine::OpSubtrair, SinalMemoria_,
-                                     Memoria_, estado_.SinalA, estado_.ValorA);
-    Memoria_ = exibir(resultado);
+    Memoria_ = exibir(operar(somar ? &engine::OpSomar : &engine::OpSubtrair, SinalMemoria_, Memoria_,
+                             estado_.SinalA, estado_.ValorA));
     estado_.ValorA.clear();
     estado_.SinalA.clear();
 }
@@ -213,28 +222,37 @@ void Calculadora::calcular(const QString& codigo) {
     if (codigo == u"%") {
         // A + B % adds B per cent of A; A × B % multiplies by B / 100. The
         // magnitudes go in unsigned, and the operands keep their signs.
+        auto paraTexto = [](const std::string& v) { return QString::fromLatin1(v.data(), qsizetype(v.size())); };
         if (op == u"+" || op == u"-") {
-            estado_.ValorB = operar(&engine::OpDividir, QString(), estado_.ValorB, QString(), Cem);
-            estado_.ValorB = operar(&engine::OpMultiplicar, QString(), estado_.ValorA, QString(), estado_.ValorB);
+            estado_.ValorB = paraTexto(operar(&engine::OpDividir, QString(), estado_.ValorB, QString(), Cem));
+            estado_.ValorB =
+                paraTexto(operar(&engine::OpMultiplicar, QString(), estado_.ValorA, QString(), estado_.ValorB));
         } else {
-            estado_.ValorB = operar(&engine::OpDividir, QString(), estado_.ValorB, QString(), Cem);
+            estado_.ValorB = paraTexto(operar(&engine::OpDividir, QString(), estado_.ValorB, QString(), Cem));
         }
     }
     view_.progressSet(20);
 
-    const QString resultado =
-        operar(operacaoDoCodigo(op), estado_.SinalA, estado_.ValorA, estado_.SinalB, estado_.ValorB);
-    view_.setEntryText(exibir(resultado));
+    // Each operand becomes bytes once, for the engine and for its history
+    // line; the result is formatted once, straight from the engine's bytes,
+    // which also sets the digit counters.
+    const QByteArray a = estado_.ValorA.toLatin1(), b = estado_.ValorB.toLatin1();
+    view_.setEntryText(
+        exibir(operar(operacaoDoCodigo(op), estado_.SinalA, comoTexto(a), estado_.SinalB, comoTexto(b))));
     view_.progressSet(60);
-    MemoriaDeCalcAdcionar();
+    MemoriaDeCalcAdcionar(comoTexto(a), comoTexto(b));
     view_.progressSet(90);
 
     estado_ = EstadoCalculo{};
     // Chaining: the result just shown becomes the first operand of `codigo`.
-    if (!ehFinalizador(codigo)) OrdenarCalculo(codigo);
+    const bool encadeado = !ehFinalizador(codigo);
+    if (encadeado) OrdenarCalculo(codigo);
 
     view_.progressSet(100);
-    atualizarContadoresDaEntrada();
+    // The counters follow the entry field: after "=" or "%" it shows the
+    // result, whose counters were set when it was formatted (reading it back
+    // gives the same value); after a chained operator it is empty.
+    if (encadeado) atualizarContadoresDaEntrada();
     view_.progressFinish(300);
 }
 
@@ -261,16 +279,19 @@ bool Calculadora::Memo_ValorKeyPress(QChar c) {
 
 // ---- history --------------------------------------------------------------
 
-void Calculadora::MemoriaDeCalcAdcionar() {
+void Calculadora::MemoriaDeCalcAdcionar(std::string_view valorA, std::string_view valorB) {
     const qint32 numero = historico_.proximoNumero();
     view_.setHistoryCounter(QString::number(numero) + textos_.TxtCalcAnteriores);
 
     EntradaHistorico entrada;
     entrada.numero = numero;
     if (config_.ForData != 0) entrada.data = relogio_();
-    entrada.operandoA = exibir(estado_.SinalA + estado_.ValorA);
+    // Each operand is formatted once, for its line; the digit counters keep
+    // describing the result in the entry field.
+    ContadoresDigitos ignorados;
+    entrada.operandoA = FormatExibicao(estado_.SinalA, valorA, config_, ignorados);
     entrada.operacao = estado_.Operacao;
-    if (!entrada.operacao.isEmpty()) entrada.operandoB = exibir(estado_.SinalB + estado_.ValorB);
+    if (!entrada.operacao.isEmpty()) entrada.operandoB = FormatExibicao(estado_.SinalB, valorB, config_, ignorados);
     entrada.resultado = view_.entryText();
 
     const QStringList linhas = LinhasDaEntrada(entrada, config_, textos_, view_.remainCaption());

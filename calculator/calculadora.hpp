@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "calculator/calculator_view.hpp"
@@ -83,15 +84,22 @@ private:
     using OperacaoBinaria = engine::OpResult (*)(std::string_view, std::string_view, std::string_view,
                                                  std::string_view, unsigned);
 
-    // Engine calls; each sets the error line from the operation's outcome.
-    QString operar(OperacaoBinaria op, const QString& sinalA, const QString& valorA,
-                   const QString& sinalB, const QString& valorB);
-    QString raiz(const QString& sinal, const QString& valor);
+    // Engine calls; each sets the error line from the operation's outcome and
+    // returns the signed result as the engine's bytes.
+    std::string operar(OperacaoBinaria op, const QString& sinalA, std::string_view valorA,
+                       const QString& sinalB, std::string_view valorB);
+    std::string operar(OperacaoBinaria op, const QString& sinalA, const QString& valorA,
+                       const QString& sinalB, const QString& valorB);
+    std::string raiz(const QString& sinal, std::string_view valor);
 
-    QString exibir(const QString& sinalizado);   // FormatExibicao + counters
+    QString exibir(QStringView sinalizado);        // FormatExibicao + counters
+    QString exibir(std::string_view sinalizado);   // the same, from the engine's bytes
     QString lerEntrada(QString& sinal);          // FormatNumero of the entry field
     void calcular(const QString& codigo);        // runs the pending operation, records, chains
-    void MemoriaDeCalcAdcionar();                // one history entry for the state as it stands
+    // One history entry for the state as it stands; `valorA` and `valorB` are
+    // ValorA and ValorB as bytes (the engine's), formatted for their lines
+    // without touching the digit counters, which keep describing the result.
+    void MemoriaDeCalcAdcionar(std::string_view valorA, std::string_view valorB);
     void atualizarContadoresDaEntrada();
     void memoriaMaisMenos(bool somar);
 

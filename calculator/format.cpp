@@ -47,22 +47,57 @@ QString FormatNumero(QStringView texto, const settings::TConfiguracao& config, Q
     return QString::fromLatin1(magnitude.data(), qsizetype(magnitude.size()));
 }
 
-QString FormatExibicao(QStringView valor, const settings::TConfiguracao& config,
-                       ContadoresDigitos& contadores) {
-    // The value is engine text (ASCII); anything else becomes a blank.
-    std::string bytes(std::size_t(valor.size()), ' ');
-    for (qsizetype i = 0; i < valor.size(); ++i)
-        if (ascii(valor[i])) bytes[std::size_t(i)] = char(valor[i].unicode());
+namespace {
+
+// The display text of `magnitude` with a minus in front when `negativo`
+// (formatExibicao puts the minus of a signed value first in the same way).
+// The bytes are formatted into one buffer kept for the next call, so that a
+// number of millions of digits does not take fresh memory each time; a buffer
+// grown past BufferKeptBytes is given back.
+QString exibirBytes(bool negativo, std::string_view magnitude, const settings::TConfiguracao& config,
+                    ContadoresDigitos& contadores) {
+    constexpr std::size_t BufferKeptBytes = std::size_t(16) << 20;
+    thread_local std::string saida;
+    saida.clear();
+    if (negativo) saida.push_back('-');
     const NumberFormat formato = formatoDe(config);
-    std::string saida;
     DigitCounts counts;
-    formatExibicao(bytes, formato, saida, &counts);
+    formatExibicao(magnitude, formato, saida, &counts);
     contadores.inteiro = qsizetype(counts.inteiro);
     contadores.decimal = qsizetype(counts.decimal);
     QString texto = QString::fromLatin1(saida.data(), qsizetype(saida.size()));
+    if (saida.capacity() > BufferKeptBytes) std::string().swap(saida);
     if (formato.simboloD == MarcaDecimal) texto.replace(QChar(MarcaDecimal), config.SimboloD);
     if (formato.simboloA == MarcaGrupo) texto.replace(QChar(MarcaGrupo), config.SimboloA);
     return texto;
+}
+
+}  // namespace
+
+QString FormatExibicao(std::string_view valor, const settings::TConfiguracao& config,
+                       ContadoresDigitos& contadores) {
+    const bool negativo = !valor.empty() && valor.front() == '-';
+    if (negativo) valor.remove_prefix(1);
+    return exibirBytes(negativo, valor, config, contadores);
+}
+
+QString FormatExibicao(QStringView sinal, std::string_view magnitude, const settings::TConfiguracao& config,
+                       ContadoresDigitos& contadores) {
+    return exibirBytes(sinal == u"-", magnitude, config, contadores);
+}
+
+QString FormatExibicao(QStringView valor, const settings::TConfiguracao& config,
+                       ContadoresDigitos& contadores) {
+    // The value is engine text (ASCII); anything else becomes a blank. A plain
+    // loop over the code units, which the compiler vectorises.
+    std::string bytes(std::size_t(valor.size()), ' ');
+    const char16_t* origem = valor.utf16();
+    char* destino = bytes.data();
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        const char16_t c = origem[i];
+        destino[i] = c > 0 && c < 0x80 ? char(c) : ' ';
+    }
+    return FormatExibicao(std::string_view(bytes), config, contadores);
 }
 
 }  // namespace numelio::calculator

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <string_view>
 
 #include "settings/configuracao.hpp"
 
@@ -21,6 +22,14 @@ QString FormatNumero(QStringView texto, const settings::TConfiguracao& config, Q
 // A signed magnitude ("-1234,5") to display text ("-1.234,5"), setting the digit
 // counters. Linear in the text's length; the zero fill appends blocks.
 QString FormatExibicao(QStringView valor, const settings::TConfiguracao& config,
+                       ContadoresDigitos& contadores);
+
+// The same for a value in the engine's bytes ("-1234,5", as an operation
+// returns it): formatted straight from them, without a QString of the value.
+QString FormatExibicao(std::string_view valor, const settings::TConfiguracao& config,
+                       ContadoresDigitos& contadores);
+// The same for a sign ("-" or empty) and a magnitude in the engine's bytes.
+QString FormatExibicao(QStringView sinal, std::string_view magnitude, const settings::TConfiguracao& config,
                        ContadoresDigitos& contadores);
 
 }  // namespace numelio::calculator

@@ -54,7 +54,18 @@ bool isEnter(const QKeyEvent* event) {
 
 // `text` cut at its line breaks; CR LF is one break. Text without a break comes
 // back as it is, still sharing its characters.
+// Whether `text` holds a line break (BigTextEdit::isLineBreak). Qt's search
+// for one character is vectorised, so four of them beat one pass that tests
+// every character four ways: the history's lines and a result set into the
+// entry are checked here, and they can be millions of characters long.
+bool containsLineBreak(QStringView text) {
+    return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar::LineSeparator)
+           || text.contains(QChar::ParagraphSeparator);
+}
+
 QStringList splitLines(const QString& text) {
+    if (!containsLineBreak(text))
+        return {text};
     QStringList parts;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -155,7 +166,7 @@ QStringList BigTextEdit::asLines(const QStringList& lines) const {
         return QStringList{cleaned(lines.size() == 1 ? lines.front() : lines.join(QString()))};
     // A given line that holds line breaks is several lines.
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (std::none_of(lines.at(i).begin(), lines.at(i).end(), isLineBreak))
+        if (!containsLineBreak(lines.at(i)))
             continue;
         QStringList r = lines.mid(0, i);
         for (; i < lines.size(); ++i)
@@ -512,7 +523,7 @@ qsizetype BigTextEdit::topPositionOfLayout() const {
 // Editing
 
 QString BigTextEdit::cleaned(const QString& text) const {
-    if (acceptLineBreaks_)
+    if (acceptLineBreaks_ || !containsLineBreak(text))
         return text;
     QString r = text;
     r.removeIf(isLineBreak);  // copies only when there is a break to remove

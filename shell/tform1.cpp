@@ -65,6 +65,8 @@ constexpr int TelaLegendaAbaixoDoHistorico = 20;
 constexpr int TelaLegendaAltura = 16;
 constexpr int TelaMargemInferior = 24;
 constexpr int TelaSemHistoricoReserva = 40;
+// The progress panel appears once a step has lasted this long.
+constexpr qint64 ProgressVisibleAfterMs = 100;
 // FormResize: the advertisement panel is this much taller than its caption label.
 constexpr int PublicidadeAlemDaLegenda = 444;
 
@@ -860,25 +862,36 @@ void TForm1::historySetLines(const QStringList& lines) {
     historyLines_ = lines.size();
 }
 
+// The panel is drawn only where it can be seen. A quick step (a calculation
+// of a few milliseconds) keeps it hidden: drawing it then would cost more
+// than the step. Once a step has lasted ProgressVisibleAfterMs, the panel
+// appears at once, drawn now because the step holds the event loop, and from
+// then on the bar itself redraws at each position. At the end it stands at
+// 100 for its pause, drawn by the event loop with the rest of the window.
 void TForm1::progressShow() {
     progressHide_->stop();
+    // Still up from the last step's pause: hidden before the bar goes back to
+    // 0, so that the bar does not redraw now.
+    Panel_Barra->hide();
     ProgressBar_Barra->setValue(0);
-    Panel_Barra->raise();
-    Panel_Barra->show();
-    // The calculation that follows holds the event loop: paint the panel now.
-    Panel_Barra->repaint();
+    progressClock_.start();
 }
 
 void TForm1::progressSet(int position) {
     ProgressBar_Barra->setValue(position);
-    if (Panel_Barra->isVisible())
-        Panel_Barra->repaint();
+    if (Panel_Barra->isVisible() || !progressClock_.isValid() || progressClock_.elapsed() < ProgressVisibleAfterMs)
+        return;
+    Panel_Barra->raise();
+    Panel_Barra->show();
+    Panel_Barra->repaint();
 }
 
 void TForm1::progressFinish(int pauseMs) {
     ProgressBar_Barra->setValue(100);
-    if (Panel_Barra->isVisible())
-        Panel_Barra->repaint();
+    progressClock_.invalidate();
+    Panel_Barra->raise();
+    Panel_Barra->show();
+    Panel_Barra->update();
     // The pause runs on the event loop, so the window answers meanwhile.
     progressHide_->start(pauseMs);
 }

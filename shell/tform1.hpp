@@ -12,6 +12,7 @@
 // shutdown when it closes.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QMainWindow>
 #include <QPointer>
@@ -315,6 +316,9 @@ private:
     QTimer* Timer_Fechar_Form6 = nullptr;
     // Hides the progress panel after its closing pause.
     QTimer* progressHide_ = nullptr;
+    // Time since progressShow: the panel appears once a step has lasted long
+    // enough to be seen.
+    QElapsedTimer progressClock_;
 
     Anchors clientAnchors_{nullptr};
     Anchors telaAnchors_{nullptr};
