@@ -181,9 +181,20 @@ private:
 };
 
 void TForm1FullDiskTest::abrirComHistoricoGrande() {
+    // The settings of the test stand, whatever the window reads at start-up.
+    const numelio::settings::TConfiguracao registro = numelio::settings::Configuracao();
     form = std::make_unique<TForm1>();
     form->show();
-    // The stored history is loaded first (a moment after start-up).
+    numelio::settings::Configuracao() = registro;
+    // The splash presentation ends (its timer driven here), then the stored
+    // history is loaded.
+    form->findChild<QTimer*>(QStringLiteral("Timer_Ini_Publ"))->stop();
+    auto* apresentacao = form->findChild<QTimer*>(QStringLiteral("Timer_Fim_Apresentacao"));
+    for (int i = 0; i < 11 && apresentacao->isActive(); ++i) {
+        QTimerEvent evento(apresentacao->timerId());
+        QCoreApplication::sendEvent(apresentacao, &evento);
+    }
+    QVERIFY(!apresentacao->isActive());
     auto* carga = form->findChild<QTimer*>(QStringLiteral("Timer_CarregarMemoria"));
     QVERIFY(carga);
     QTRY_VERIFY_WITH_TIMEOUT(!carga->isActive(), 5000);
