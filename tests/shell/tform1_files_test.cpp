@@ -6,16 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,7 +19,6 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolButton>
-#include <functional>
 #include <memory>
 
 #include "calculator/exports.hpp"
