@@ -23,11 +23,14 @@
 #include "help/help_topics.hpp"
 #include "help/html_view.hpp"
 #include "help/tform5.hpp"
-#include "modal_answerer.hpp"
 #include "platform/text_files.hpp"
+#include "tests/support/modal_answerer.hpp"
 
 using numelio::help::TForm5;
 using numelio::help::TSupImagemIpHtml;
+using numelio::testing::clickButton;
+using numelio::testing::ModalAnswerer;
+using numelio::testing::SeenModal;
 
 // Stands in for the system's browser: records every address it is asked to open.
 class Browser : public QObject {
@@ -127,11 +130,11 @@ struct Window {
     }
     // Runs a search as the user does: keyword, type, the Search button; the
     // report is answered and returned.
-    QList<SeenBox> search(const QString& keyword, const QString& type = {}) {
+    QList<SeenModal> search(const QString& keyword, const QString& type = {}) {
         child<QLineEdit>(form.get(), "Edit_Pesquisar")->setText(keyword);
         auto* tipo = child<QComboBox>(form.get(), "ComboBox_Tipo");
         if (!type.isEmpty()) tipo->setCurrentText(type);
-        ModalAnswerer answerer;
+        ModalAnswerer answerer({}, clickButton(QMessageBox::Ok));
         QTest::mouseClick(child<QPushButton>(form.get(), "Button_Pesquisar"), Qt::LeftButton);
         return answerer.seen;
     }
@@ -341,7 +344,7 @@ void TForm5Test::translations() {
     }
     // The messages follow the language.
     w.form->PTraduzir("PT");
-    const QList<SeenBox> seen = w.search("zzzz");
+    const QList<SeenModal> seen = w.search("zzzz");
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, QStringLiteral("Nenhuma ocorrência foi localizada."));
 }
@@ -350,7 +353,7 @@ void TForm5Test::titleSearch() {
     Folder folder;
     Window w;
     auto* remover = child<QPushButton>(w.form.get(), "Button_Remover");
-    QList<SeenBox> seen = w.search("MEM");
+    QList<SeenModal> seen = w.search("MEM");
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, QStringLiteral("It was a localized incident."));
     QCOMPARE(seen[0].buttons, int(QMessageBox::Ok));
@@ -382,7 +385,7 @@ void TForm5Test::inTopicSearch() {
     Folder folder;
     Window w;
     const QString scratch = folder.path("help/FindType2.Html");
-    QList<SeenBox> seen = w.search("memory", "2. In this Topic");
+    QList<SeenModal> seen = w.search("memory", "2. In this Topic");
     QCOMPARE(seen.size(), 1);
     // Three in the text, one in a link's text, one in its address.
     QCOMPARE(seen[0].text, QStringLiteral("5 occurrences were located."));
@@ -432,7 +435,7 @@ void TForm5Test::searchWithTheKeyboard() {
     auto* caixa = child<QLineEdit>(w.form.get(), "Edit_Pesquisar");
     caixa->setFocus();
     QTest::keyClicks(caixa, "keypad");
-    ModalAnswerer answerer;
+    ModalAnswerer answerer({}, clickButton(QMessageBox::Ok));
     QTest::keyClick(caixa, Qt::Key_Return);
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].text, QStringLiteral("It was a localized incident."));
@@ -443,7 +446,7 @@ void TForm5Test::searchWithTheKeyboard() {
 void TForm5Test::searchErrors() {
     Folder folder;
     Window w;
-    QList<SeenBox> seen = w.search("");
+    QList<SeenModal> seen = w.search("");
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, QStringLiteral("Unable to perform the search, incorrect parameters.\r\n"
                                           "Enter the keyword you want to search in the \"Search:\"."));
@@ -460,7 +463,7 @@ void TForm5Test::unwritableHelpFolder() {
     Folder folder;
     QVERIFY(QDir(folder.path("help")).mkdir("FindType2.Html"));
     Window w;
-    const QList<SeenBox> seen = w.search("memory", "2");
+    const QList<SeenModal> seen = w.search("memory", "2");
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].icon, QMessageBox::Critical);
     QVERIFY(seen[0].text.contains("FindType2.Html"));
@@ -476,7 +479,7 @@ void TForm5Test::scratchPageLinkNotFollowed() {
     write(folder.path("outside.txt"), "keep");
     QVERIFY(QFile::link(folder.path("outside.txt"), folder.path("help/FindType2.Html")));
     Window w;
-    const QList<SeenBox> seen = w.search("memory", "2");
+    const QList<SeenModal> seen = w.search("memory", "2");
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, QStringLiteral("5 occurrences were located."));
     QCOMPARE(read(folder.path("outside.txt")), QByteArray("keep"));
@@ -521,7 +524,7 @@ void TForm5Test::hugeAndOddPages() {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
     QCOMPARE(w.shown(), QStringLiteral("MemoryEN.Html"));
     QVERIFY(w.view()->toPlainText().isEmpty());
-    const QList<SeenBox> seen = w.search("memory", "2");
+    const QList<SeenModal> seen = w.search("memory", "2");
     QCOMPARE(seen[0].text, QStringLiteral("No occurrence was located."));
 }
 

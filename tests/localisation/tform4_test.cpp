@@ -9,53 +9,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 #include "localisation/country_table.hpp"
 #include "localisation/language_window_texts.hpp"
 #include "localisation/tform4.hpp"
+#include "tests/support/modal_answerer.hpp"
 
 using namespace numelio::localisation;
+using numelio::testing::clickButton;
+using numelio::testing::ModalAnswerer;
 
 namespace {
 
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// Message boxes that came up while it lived, each answered with OK.
-class MessageBoxes : public QObject {
-public:
-    struct Seen {
-        QString text;
-        QMessageBox::Icon icon;
-    };
-    MessageBoxes() {
-        connect(&poll_, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || box == last_) return;
-            last_ = box;
-            seen << Seen{box->text(), box->icon()};
-            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
-        });
-        poll_.start(5);
-    }
-    // Lets the event loop run until `count` boxes were seen (or a second
-    // passed, so that a missing box fails the comparison instead of hanging).
-    void waitFor(int count) { QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= count, 1000); }
-    QList<Seen> seen;
-
-private:
-    QTimer poll_;
-    QPointer<QMessageBox> last_;
-};
-
 struct Window {
-    MessageBoxes boxes;  // every box the window shows is answered and recorded
+    // Every box the window shows is answered with OK and recorded.
+    ModalAnswerer boxes{{}, clickButton(QMessageBox::Ok)};
     std::unique_ptr<TForm4> form = std::make_unique<TForm4>();
     QComboBox* idioma = form->findChild<QComboBox*>(QStringLiteral("ComboBox_Idioma"));
     QComboBox* pais = form->findChild<QComboBox*>(QStringLiteral("ComboBox_Pais"));

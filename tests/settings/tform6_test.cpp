@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -25,14 +24,18 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <memory>
 
 #include "localisation/settings_texts.hpp"
+#include "tests/support/modal_answerer.hpp"
 
 using numelio::settings::TForm6;
+using numelio::testing::clickButton;
+using numelio::testing::ModalAction;
+using numelio::testing::ModalAnswerer;
+using numelio::testing::SeenModal;
 namespace loc = numelio::localisation;
 
 namespace {
@@ -50,50 +53,6 @@ bool gravarBytes(const QString& caminho, const QByteArray& bytes) {
     QFile f(caminho);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
-
-// What a message box showed when it came up.
-struct Caixa {
-    QString titulo;
-    QString texto;
-    int botoes = 0;  // QMessageBox::StandardButtons
-};
-
-// Answers the message boxes that come up while it lives, in order, each with
-// the next button (the same way the main window's tests answer theirs); a
-// box that finds no answer left is closed with Escape's result, so that an
-// unexpected box never blocks a test. Every box seen is recorded.
-class Respondedor : public QObject {
-public:
-    explicit Respondedor(QList<QMessageBox::StandardButton> respostas = {}) : respostas_(std::move(respostas)) {
-        connect(&relogio_, &QTimer::timeout, this, &Respondedor::olhar);
-        relogio_.start(5);
-    }
-
-    QList<Caixa> vistas;
-    QStringList textos() const {
-        QStringList r;
-        for (const Caixa& c : vistas) r << c.texto;
-        return r;
-    }
-
-private:
-    void olhar() {
-        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!caixa || !caixa->isVisible() || caixa == ultima_) return;
-        ultima_ = caixa;
-        vistas << Caixa{caixa->windowTitle(), caixa->text(), int(caixa->standardButtons())};
-        const QMessageBox::StandardButton resposta =
-            respostas_.isEmpty() ? QMessageBox::NoButton : respostas_.takeFirst();
-        if (QAbstractButton* b = caixa->button(resposta))
-            b->click();
-        else
-            caixa->reject();
-    }
-
-    QList<QMessageBox::StandardButton> respostas_;
-    QPointer<QMessageBox> ultima_;
-    QTimer relogio_;
-};
 
 }  // namespace
 
@@ -290,7 +249,7 @@ void TForm6Test::opensFromConfigIni() {
     QFETCH(QByteArray, arquivo);
     QFETCH(QString, controles);
     if (!arquivo.isNull()) QVERIFY(gravarBytes("CONFIG.INI", arquivo));
-    Respondedor respondedor;
+    ModalAnswerer respondedor;
     form = abrir();
     auto b = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
     const QStringList mostrado{
@@ -321,7 +280,7 @@ void TForm6Test::opensFromConfigIni() {
     QCOMPARE(filho<QComboBox>("ComboBox6_Zero")->itemText(1), "0" + d + "73");
     QCOMPARE(filho<QComboBox>("ComboBox6_Agrupamento")->itemText(1), "123" + a + "456" + a + "789");
     QTest::qWait(30);
-    QCOMPARE(respondedor.vistas.size(), 0);
+    QCOMPARE(respondedor.seen.size(), 0);
     QVERIFY(!filho<QPushButton>("ToggleBox_Exemplo")->isChecked());
     QVERIFY(filho<QPlainTextEdit>("Memo6_Positivo")->toPlainText().isEmpty());
 }
@@ -348,7 +307,7 @@ void TForm6Test::decimalSymbolCorrection_data() {
 void TForm6Test::decimalSymbolCorrection() {
     QFETCH(QString, digitado);
     QFETCH(QString, resultado);
-    Respondedor respondedor;
+    ModalAnswerer respondedor;
     form = abrir();
     auto* caixa = filho<QComboBox>("ComboBox6_SimboloD");
     auto* zero = filho<QComboBox>("ComboBox6_Zero");
@@ -362,7 +321,7 @@ void TForm6Test::decimalSymbolCorrection() {
     QCOMPARE(zero->itemText(0), resultado + "73");
     QCOMPARE(zero->itemText(1), "0" + resultado + "73");
     QCOMPARE(zero->currentIndex(), 1);
-    QCOMPARE(respondedor.vistas.size(), 0);
+    QCOMPARE(respondedor.seen.size(), 0);
 }
 
 void TForm6Test::groupingSymbolCorrection_data() {
@@ -381,7 +340,7 @@ void TForm6Test::groupingSymbolCorrection_data() {
 void TForm6Test::groupingSymbolCorrection() {
     QFETCH(QString, digitado);
     QFETCH(QString, resultado);
-    Respondedor respondedor;
+    ModalAnswerer respondedor;
     form = abrir();
     auto* caixa = filho<QComboBox>("ComboBox6_SimboloA");
     auto* estilos = filho<QComboBox>("ComboBox6_Agrupamento");
@@ -410,7 +369,7 @@ void TForm6Test::warningsWhileTyping_data() {
 void TForm6Test::warningsWhileTyping() {
     QFETCH(QStringList, passos);
     QFETCH(QStringList, avisos);
-    Respondedor respondedor(QList<QMessageBox::StandardButton>(8, QMessageBox::Ok));
+    ModalAnswerer respondedor(QList<ModalAction>(8, clickButton(QMessageBox::Ok)));
     form = abrir();
     qsizetype vistos = 0;
     for (qsizetype i = 0; i < passos.size(); ++i) {
@@ -426,18 +385,18 @@ void TForm6Test::warningsWhileTyping() {
         QStringList esperado;
         for (QChar letra : avisos[i])
             esperado << (letra == u'E' ? q(ingles().TxtSimboloIgual) : q(ingles().TxtCampoVazio));
-        QCOMPARE(respondedor.textos().mid(vistos), esperado);
-        vistos = respondedor.vistas.size();
+        QCOMPARE(respondedor.texts().mid(vistos), esperado);
+        vistos = respondedor.seen.size();
         QCOMPARE(caixa->currentText(), texto);  // warned, never corrected or blocked
     }
-    for (const Caixa& c : respondedor.vistas) {
-        QCOMPARE(c.titulo, QStringLiteral("Settings"));
-        QCOMPARE(c.botoes, int(QMessageBox::Ok));
+    for (const SeenModal& c : respondedor.seen) {
+        QCOMPARE(c.title, QStringLiteral("Settings"));
+        QCOMPARE(c.buttons, int(QMessageBox::Ok));
     }
 }
 
 void TForm6Test::previewShowsTheChosenFormat() {
-    Respondedor respondedor;
+    ModalAnswerer respondedor;
     form = abrir();
     auto* alternar = filho<QPushButton>("ToggleBox_Exemplo");
     auto* positivo = filho<QPlainTextEdit>("Memo6_Positivo");
@@ -477,11 +436,11 @@ void TForm6Test::previewShowsTheChosenFormat() {
     QCOMPARE(alternar->text(), QStringLiteral("On"));
     QVERIFY(positivo->toPlainText().isEmpty());
     QVERIFY(negativo->toPlainText().isEmpty());
-    QCOMPARE(respondedor.vistas.size(), 0);
+    QCOMPARE(respondedor.seen.size(), 0);
 }
 
 void TForm6Test::previewRefreshesOnlyOnItsEvents() {
-    Respondedor respondedor;
+    ModalAnswerer respondedor;
     form = abrir();
     auto* positivo = filho<QPlainTextEdit>("Memo6_Positivo");
     auto* casas = filho<QSpinBox>("SpinEdit6_CasasD");
@@ -521,7 +480,7 @@ void TForm6Test::previewRefreshesOnlyOnItsEvents() {
 
 void TForm6Test::externalFileList() {
     QVERIFY(gravarBytes("CONFIG.INI", ",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNSN\r\n/srv/batch\r\n"));
-    Respondedor respondedor;
+    ModalAnswerer respondedor;
     form = abrir();
     auto* lista = filho<QPlainTextEdit>("Memo6_Arquivos");
     const QString f = QDir::toNativeSeparators(QStringLiteral("/srv/batch/"));
@@ -542,7 +501,7 @@ void TForm6Test::externalFileList() {
     mostrarAba("TabSheet6_CalculoAnterior");
     mostrarAba("TabSheet6_Arquivo");
     QCOMPARE(lista->toPlainText(), f + "input.txt\n" + f + "output.txt\n" + f + "last.txt");
-    QCOMPARE(respondedor.vistas.size(), 0);
+    QCOMPARE(respondedor.seen.size(), 0);
 }
 
 void TForm6Test::folderQuestion_data() {
@@ -564,7 +523,7 @@ void TForm6Test::folderQuestion() {
     const QString lote = QDir::current().filePath("batch");
     QVERIFY(gravarBytes(lote + "/input.txt", "2\r\n+\r\n3\r\n"));
 
-    Respondedor respondedor({QMessageBox::StandardButton(resposta)});
+    ModalAnswerer respondedor({clickButton(QMessageBox::StandardButton(resposta))});
     form = abrir();
     QStringList pedidos;
     form->setFolderChooser([&](QWidget*, const QString&, const QString& inicio) {
@@ -577,10 +536,10 @@ void TForm6Test::folderQuestion() {
 
     QCOMPARE(pedidos.size(), 1);
     QCOMPARE(filho<QLineEdit>("DirectoryEdit6_ArquivoCaminho")->text(), QDir::toNativeSeparators(lote));
-    QCOMPARE(respondedor.vistas.size(), 1);
-    QCOMPARE(respondedor.vistas[0].texto, q(ingles().TxtCriarArquivos));
-    QCOMPARE(respondedor.vistas[0].titulo, QStringLiteral("Settings"));
-    QCOMPARE(respondedor.vistas[0].botoes, int(QMessageBox::Yes | QMessageBox::No));
+    QCOMPARE(respondedor.seen.size(), 1);
+    QCOMPARE(respondedor.seen[0].text, q(ingles().TxtCriarArquivos));
+    QCOMPARE(respondedor.seen[0].title, QStringLiteral("Settings"));
+    QCOMPARE(respondedor.seen[0].buttons, int(QMessageBox::Yes | QMessageBox::No));
     QCOMPARE(QDir(lote).entryList(QDir::Files, QDir::Name), arquivos);
     QCOMPARE(lerBytes(lote + "/input.txt"), QByteArray("2\r\n+\r\n3\r\n"));
     for (const QString& a : arquivos)
@@ -593,13 +552,13 @@ void TForm6Test::folderQuestion() {
     form->setFolderChooser([](QWidget*, const QString&, const QString&) { return QString(); });
     QTest::mouseClick(filho<QToolButton>("DirectoryEdit6_Escolher"), Qt::LeftButton);
     QTest::qWait(30);
-    QCOMPARE(respondedor.vistas.size(), 1);
+    QCOMPARE(respondedor.seen.size(), 1);
     QCOMPARE(filho<QLineEdit>("DirectoryEdit6_ArquivoCaminho")->text(), QDir::toNativeSeparators(lote));
 }
 
 void TForm6Test::saveAndExitWritesConfigIni() {
     QVERIFY(gravarBytes("CONFIG.INI", ",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\nline 8\r\nline 9\r\n"));
-    Respondedor respondedor(QList<QMessageBox::StandardButton>(4, QMessageBox::Ok));
+    ModalAnswerer respondedor(QList<ModalAction>(4, clickButton(QMessageBox::Ok)));
     form = abrir();
     digitar(filho<QComboBox>("ComboBox6_SimboloD"), ";");
     digitar(filho<QSpinBox>("SpinEdit6_CasasD"), "8");
@@ -634,13 +593,13 @@ void TForm6Test::saveAndExitWritesConfigIni() {
     QVERIFY(form->isVisible());  // the main window closes it
     QCOMPARE(lerBytes("CONFIG.INI"),
              QByteArray(";N 00\r\n8\r\n0\r\n10000000\r\n1SNSN\r\nSNS\r\n\r\nline 8\r\nline 9\r\n"));
-    QCOMPARE(respondedor.vistas.size(), 0);
+    QCOMPARE(respondedor.seen.size(), 0);
 }
 
 void TForm6Test::exitNotSaveWritesNothing() {
     const QByteArray antes = ".N,21\r\n7\r\n30\r\n9\r\n1NNSN\r\nSSS\r\n/x\r\n";
     QVERIFY(gravarBytes("CONFIG.INI", antes));
-    Respondedor respondedor;
+    ModalAnswerer respondedor;
     form = abrir();
     digitar(filho<QComboBox>("ComboBox6_SimboloD"), ";");
     digitar(filho<QSpinBox>("SpinEdit6_CasasD"), "12");
@@ -688,23 +647,23 @@ void TForm6Test::unwritableConfigIni() {
             QSKIP("this user may write to read-only files and folders");
         }
     }
-    Respondedor respondedor({QMessageBox::Ok, QMessageBox::Ok});
+    ModalAnswerer respondedor({clickButton(QMessageBox::Ok), clickButton(QMessageBox::Ok)});
     form = abrir();
     // A folder in the file's place cannot even be read: said at opening, and
     // the window opens in its initial state.
     const qsizetype aoAbrir = obstaculo == u"dir" ? 1 : 0;
-    QCOMPARE(respondedor.vistas.size(), aoAbrir);
+    QCOMPARE(respondedor.seen.size(), aoAbrir);
     digitar(filho<QSpinBox>("SpinEdit6_CasasD"), "8");
     if (obstaculo == u"gone") QVERIFY(QDir(aqui).rmdir(aqui));
 
     QTest::mouseClick(filho<QPushButton>("Button6_Salvar"), Qt::LeftButton);
     QCOMPARE(form->outcome(), 0);
     QVERIFY(form->isVisible());
-    QCOMPARE(respondedor.vistas.size(), aoAbrir + 1);
-    for (const Caixa& erro : respondedor.vistas) {
-        QCOMPARE(erro.titulo, QStringLiteral("Settings"));
-        QVERIFY2(erro.texto.contains(u"CONFIG.INI"), qPrintable(erro.texto));
-        QCOMPARE(erro.botoes, int(QMessageBox::Ok));
+    QCOMPARE(respondedor.seen.size(), aoAbrir + 1);
+    for (const SeenModal& erro : respondedor.seen) {
+        QCOMPARE(erro.title, QStringLiteral("Settings"));
+        QVERIFY2(erro.text.contains(u"CONFIG.INI"), qPrintable(erro.text));
+        QCOMPARE(erro.buttons, int(QMessageBox::Ok));
     }
 
     // The old file is whole; once the obstacle is gone, the same window saves.
@@ -728,16 +687,16 @@ void TForm6Test::unwritableConfigIni() {
 void TForm6Test::folderWithLineBreakIsNotSaved() {
     QVERIFY(QDir().mkdir("two\nlines"));
     const QString lote = QDir::current().filePath("two\nlines");
-    Respondedor respondedor({QMessageBox::No, QMessageBox::Ok});
+    ModalAnswerer respondedor({clickButton(QMessageBox::No), clickButton(QMessageBox::Ok)});
     form = abrir();
     form->setFolderChooser([&](QWidget*, const QString&, const QString&) { return lote; });
     mostrarAba("TabSheet6_Arquivo");
     QTest::mouseClick(filho<QToolButton>("DirectoryEdit6_Escolher"), Qt::LeftButton);
     QTest::mouseClick(filho<QPushButton>("Button6_Salvar"), Qt::LeftButton);
     QCOMPARE(form->outcome(), 0);
-    QCOMPARE(respondedor.vistas.size(), 2);
-    QCOMPARE(respondedor.vistas[0].texto, q(ingles().TxtCriarArquivos));
-    QVERIFY(respondedor.vistas[1].texto.contains(u"line break"));
+    QCOMPARE(respondedor.seen.size(), 2);
+    QCOMPARE(respondedor.seen[0].text, q(ingles().TxtCriarArquivos));
+    QVERIFY(respondedor.seen[1].text.contains(u"line break"));
     QVERIFY(!QFileInfo::exists("CONFIG.INI"));
 }
 
@@ -745,14 +704,14 @@ void TForm6Test::folderWithLineBreakIsNotSaved() {
 // later files of the list are not attempted.
 void TForm6Test::folderThatCannotTakeFiles() {
     const QString lote = QDir::current().filePath("missing");
-    Respondedor respondedor({QMessageBox::Yes, QMessageBox::Ok});
+    ModalAnswerer respondedor({clickButton(QMessageBox::Yes), clickButton(QMessageBox::Ok)});
     form = abrir();
     form->setFolderChooser([&](QWidget*, const QString&, const QString&) { return lote; });
     mostrarAba("TabSheet6_Arquivo");
     QTest::mouseClick(filho<QToolButton>("DirectoryEdit6_Escolher"), Qt::LeftButton);
-    QCOMPARE(respondedor.vistas.size(), 2);
-    QCOMPARE(respondedor.vistas[0].texto, q(ingles().TxtCriarArquivos));
-    QVERIFY2(respondedor.vistas[1].texto.contains(u"input.txt"), qPrintable(respondedor.vistas[1].texto));
+    QCOMPARE(respondedor.seen.size(), 2);
+    QCOMPARE(respondedor.seen[0].text, q(ingles().TxtCriarArquivos));
+    QVERIFY2(respondedor.seen[1].text.contains(u"input.txt"), qPrintable(respondedor.seen[1].text));
     QVERIFY(!QFileInfo::exists(lote));
     QCOMPARE(form->outcome(), 0);
 }
@@ -826,13 +785,13 @@ void TForm6Test::translation() {
     // The message texts follow: the toggle's other caption and the warnings.
     QTest::mouseClick(filho<QPushButton>("ToggleBox_Exemplo"), Qt::LeftButton);
     QCOMPARE(texto("ToggleBox_Exemplo"), q(t.TxtDesativar));
-    Respondedor respondedor({QMessageBox::Ok, QMessageBox::Ok});
+    ModalAnswerer respondedor({clickButton(QMessageBox::Ok), clickButton(QMessageBox::Ok)});
     auto* simboloD = filho<QComboBox>("ComboBox6_SimboloD");
     focar(simboloD);
     simboloD->lineEdit()->selectAll();
     QTest::keyClick(simboloD, Qt::Key_Backspace);
     QTest::keyClicks(simboloD, ".");
-    QCOMPARE(respondedor.textos(), (QStringList{q(t.TxtCampoVazio), q(t.TxtSimboloIgual)}));
+    QCOMPARE(respondedor.texts(), (QStringList{q(t.TxtCampoVazio), q(t.TxtSimboloIgual)}));
 
     // Any other code changes nothing.
     form->PTraduzir(QStringLiteral("en"));

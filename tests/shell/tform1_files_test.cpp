@@ -6,16 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,7 +19,6 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolButton>
-#include <functional>
 #include <memory>
 
 #include "calculator/exports.hpp"
@@ -33,8 +28,15 @@
 #include "shell/deployment.hpp"
 #include "shell/startup.hpp"
 #include "shell/tform1.hpp"
+#include "tests/support/modal_answerer.hpp"
 
 using numelio::shell::TForm1;
+using numelio::testing::cancelDialog;
+using numelio::testing::clickButton;
+using numelio::testing::ModalAction;
+using numelio::testing::ModalAnswerer;
+using numelio::testing::saveAs;
+using numelio::testing::SeenModal;
 
 namespace {
 
@@ -88,114 +90,6 @@ QStringList linhas(const QString& compacto) {
         if (l == u"SEP")
             l = Separador;
     return r;
-}
-
-// What a message box or the save dialog showed when it came up.
-struct Janela {
-    QString classe;     // "QMessageBox" or "QFileDialog"
-    QString titulo;
-    QString texto;      // message, or the file name offered
-    int botoes = 0;     // QMessageBox::StandardButtons
-    QStringList filtros;
-    QString sufixo;
-};
-
-// Answers the modal windows that come up while it lives, in order, each with
-// the next action; one that finds no action left is cancelled, so that an
-// unexpected box never blocks a test. Every window seen is recorded.
-class Respondedor : public QObject {
-public:
-    using Acao = std::function<void(QWidget*)>;
-
-    explicit Respondedor(QList<Acao> acoes) : acoes_(std::move(acoes)) {
-        connect(&relogio_, &QTimer::timeout, this, &Respondedor::olhar);
-        relogio_.start(10);
-    }
-
-    QList<Janela> vistas;
-
-private:
-    void olhar() {
-        // A window handled before counts again once it has been hidden (the
-        // save dialog is the same object at every export).
-        tratadas_.removeIf([](const QPointer<QWidget>& w) { return w.isNull() || !w->isVisible(); });
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        for (const QPointer<QWidget>& w : tratadas_)
-            if (w == modal)
-                return;
-        tratadas_ << modal;
-
-        Janela vista;
-        vista.titulo = modal->windowTitle();
-        if (auto* caixa = qobject_cast<QMessageBox*>(modal)) {
-            vista.classe = QStringLiteral("QMessageBox");
-            vista.texto = caixa->text();
-            vista.botoes = int(caixa->standardButtons());
-        } else if (auto* dialogo = qobject_cast<QFileDialog*>(modal)) {
-            vista.classe = QStringLiteral("QFileDialog");
-            if (auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                vista.texto = nome->text();
-            vista.filtros = dialogo->nameFilters();
-            vista.sufixo = dialogo->defaultSuffix();
-        } else {
-            vista.classe = QString::fromLatin1(modal->metaObject()->className());
-        }
-        vistas << vista;
-
-        if (acoes_.isEmpty()) {
-            if (auto* d = qobject_cast<QDialog*>(modal))
-                d->reject();
-            else
-                modal->close();
-            return;
-        }
-        acoes_.takeFirst()(modal);
-    }
-
-    QList<Acao> acoes_;
-    QList<QPointer<QWidget>> tratadas_;
-    QTimer relogio_;
-};
-
-// Clicks a button of a message box.
-Respondedor::Acao clicar(QMessageBox::StandardButton botao) {
-    return [botao](QWidget* w) {
-        auto* caixa = qobject_cast<QMessageBox*>(w);
-        if (caixa && caixa->button(botao))
-            caixa->button(botao)->click();
-        else if (auto* d = qobject_cast<QDialog*>(w))
-            d->reject();
-    };
-}
-
-// Types `nome` into the save dialog's file name field and presses Save.
-Respondedor::Acao salvarComo(const QString& nome) {
-    return [nome](QWidget* w) {
-        auto* dialogo = qobject_cast<QFileDialog*>(w);
-        auto* campo = dialogo ? dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-        auto* botoes = dialogo ? dialogo->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
-        QPushButton* salvar = botoes ? botoes->button(QDialogButtonBox::Save) : nullptr;
-        if (!campo || !salvar) {
-            if (auto* d = qobject_cast<QDialog*>(w))
-                d->reject();
-            return;
-        }
-        campo->setText(nome);
-        salvar->click();
-    };
-}
-
-// Presses the save dialog's Cancel.
-Respondedor::Acao cancelar() {
-    return [](QWidget* w) {
-        auto* botoes = w->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        if (QPushButton* b = botoes ? botoes->button(QDialogButtonBox::Cancel) : nullptr)
-            b->click();
-        else if (auto* d = qobject_cast<QDialog*>(w))
-            d->reject();
-    };
 }
 
 QString nomeDaTecla(const QString& simbolo) {
@@ -429,18 +323,18 @@ void TForm1FilesTest::perguntaDoLimite() {
     abrir();
     QVERIFY(tiques(5));
     {
-        Respondedor respondedor(
-            resposta ? QList<Respondedor::Acao>{clicar(QMessageBox::StandardButton(resposta))} : QList<Respondedor::Acao>{});
+        ModalAnswerer respondedor(
+            resposta ? QList<ModalAction>{clickButton(QMessageBox::StandardButton(resposta))} : QList<ModalAction>{});
         QVERIFY(tique());
         if (resposta == 0) {
-            QCOMPARE(respondedor.vistas.size(), 0);
+            QCOMPARE(respondedor.seen.size(), 0);
         } else {
-            QCOMPARE(respondedor.vistas.size(), 1);
-            const Janela& pergunta = respondedor.vistas.first();
-            QCOMPARE(pergunta.classe, QStringLiteral("QMessageBox"));
-            QCOMPARE(pergunta.titulo, form->windowTitle());
-            QCOMPARE(pergunta.texto, numelio::localisation::TextosIngles().TxtLimiteCalcAnt);
-            QCOMPARE(pergunta.botoes, int(QMessageBox::Yes | QMessageBox::No));
+            QCOMPARE(respondedor.seen.size(), 1);
+            const SeenModal& pergunta = respondedor.seen.first();
+            QCOMPARE(pergunta.className, QStringLiteral("QMessageBox"));
+            QCOMPARE(pergunta.title, form->windowTitle());
+            QCOMPARE(pergunta.text, numelio::localisation::TextosIngles().TxtLimiteCalcAnt);
+            QCOMPARE(pergunta.buttons, int(QMessageBox::Yes | QMessageBox::No));
         }
     }
     QCOMPARE(caixa(), carregado ? texto(HistoricoGuardado) : QStringList());
@@ -502,22 +396,22 @@ void TForm1FilesTest::cargaQueFalha() {
     teclar(QStringLiteral("2 + 3 ="));
     QVERIFY(tiques(5));
     {
-        Respondedor respondedor({clicar(QMessageBox::Ok)});
+        ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
         QVERIFY(tique());
-        QCOMPARE(respondedor.vistas.size(), 1);
-        QCOMPARE(respondedor.vistas[0].classe, QStringLiteral("QMessageBox"));
-        QCOMPARE(respondedor.vistas[0].titulo, form->windowTitle());
-        QVERIFY2(respondedor.vistas[0].texto.contains(QStringLiteral("MEMORY.TXT")),
-                 qPrintable(respondedor.vistas[0].texto));
+        QCOMPARE(respondedor.seen.size(), 1);
+        QCOMPARE(respondedor.seen[0].className, QStringLiteral("QMessageBox"));
+        QCOMPARE(respondedor.seen[0].title, form->windowTitle());
+        QVERIFY2(respondedor.seen[0].text.contains(QStringLiteral("MEMORY.TXT")),
+                 qPrintable(respondedor.seen[0].text));
     }
     // The box keeps what it showed, and closing does not try to replace a
     // history that was never loaded.
     QCOMPARE(caixa(), linhas(QStringLiteral("Number: 1|2,0|+|3,0|=|5,0|SEP")));
     QCOMPARE(contador(), QStringLiteral("1") + Ingles);
-    Respondedor respondedor({});
+    ModalAnswerer respondedor;
     fechar();
     QVERIFY(!form->isVisible());
-    QCOMPARE(respondedor.vistas.size(), 0);
+    QCOMPARE(respondedor.seen.size(), 0);
     QVERIFY(QFileInfo(memoria()).isDir());
 }
 
@@ -587,11 +481,11 @@ void TForm1FilesTest::salvamentoQueFalha() {
     teclar(QStringLiteral("2 + 3 ="));
     // MEMORY.TXT cannot be replaced: a folder has taken its name.
     QVERIFY(QDir::current().mkdir(QStringLiteral("MEMORY.TXT")));
-    Respondedor respondedor({clicar(QMessageBox::Ok)});
+    ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
     fechar();
-    QCOMPARE(respondedor.vistas.size(), 1);
-    QCOMPARE(respondedor.vistas[0].titulo, form->windowTitle());
-    QVERIFY2(respondedor.vistas[0].texto.contains(QStringLiteral("MEMORY.TXT")), qPrintable(respondedor.vistas[0].texto));
+    QCOMPARE(respondedor.seen.size(), 1);
+    QCOMPARE(respondedor.seen[0].title, form->windowTitle());
+    QVERIFY2(respondedor.seen[0].text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(respondedor.seen[0].text));
     QVERIFY(!form->isVisible());
     QVERIFY(QFileInfo(memoria()).isDir());
 }
@@ -642,7 +536,7 @@ void TForm1FilesTest::exportar() {
     QCOMPARE(historico.size(), 20);
     const QString caminho = QDir::current().filePath(arquivo);
 
-    Respondedor respondedor({salvarComo(QDir::current().filePath(nome)), clicar(QMessageBox::Ok)});
+    ModalAnswerer respondedor({saveAs(QDir::current().filePath(nome)), clickButton(QMessageBox::Ok)});
     if (item.startsWith(u'F')) {
         auto* box = form->findChild<QWidget*>(QStringLiteral("Memo_CalculoAnterior"));
         box->setFocus();
@@ -651,16 +545,16 @@ void TForm1FilesTest::exportar() {
         acao(qPrintable(item))->trigger();
     }
 
-    QCOMPARE(respondedor.vistas.size(), 2);
-    const Janela& dialogo = respondedor.vistas[0];
-    QCOMPARE(dialogo.classe, QStringLiteral("QFileDialog"));
-    QCOMPARE(dialogo.titulo, titulo);
-    QCOMPARE(dialogo.filtros, QStringList{filtro});
-    QTEST(dialogo.sufixo, "sufixo");
-    const Janela& aviso = respondedor.vistas[1];
-    QCOMPARE(aviso.classe, QStringLiteral("QMessageBox"));
-    QCOMPARE(aviso.texto, QStringLiteral("Converted successfully."));
-    QCOMPARE(aviso.titulo, form->windowTitle());
+    QCOMPARE(respondedor.seen.size(), 2);
+    const SeenModal& dialogo = respondedor.seen[0];
+    QCOMPARE(dialogo.className, QStringLiteral("QFileDialog"));
+    QCOMPARE(dialogo.title, titulo);
+    QCOMPARE(dialogo.nameFilters, QStringList{filtro});
+    QTEST(dialogo.defaultSuffix, "sufixo");
+    const SeenModal& aviso = respondedor.seen[1];
+    QCOMPARE(aviso.className, QStringLiteral("QMessageBox"));
+    QCOMPARE(aviso.text, QStringLiteral("Converted successfully."));
+    QCOMPARE(aviso.title, form->windowTitle());
 
     using numelio::calculator::FormatoExportacao;
     QStringList documento;
@@ -696,28 +590,28 @@ void TForm1FilesTest::exportacaoCanceladaELembraONome() {
     timerDaCarga()->stop();
     teclar(QStringLiteral("2 + 3 ="));
     {
-        Respondedor respondedor({cancelar()});
+        ModalAnswerer respondedor({cancelDialog()});
         acao("MI_SalvarTXT")->trigger();
-        QCOMPARE(respondedor.vistas.size(), 1);  // the dialog, and no message
-        QCOMPARE(respondedor.vistas[0].classe, QStringLiteral("QFileDialog"));
+        QCOMPARE(respondedor.seen.size(), 1);  // the dialog, and no message
+        QCOMPARE(respondedor.seen[0].className, QStringLiteral("QFileDialog"));
     }
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
 
     {
-        Respondedor respondedor({salvarComo(QDir::current().filePath(QStringLiteral("first.txt"))),
-                                 clicar(QMessageBox::Ok)});
+        ModalAnswerer respondedor({saveAs(QDir::current().filePath(QStringLiteral("first.txt"))),
+                                 clickButton(QMessageBox::Ok)});
         acao("MI_SalvarTXT")->trigger();
-        QCOMPARE(respondedor.vistas.size(), 2);
+        QCOMPARE(respondedor.seen.size(), 2);
     }
     const QByteArray primeiro = lerBytes(QStringLiteral("first.txt"));
     // The next export offers the name chosen last; cancelling it writes nothing.
     teclar(QStringLiteral("C 1 + 1 ="));
     {
-        Respondedor respondedor({cancelar()});
+        ModalAnswerer respondedor({cancelDialog()});
         acao("MenuItem_SalvarRTF")->trigger();
-        QCOMPARE(respondedor.vistas.size(), 1);
-        QCOMPARE(respondedor.vistas[0].texto, QStringLiteral("first.txt"));
-        QCOMPARE(respondedor.vistas[0].titulo, QStringLiteral("Save as RTF (Word compatible)"));
+        QCOMPARE(respondedor.seen.size(), 1);
+        QCOMPARE(respondedor.seen[0].text, QStringLiteral("first.txt"));
+        QCOMPARE(respondedor.seen[0].title, QStringLiteral("Save as RTF (Word compatible)"));
     }
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("first.txt")});
     QCOMPARE(lerBytes(QStringLiteral("first.txt")), primeiro);
@@ -729,14 +623,14 @@ void TForm1FilesTest::exportacaoQueFalha() {
     abrir();
     timerDaCarga()->stop();
     teclar(QStringLiteral("2 + 3 ="));
-    Respondedor respondedor({salvarComo(QDir::current().filePath(QStringLiteral("calc.html"))),
-                             clicar(QMessageBox::Ok)});
+    ModalAnswerer respondedor({saveAs(QDir::current().filePath(QStringLiteral("calc.html"))),
+                             clickButton(QMessageBox::Ok)});
     acao("MI_SalvarHTML")->trigger();
-    QCOMPARE(respondedor.vistas.size(), 2);
-    const Janela& erro = respondedor.vistas[1];
-    QCOMPARE(erro.classe, QStringLiteral("QMessageBox"));
-    QVERIFY2(erro.texto.contains(QStringLiteral("calc.bmp")), qPrintable(erro.texto));
-    QVERIFY(erro.texto != numelio::localisation::TextosIngles().TxtConvertido);
+    QCOMPARE(respondedor.seen.size(), 2);
+    const SeenModal& erro = respondedor.seen[1];
+    QCOMPARE(erro.className, QStringLiteral("QMessageBox"));
+    QVERIFY2(erro.text.contains(QStringLiteral("calc.bmp")), qPrintable(erro.text));
+    QVERIFY(erro.text != numelio::localisation::TextosIngles().TxtConvertido);
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
@@ -760,11 +654,11 @@ void TForm1FilesTest::ajustesCarregadosAoMostrar() {
     form.reset();
     QVERIFY(QFile::remove(QStringLiteral("CONFIG.INI")));
     QVERIFY(QDir::current().mkdir(QStringLiteral("CONFIG.INI")));
-    Respondedor respondedor({clicar(QMessageBox::Ok)});
+    ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
     abrir(true);
-    QTRY_COMPARE(respondedor.vistas.size(), 1);
-    QCOMPARE(respondedor.vistas[0].classe, QStringLiteral("QMessageBox"));
-    QVERIFY2(respondedor.vistas[0].texto.contains(QStringLiteral("CONFIG.INI")), qPrintable(respondedor.vistas[0].texto));
+    QTRY_COMPARE(respondedor.seen.size(), 1);
+    QCOMPARE(respondedor.seen[0].className, QStringLiteral("QMessageBox"));
+    QVERIFY2(respondedor.seen[0].text.contains(QStringLiteral("CONFIG.INI")), qPrintable(respondedor.seen[0].text));
     QVERIFY(numelio::settings::Configuracao() == numelio::settings::TConfiguracao{});
 }
 

@@ -6,20 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <functional>
 #include <memory>
 
 #include <csignal>
@@ -28,8 +22,13 @@
 #include "localisation/textos.hpp"
 #include "settings/configuracao.hpp"
 #include "shell/tform1.hpp"
+#include "tests/support/modal_answerer.hpp"
 
 using numelio::shell::TForm1;
+using numelio::testing::clickButton;
+using numelio::testing::ModalAnswerer;
+using numelio::testing::saveAs;
+using numelio::testing::SeenModal;
 
 namespace {
 
@@ -41,74 +40,6 @@ QByteArray lerBytes(const QString& caminho) {
 bool gravarBytes(const QString& caminho, const QByteArray& bytes) {
     QFile f(caminho);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// What a modal window showed.
-struct Janela {
-    QString classe;
-    QString titulo;
-    QString texto;
-    QMessageBox::Icon icone = QMessageBox::NoIcon;
-};
-
-// Answers the modal windows that come up while it lives, as a user does: each
-// with the next action, or cancelled when none is left. Records what each showed.
-class Respondedor : public QObject {
-public:
-    using Acao = std::function<void(QWidget*)>;
-    explicit Respondedor(QList<Acao> acoes) : acoes_(std::move(acoes)) {
-        connect(&relogio_, &QTimer::timeout, this, &Respondedor::olhar);
-        relogio_.start(10);
-    }
-    QList<Janela> vistas;
-
-private:
-    void olhar() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == ultima_)
-            return;
-        ultima_ = modal;
-        Janela vista{QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), {}, {}};
-        if (auto* caixa = qobject_cast<QMessageBox*>(modal)) {
-            vista.texto = caixa->text();
-            vista.icone = caixa->icon();
-        }
-        vistas << vista;
-        if (acoes_.isEmpty()) {
-            if (auto* d = qobject_cast<QDialog*>(modal))
-                d->reject();
-            return;
-        }
-        acoes_.takeFirst()(modal);
-    }
-    QList<Acao> acoes_;
-    QPointer<QWidget> ultima_;
-    QTimer relogio_;
-};
-
-Respondedor::Acao ok() {
-    return [](QWidget* w) {
-        auto* caixa = qobject_cast<QMessageBox*>(w);
-        if (caixa && caixa->button(QMessageBox::Ok))
-            caixa->button(QMessageBox::Ok)->click();
-        else if (auto* d = qobject_cast<QDialog*>(w))
-            d->reject();
-    };
-}
-
-Respondedor::Acao salvarComo(const QString& nome) {
-    return [nome](QWidget* w) {
-        auto* campo = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        auto* botoes = w->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        QPushButton* salvar = botoes ? botoes->button(QDialogButtonBox::Save) : nullptr;
-        if (!campo || !salvar) {
-            if (auto* d = qobject_cast<QDialog*>(w))
-                d->reject();
-            return;
-        }
-        campo->setText(nome);
-        salvar->click();
-    };
 }
 
 // A file size limit for this process while it lives (the soft limit only, so
@@ -212,28 +143,28 @@ void TForm1FullDiskTest::memoriaAoFechar() {
     QVERIFY(gravarBytes(QStringLiteral("MEMORY.TXT"), antigo));
     abrirComHistoricoGrande();
 
-    Respondedor respondedor({ok()});
+    ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
     {
         LimiteDeArquivo limite(Limite);
         QVERIFY(limite.ativo());
         acao("MM_fechar")->trigger();
     }
     QVERIFY(!form->isVisible());
-    QCOMPARE(respondedor.vistas.size(), 1);
-    const Janela& erro = respondedor.vistas[0];
-    QCOMPARE(erro.classe, QStringLiteral("QMessageBox"));
-    QCOMPARE(erro.titulo, form->windowTitle());
-    QCOMPARE(erro.icone, QMessageBox::Critical);
-    QVERIFY2(erro.texto.contains(QStringLiteral("MEMORY.TXT")), qPrintable(erro.texto));
+    QCOMPARE(respondedor.seen.size(), 1);
+    const SeenModal& erro = respondedor.seen[0];
+    QCOMPARE(erro.className, QStringLiteral("QMessageBox"));
+    QCOMPARE(erro.title, form->windowTitle());
+    QCOMPARE(erro.icon, QMessageBox::Critical);
+    QVERIFY2(erro.text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(erro.text));
     QCOMPARE(lerBytes(QStringLiteral("MEMORY.TXT")), antigo);
     QCOMPARE(arquivos(), QStringList{QStringLiteral("MEMORY.TXT")});
 
     // With room again, the next close saves the whole history.
     form->show();
     {
-        Respondedor nenhum({});
+        ModalAnswerer nenhum;
         acao("MM_fechar")->trigger();
-        QCOMPARE(nenhum.vistas.size(), 0);
+        QCOMPARE(nenhum.seen.size(), 0);
     }
     const QByteArray salvo = lerBytes(QStringLiteral("MEMORY.TXT"));
     QVERIFY(salvo.startsWith("2\r\nNumber: 2\r\n"));
@@ -262,19 +193,19 @@ void TForm1FullDiskTest::exportacao() {
         QVERIFY(gravarBytes(arquivo, "old " + arquivo.toLatin1() + "\r\n"));
     abrirComHistoricoGrande();
 
-    Respondedor respondedor({salvarComo(QDir::current().filePath(nome)), ok()});
+    ModalAnswerer respondedor({saveAs(QDir::current().filePath(nome)), clickButton(QMessageBox::Ok)});
     {
         LimiteDeArquivo limite(Limite);
         QVERIFY(limite.ativo());
         acao(qPrintable(item))->trigger();
     }
-    QCOMPARE(respondedor.vistas.size(), 2);
-    QCOMPARE(respondedor.vistas[0].classe, QStringLiteral("QFileDialog"));
-    const Janela& erro = respondedor.vistas[1];
-    QCOMPARE(erro.classe, QStringLiteral("QMessageBox"));
-    QCOMPARE(erro.icone, QMessageBox::Critical);
-    QVERIFY(erro.texto != numelio::localisation::TextosIngles().TxtConvertido);
-    QVERIFY2(erro.texto.contains(nomeNoErro), qPrintable(erro.texto));
+    QCOMPARE(respondedor.seen.size(), 2);
+    QCOMPARE(respondedor.seen[0].className, QStringLiteral("QFileDialog"));
+    const SeenModal& erro = respondedor.seen[1];
+    QCOMPARE(erro.className, QStringLiteral("QMessageBox"));
+    QCOMPARE(erro.icon, QMessageBox::Critical);
+    QVERIFY(erro.text != numelio::localisation::TextosIngles().TxtConvertido);
+    QVERIFY2(erro.text.contains(nomeNoErro), qPrintable(erro.text));
     for (const QString& arquivo : antigos)
         QCOMPARE(lerBytes(arquivo), "old " + arquivo.toLatin1() + "\r\n");
     QCOMPARE(arquivos(), antigos);
