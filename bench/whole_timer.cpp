@@ -56,6 +56,9 @@ int main(int argc, char* argv[]) {
         const double start = nowMs();
         const pid_t pid = fork();
         if (pid == 0) {
+            // Its own process group, so that a time-out stops the whole
+            // pipeline a peer's script starts, not only the script.
+            setpgid(0, 0);
             sigprocmask(SIG_UNBLOCK, &child, nullptr);
             if (chdir(folder.c_str()) != 0) _exit(126);
             const int null = open("/dev/null", O_WRONLY);
@@ -65,13 +68,14 @@ int main(int argc, char* argv[]) {
             execv(argv[4], argv + 4);
             _exit(127);
         }
+        setpgid(pid, pid);  // also here: the child may not have run yet
         const double deadline = start + timeoutMs;
         int status = 0;
         rusage usage{};
         for (;;) {
             const double left = deadline - nowMs();
             if (left <= 0) {
-                kill(pid, SIGKILL);
+                kill(-pid, SIGKILL);
                 wait4(pid, &status, 0, &usage);
                 std::printf("timeout\n");
                 return 0;
