@@ -7,12 +7,7 @@
 namespace numelio::localisation {
 
 std::string_view Pais::name(Language language) const {
-    switch (language) {
-        case Language::ES: return espanhol;
-        case Language::PT: return portugues;
-        case Language::EN: break;
-    }
-    return ingles;
+    return inLanguage(language, ingles, espanhol, portugues);
 }
 
 // Code, Portuguese, Spanish, English. Eight English names end with a space

@@ -67,12 +67,7 @@ constexpr HelpWindowTable portuguese{
 }  // namespace
 
 const HelpWindowTable& helpWindowTable(Language language) {
-    switch (language) {
-        case Language::ES: return spanish;
-        case Language::PT: return portuguese;
-        case Language::EN: break;
-    }
-    return english;
+    return inLanguage(language, english, spanish, portuguese);
 }
 
 }  // namespace numelio::localisation

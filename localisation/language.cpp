@@ -128,12 +128,7 @@ constexpr MainWindowTable portuguese{
 }  // namespace
 
 const MainWindowTable& mainWindowTable(Language language) {
-    switch (language) {
-        case Language::ES: return spanish;
-        case Language::PT: return portuguese;
-        case Language::EN: break;
-    }
-    return english;
+    return inLanguage(language, english, spanish, portuguese);
 }
 
 }  // namespace numelio::localisation

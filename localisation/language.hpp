@@ -14,6 +14,17 @@ enum class Language { EN, ES, PT };
 std::optional<Language> languageFromCode(std::string_view code);
 std::string_view languageCode(Language language);
 
+// The one of three values (a table, a text) that belongs to `language`.
+template <typename T>
+constexpr const T& inLanguage(Language language, const T& en, const T& es, const T& pt) {
+    switch (language) {
+        case Language::ES: return es;
+        case Language::PT: return pt;
+        case Language::EN: break;
+    }
+    return en;
+}
+
 // The main window's table: captions and the message texts other code shows
 // later, one instance per language.
 struct MainWindowTable {

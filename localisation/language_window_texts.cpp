@@ -37,21 +37,11 @@ constexpr LanguageWindowTable portuguese{
 }  // namespace
 
 const LanguageWindowTable& languageWindowTable(Language language) {
-    switch (language) {
-        case Language::ES: return spanish;
-        case Language::PT: return portuguese;
-        case Language::EN: break;
-    }
-    return english;
+    return inLanguage(language, english, spanish, portuguese);
 }
 
 std::string_view languageName(Language language) {
-    switch (language) {
-        case Language::ES: return NomesIdioma[1];
-        case Language::PT: return NomesIdioma[2];
-        case Language::EN: break;
-    }
-    return NomesIdioma[0];
+    return inLanguage(language, NomesIdioma[0], NomesIdioma[1], NomesIdioma[2]);
 }
 
 std::optional<Language> languageFromName(std::string_view name) {

@@ -122,15 +122,7 @@ constexpr SettingsWindowTable portuguese{
 }  // namespace
 
 const SettingsWindowTable& settingsWindowTable(Language language) {
-    switch (language) {
-        case Language::ES:
-            return spanish;
-        case Language::PT:
-            return portuguese;
-        case Language::EN:
-            break;
-    }
-    return english;
+    return inLanguage(language, english, spanish, portuguese);
 }
 
 }  // namespace numelio::localisation

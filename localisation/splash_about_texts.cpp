@@ -46,12 +46,7 @@ constexpr SplashAboutTable portuguese{
 }  // namespace
 
 const SplashAboutTable& splashAboutTable(Language language) {
-    switch (language) {
-        case Language::ES: return spanish;
-        case Language::PT: return portuguese;
-        case Language::EN: break;
-    }
-    return english;
+    return inLanguage(language, english, spanish, portuguese);
 }
 
 }  // namespace numelio::localisation

@@ -48,12 +48,7 @@ const TextosPrincipal& Textos(Language language) {
     static const TextosPrincipal en = fromTable(mainWindowTable(Language::EN));
     static const TextosPrincipal es = fromTable(mainWindowTable(Language::ES));
     static const TextosPrincipal pt = fromTable(mainWindowTable(Language::PT));
-    switch (language) {
-        case Language::ES: return es;
-        case Language::PT: return pt;
-        case Language::EN: break;
-    }
-    return en;
+    return inLanguage(language, en, es, pt);
 }
 
 const TextosPrincipal& TextosIngles() { return Textos(Language::EN); }

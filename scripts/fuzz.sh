@@ -11,6 +11,7 @@
 #   bash scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+bash "$here/scripts/install-deps.sh"
 seconds=${1:-30}
 build="$here/build/fuzz"
 

@@ -18,12 +18,7 @@ struct TrilingualText {
     std::string_view en, es, pt;
 
     constexpr std::string_view in(localisation::Language language) const {
-        switch (language) {
-            case localisation::Language::ES: return es;
-            case localisation::Language::PT: return pt;
-            case localisation::Language::EN: break;
-        }
-        return en;
+        return localisation::inLanguage(language, en, es, pt);
     }
 };
 
