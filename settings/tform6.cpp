@@ -336,19 +336,10 @@ void TForm6::PTraduzir(const QString& codigo) {
     TxtDesativar = q(t.TxtDesativar);
     ToggleBox_Exemplo->setText(ToggleBox_Exemplo->isChecked() ? TxtDesativar : TxtAtivar);
 
-    // Screen readers name each control after its label.
-    for (auto [label, control] : {std::pair<QLabel*, QWidget*>{Label6_Positivo, Memo6_Positivo},
-                                  {Label6_Negativo, Memo6_Negativo},
-                                  {Label6_SimboloD, ComboBox6_SimboloD},
-                                  {Label6_CasasD, SpinEdit6_CasasD},
-                                  {Label6_SimboloA, ComboBox6_SimboloA},
-                                  {Label6_Agrupamento, ComboBox6_Agrupamento},
-                                  {Label6_Zero, ComboBox6_Zero},
-                                  {Label6_TelaCalcAnt, SpinEdit6_TelaCalcAnt},
-                                  {Label6_LimparCalcAnt, SpinEdit6_LimparCalcAnt},
-                                  {Label6_IncCalcAnt, ComboBox6_IncCalcAnt},
-                                  {Label6_ArquivoCaminho, DirectoryEdit6_ArquivoCaminho}})
-        control->setAccessibleName(accessibleNameFor(label->text()));
+    // Screen readers name each control after its label (the label's buddy).
+    for (QLabel* label : findChildren<QLabel*>())
+        if (QWidget* control = label->buddy())
+            control->setAccessibleName(accessibleNameFor(label->text()));
     DirectoryEdit6_Escolher->setAccessibleName(accessibleNameFor(Label6_ArquivoCaminho->text()) +
                                                QStringLiteral(" ..."));
     Memo6_Arquivos->setAccessibleName(accessibleNameFor(GroupBox6_Arquivos->title()));
