@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iterator>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,10 +109,13 @@ INSTANTIATE_TEST_SUITE_P(Bytes, LcIniRules, testing::ValuesIn(cases), [](const a
 class LcIniFile : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("numelio_lc_ini_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        // ctest runs each case as its own process, in parallel: every case
+        // needs a folder no other process can pick.
+        std::random_device random;
+        do {
+            const std::uint64_t suffix = (std::uint64_t{random()} << 32) | random();
+            folder_ = std::filesystem::temp_directory_path() / ("numelio_lc_ini_" + std::to_string(suffix));
+        } while (!std::filesystem::create_directory(folder_));
         path_ = (folder_ / "LC.INI").string();
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
