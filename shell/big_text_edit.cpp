@@ -17,6 +17,8 @@
 #include <QStyleHints>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace numelio::shell {
 
@@ -58,9 +60,39 @@ bool isEnter(const QKeyEvent* event) {
 // for one character is vectorised, so four of them beat one pass that tests
 // every character four ways: the history's lines and a result set into the
 // entry are checked here, and they can be millions of characters long.
+// One pass over the text for all four breaks: the results and operands set
+// into the boxes are millions of characters without any. Four characters are
+// tested at a time as one 64-bit word: a lane below U+000E (LF and CR are
+// among them) or equal to U+2028/U+2029 once its last bit is cleared makes
+// the block a candidate, which is then checked character by character.
 bool containsLineBreak(QStringView text) {
-    return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar::LineSeparator)
-           || text.contains(QChar::ParagraphSeparator);
+    constexpr std::uint64_t Ones = 0x0001000100010001u;
+    constexpr std::uint64_t Highs = 0x8000800080008000u;
+    const auto candidates = [](std::uint64_t w) {
+        const std::uint64_t separators = (w & ~Ones) ^ (Ones * 0x2028u);  // a zero lane for U+2028, U+2029
+        return (((w - Ones * 0x000Eu) & ~w) | ((separators - Ones) & ~separators)) & Highs;
+    };
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    constexpr qsizetype Block = 32;
+    qsizetype i = 0;
+    for (; i + Block <= n; i += Block) {
+        std::uint64_t any = 0;
+        for (qsizetype k = 0; k < Block; k += 4) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i + k, sizeof w);
+            any |= candidates(w);
+        }
+        if (any == 0)
+            continue;
+        for (qsizetype k = 0; k < Block; ++k)
+            if (BigTextEdit::isLineBreak(QChar(p[i + k])))
+                return true;
+    }
+    for (; i < n; ++i)
+        if (BigTextEdit::isLineBreak(QChar(p[i])))
+            return true;
+    return false;
 }
 
 QStringList splitLines(const QString& text) {

@@ -29,6 +29,7 @@
 #include "localisation/language.hpp"
 #include "localisation/lc_ini.hpp"
 #include "settings/config_ini_core.hpp"
+#include "shell/heap_tunables.hpp"
 
 namespace {
 
@@ -133,6 +134,12 @@ void startWindowProgram(int argc, char* argv[], std::string& error) {
 
     std::vector<char*> arguments(argv, argv + argc);
     arguments.push_back(nullptr);
+#ifdef __GLIBC__
+    // Huge pages for the window's big texts (see shell/heap_tunables.hpp).
+    const std::string tunables =
+        numelio::shell::tunablesForWindowProgram(std::getenv(numelio::shell::TunablesVariable));
+    ::setenv(numelio::shell::TunablesVariable, tunables.c_str(), 1);
+#endif
     for (const std::string& candidate : candidates) {
         if (::access(candidate.c_str(), X_OK) != 0) continue;
         arguments[0] = const_cast<char*>(candidate.c_str());

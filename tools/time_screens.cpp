@@ -13,7 +13,9 @@
 // Built on request (cmake --build <build> --target time_screens); run it in a
 // release build, on a display or with QT_QPA_PLATFORM=offscreen. Each step
 // waits until both screens have been painted, or until the entry has when the
-// history does not change.
+// history does not change. The timer runs with the C library settings that the
+// program "numelio" gives the window program (shell/heap_tunables.hpp): it
+// starts itself again with them when they are missing.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
@@ -23,12 +25,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <unistd.h>
+#endif
+
 #include "settings/configuracao.hpp"
 #include "shell/big_text_edit.hpp"
+#include "shell/heap_tunables.hpp"
 #include "shell/tform1.hpp"
 
 namespace {
@@ -48,6 +57,15 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    const char* tunables = std::getenv(numelio::shell::TunablesVariable);
+    const std::string wanted = numelio::shell::tunablesForWindowProgram(tunables);
+    if (tunables == nullptr || wanted != tunables) {
+        ::setenv(numelio::shell::TunablesVariable, wanted.c_str(), 1);
+        ::execv("/proc/self/exe", argv);
+        std::perror("time_screens: cannot start again with the window program's settings");
+    }
+#endif
     QApplication app(argc, argv);
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 

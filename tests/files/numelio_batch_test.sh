@@ -80,6 +80,37 @@ for gui_case in empty-input no-input files-off; do
   rm -rf "$folder"
 done
 
+# 3b. The window program runs with huge pages for its heap (glibc reads the
+#     setting from the environment it starts with); a choice the user made
+#     for that setting is kept, and the user's other settings stay. (The
+#     other setting is one glibc does not know: glibc cuts the environment's
+#     copy of the text after each setting it reads.)
+if ldd --version 2>&1 | grep -qi 'glibc\|gnu libc'; then
+  for given in none glibc.malloc.hugetlb=0 numelio.unknown=2; do
+    case $given in
+      none) expect=glibc.malloc.hugetlb=1 ;;
+      glibc.malloc.hugetlb=0) expect=$given ;;
+      *) expect=$given:glibc.malloc.hugetlb=1 ;;
+    esac
+    folder=$(new_folder)
+    (cd "$folder" && if [ "$given" = none ]; then unset GLIBC_TUNABLES; else export GLIBC_TUNABLES=$given; fi &&
+       exec env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$program" >/dev/null 2>&1) &
+    pid=$!
+    seen=
+    for _ in $(seq 50); do
+      sleep 0.1
+      if [[ "$(readlink "/proc/$pid/exe" 2>/dev/null)" == */numelio-gui ]]; then
+        seen=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | sed -n 's/^GLIBC_TUNABLES=//p')
+        break
+      fi
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [ "$seen" = "$expect" ] || fail "tunables $given: the window program started with GLIBC_TUNABLES='$seen', not '$expect'"
+    rm -rf "$folder"
+  done
+fi
+
 # 4. A CONFIG.INI that cannot be read: its error on standard error, then the
 #    window with the default settings (external files off).
 folder=$(new_folder)

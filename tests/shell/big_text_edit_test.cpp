@@ -87,6 +87,8 @@ private slots:
     void newWidthKeepsTheTopText();
     void lineBreaksDropped_data();
     void lineBreaksDropped();
+    void lineBreakFarIntoALongText_data();
+    void lineBreakFarIntoALongText();
     void inputMethod();
     void millionDigits();
     void painting();
@@ -626,6 +628,44 @@ void BigTextEditTest::lineBreaksDropped() {
     QFETCH(QStringList, lines);
     QCOMPARE(b->lineCount(), lines.size());
     QCOMPARE(b->text(), lines.join(u'\n'));
+}
+
+// A single break anywhere in a long text splits it, and the characters next to
+// the breaks' codes (U+000B, U+000C, U+2027, U+202A) do not.
+void BigTextEditTest::lineBreakFarIntoALongText_data() {
+    QTest::addColumn<QChar>("character");
+    QTest::addColumn<qsizetype>("at");
+    QTest::addColumn<bool>("breaks");
+    for (qsizetype at : {qsizetype(0), qsizetype(2047), qsizetype(2048), qsizetype(99999)}) {
+        const auto row = [&](const char* name, char16_t c, bool breaks) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 at %2").arg(QLatin1String(name)).arg(at)))
+                << QChar(c) << at << breaks;
+        };
+        row("LF", u'\n', true);
+        row("CR", u'\r', true);
+        row("U+2028", u'\u2028', true);
+        row("U+2029", u'\u2029', true);
+        row("U+000B", u'\v', false);
+        row("U+000C", u'\f', false);
+        row("U+2027", u'\u2027', false);
+        row("U+202A", u'\u202A', false);
+    }
+}
+
+void BigTextEditTest::lineBreakFarIntoALongText() {
+    QFETCH(QChar, character);
+    QFETCH(qsizetype, at);
+    QFETCH(bool, breaks);
+    QString text = digits(100000);
+    text[at] = character;
+    BigTextEdit* b = box({}, 10);
+    b->setText(text);
+    QCOMPARE(b->lineCount(), qsizetype(breaks ? 2 : 1));
+    QCOMPARE(b->line(0).size(), breaks ? at : text.size());
+    b->setAcceptLineBreaks(false);
+    b->setText(text);
+    QCOMPARE(b->lineCount(), qsizetype(1));
+    QCOMPARE(b->length(), breaks ? text.size() - 1 : text.size());
 }
 
 // ---- input method -------------------------------------------------------------------
