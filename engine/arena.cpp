@@ -38,19 +38,23 @@ constexpr std::size_t kHeaderBytes = 64;
 constexpr std::size_t kResidentFreeBytes = std::size_t(256) << 20;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
-// Block sizes (header included): four steps per power of two from 64 KiB, so
-// a freed block fits the next request of a similar size (at most 25% more).
+// Block sizes (header included): four steps per power of two from
+// kMinBlockBytes, so a freed block fits the next request of a similar size (at
+// most 25% more).
 constexpr int kClasses = 4 * 40;
+// The octave of the smallest class: a request of kMinBlockBytes, header
+// included, falls in (2^kBaseOctave, 2^(kBaseOctave + 1)].
+constexpr int kBaseOctave = std::bit_width(kMinBlockBytes) - 2;
 
 int classOf(std::size_t bytes) {
     const int octave = std::bit_width(bytes - 1) - 1;  // 2^octave < bytes <= 2^(octave+1)
     const std::size_t base = std::size_t(1) << octave;
     const int step = int((bytes - base + base / 4 - 1) / (base / 4));  // 1..4
-    return (octave - 15) * 4 + step - 1;
+    return (octave - kBaseOctave) * 4 + step - 1;
 }
 
 std::size_t bytesOf(int cls) {
-    const int octave = cls / 4 + 15;
+    const int octave = cls / 4 + kBaseOctave;
     const std::size_t base = std::size_t(1) << octave;
     return base + base / 4 * std::size_t(cls % 4 + 1);
 }
@@ -135,11 +139,14 @@ void release(void* p) noexcept {
     if (h->resident) {
         a.residentFree += size;
     } else {
-        // Past the budget the pages go back to the kernel (all but the first,
-        // which holds the header); the address stays ours for the next block
-        // of this class.
-        constexpr std::size_t page = 4096;
-        ::madvise(reinterpret_cast<char*>(h) + page, size - page, MADV_DONTNEED);
+        // Past the budget the pages go back to the kernel: the whole pages
+        // after the header and inside the block (small classes are not page
+        // multiples, and a page shared with a neighbour must stay). The
+        // address stays ours for the next block of this class.
+        constexpr std::uintptr_t page = 4096;
+        const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(h) + kHeaderBytes + page - 1) / page * page;
+        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(h) + size) / page * page;
+        if (start < end) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
     }
     h->next = a.free[std::size_t(h->cls)];
     a.free[std::size_t(h->cls)] = h;

@@ -1,9 +1,11 @@
-// One arena for the program's large blocks (64 KiB and more): the engine's
-// limb arrays through the block cache and, in the batch program, every large
+// One arena for the program's blocks of a page and more (4 KiB): the engine's
+// limb arrays through the block cache and, in the batch program, every such
 // buffer (operator new is routed here by engine/arena_new.cpp).
 //
-// A fresh 4 KiB page costs a fault and a clearing on first touch; a run on
-// numbers of a million digits touches tens of megabytes. The arena reserves
+// A fresh 4 KiB page costs a fault and a clearing on first touch, several
+// microseconds on a virtual machine; a run on numbers of a million digits
+// touches tens of megabytes, and even a root to 65535 places touches a
+// megabyte in blocks of a few kilobytes. The arena reserves
 // one range of address space, asks the kernel for transparent huge pages on it
 // (madvise MADV_HUGEPAGE, where the kernel allows), hands out blocks by
 // bumping a pointer, and reuses freed blocks by size class, so their pages are
@@ -17,7 +19,7 @@
 
 namespace numelio::engine::arena {
 
-inline constexpr std::size_t kMinBlockBytes = 64 * 1024;
+inline constexpr std::size_t kMinBlockBytes = 4 * 1024;
 
 // A block of at least `bytes` bytes (aligned to 64), or nullptr when the arena
 // cannot serve it (too small, arena unavailable or full).

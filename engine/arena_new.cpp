@@ -1,5 +1,5 @@
-// The batch program's operator new: large requests come from the arena
-// (engine/arena.hpp), so the big strings and vectors of a run reuse pages
+// The batch program's operator new: requests of a page and more come from the
+// arena (engine/arena.hpp), so the strings and vectors of a run reuse pages
 // backed by huge pages; small ones go to malloc as before. Linked only into
 // the program "numelio".
 #include <cstdlib>
