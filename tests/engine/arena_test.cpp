@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <vector>
 
 #include "engine/arena.hpp"
@@ -56,7 +56,8 @@ TEST(Arena, ServesBlocksOfAPageAndMore) {
         blocks.push_back(p);
     }
     // No block overlaps another.
-    for (std::size_t i = 0; i < sizes.size(); ++i) EXPECT_TRUE(intact(blocks[i], sizes[i], static_cast<unsigned char>(i))) << sizes[i];
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        EXPECT_TRUE(intact(blocks[i], sizes[i], static_cast<unsigned char>(i))) << sizes[i];
 
     // A freed block comes back for the next request of the same size.
     for (std::size_t i = 0; i < sizes.size(); ++i) {
