@@ -85,7 +85,10 @@ done
 #     for that setting is kept, and the user's other settings stay. (The
 #     other setting is one glibc does not know: glibc cuts the environment's
 #     copy of the text after each setting it reads.)
-if ldd --version 2>&1 | grep -qi 'glibc\|gnu libc'; then
+# (Outputs are read whole before matching: with pipefail, "grep -q" closing
+# the pipe early would fail the writer and with it the test.)
+libc_kind=$(ldd --version 2>&1 || true)
+if [[ ${libc_kind,,} == *glibc* || ${libc_kind,,} == *"gnu libc"* ]]; then
   for given in none glibc.malloc.hugetlb=0 numelio.unknown=2; do
     case $given in
       none) expect=glibc.malloc.hugetlb=1 ;;
@@ -197,7 +200,9 @@ rm -rf "$folder"
 
 # Running out of memory (an address space limit) is an error that loses
 # nothing. AddressSanitizer cannot start under such a limit: skipped there.
-if ldd "$program" 2>/dev/null | grep -q libasan; then
+# The runtime may be linked in statically, so its symbols are looked for in
+# the program itself.
+if grep -qa __asan_init "$program"; then
   echo "SKIP: out of memory (the program is built with AddressSanitizer)"
 else
   folder=$(new_folder)
