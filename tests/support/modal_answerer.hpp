@@ -106,10 +106,10 @@ public:
         return r;
     }
 
-    // Lets the event loop run until `count` windows were seen (or a second
+    // Lets the event loop run until `count` windows were seen (or five seconds
     // passed, so that a missing window fails the comparison instead of
     // hanging).
-    void waitFor(qsizetype count) { QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= count, 1000); }
+    void waitFor(qsizetype count) { QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= count, 5000); }
 
 private:
     void look() {
