@@ -9,13 +9,15 @@ failures=0
 
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# run_case FOLDER: runs the program in FOLDER with no display at all (no
-# DISPLAY, no platform plug-in chosen), so creating any GUI object would fail;
+# run_case FOLDER [LIMIT VALUE]: runs the program in FOLDER with no display
+# at all (no DISPLAY, no platform plug-in chosen), so creating any GUI object
+# would fail, under the resource limit "ulimit LIMIT VALUE" when one is given;
 # sets status and err.
 run_case() {
   local folder=$1
+  shift
   set +e
-  (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+  (cd "$folder" && { [ $# -eq 0 ] || ulimit "$@"; } && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
      timeout 60 "$program" >"$folder/.stdout" 2>"$folder/.stderr")
   status=$?
   set -e
@@ -165,12 +167,7 @@ big=$(printf '9%.0s' $(seq 3000))
 printf '%s\r\n*\r\n1\r\n' "$big" >"$folder/data/input.txt"
 printf 'old\r\n' >"$folder/data/output.txt"
 before=$(listing "$folder/data")
-set +e
-(cd "$folder" && ulimit -f 2 && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$program" \
-   >"$folder/.stdout" 2>"$folder/.stderr")
-status=$?
-set -e
-err=$(cat "$folder/.stderr")
+run_case "$folder" -f 2
 [ "$status" -eq 1 ] || fail "full disk (output): exit status $status ($err)"
 [[ "$err" == *output.txt* ]] || fail "full disk (output): the message does not name output.txt: $err"
 [ "$(listing "$folder/data")" = "$before" ] || fail "full disk (output): the folder changed"
@@ -181,12 +178,7 @@ folder=$(new_folder)
   >"$folder/data/Memory.txt"
 printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
 before_memory=$(od -An -tx1 "$folder/data/Memory.txt")
-set +e
-(cd "$folder" && ulimit -f 4 && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$program" \
-   >"$folder/.stdout" 2>"$folder/.stderr")
-status=$?
-set -e
-err=$(cat "$folder/.stderr")
+run_case "$folder" -f 4
 [ "$status" -eq 1 ] || fail "full disk (Memory.txt): exit status $status ($err)"
 [[ "$err" == *Memory.txt* ]] || fail "full disk (Memory.txt): the message does not name Memory.txt: $err"
 [ "$(od -An -tx1 "$folder/data/Memory.txt")" = "$before_memory" ] || fail "full disk (Memory.txt): Memory.txt changed"
@@ -209,12 +201,7 @@ else
   { head -c 1000000 /dev/zero | tr '\0' '7'; printf '\r\n*\r\n'; head -c 1000000 /dev/zero | tr '\0' '3'; printf '\r\n'; } \
     >"$folder/data/input.txt"
   before=$(listing "$folder/data")
-  set +e
-  (cd "$folder" && ulimit -v 20000 && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$program" \
-     >"$folder/.stdout" 2>"$folder/.stderr")
-  status=$?
-  set -e
-  err=$(cat "$folder/.stderr")
+  run_case "$folder" -v 20000
   [ "$status" -eq 1 ] || fail "out of memory: exit status $status ($err)"
   [[ "$err" == *memory* ]] || fail "out of memory: no clear message: $err"
   [ "$(listing "$folder/data")" = "$before" ] || fail "out of memory: the folder changed"
