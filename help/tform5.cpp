@@ -20,6 +20,7 @@
 #include "help/html_view.hpp"
 #include "localisation/lc_ini.hpp"
 #include "platform/text_files.hpp"
+#include "platform/working_folder.hpp"
 
 namespace numelio::help {
 
@@ -64,7 +65,7 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent) {
 
     // The placeholder for pictures that cannot be loaded: an XPM file beside
     // the program, when one is installed.
-    QFile xpm(QDir::current().filePath(QString::fromLatin1(NomeImagemErro)));
+    QFile xpm(platform::workingFolder().filePath(QString::fromLatin1(NomeImagemErro)));
     if (xpm.size() <= 1024 * 1024 && xpm.open(QIODevice::ReadOnly))
         imagemErro_ = QImage::fromData(xpm.readAll() + '\n', "XPM");
 
@@ -131,7 +132,7 @@ void TForm5::criarControles() {
 }
 
 void TForm5::FormCreate() {
-    const localisation::LcIni lc = localisation::readLcIni(QDir::current().filePath("LC.INI").toStdString());
+    const localisation::LcIni lc = localisation::readLcIni(platform::workingFilePath(QStringLiteral("LC.INI")).toStdString());
     PTraduzir(q(localisation::languageCode(localisation::simpleRuleLanguage(lc))));
 }
 
@@ -161,7 +162,7 @@ void TForm5::PTraduzir(const QString& codigo) {
 }
 
 void TForm5::carregarTopicos(localisation::Language idioma) {
-    const TopicIndex indice = readTopicIndex(QDir::current());
+    const TopicIndex indice = readTopicIndex(platform::workingFolder());
     const QSignalBlocker bloqueio(ListBox_Topico);
     ListBox_Topico->clear();
     ListBox_Endereco.clear();
@@ -190,7 +191,7 @@ void TForm5::carregarTopicos(localisation::Language idioma) {
 }
 
 void TForm5::Abrir_HTML_Coneteudo(const QString& endereco) {
-    const QString caminho = fileInsideHelp(QDir::current(), QDir::currentPath(), endereco);
+    const QString caminho = fileInsideHelp(platform::workingFolder(), platform::workingFolder().absolutePath(), endereco);
     if (!caminho.isEmpty()) abrirPagina(caminho);
 }
 
@@ -206,7 +207,7 @@ bool TForm5::abrirPagina(const QString& caminho) {
 }
 
 QImage TForm5::NovoGetImage(const QString& caminho) {
-    if (isInsideHelp(QDir::current(), caminho) && QFileInfo(caminho).isFile()) {
+    if (isInsideHelp(platform::workingFolder(), caminho) && QFileInfo(caminho).isFile()) {
         const QImage imagem = TSupImagemIpHtml::loadLocalImage(caminho);
         if (!imagem.isNull()) return imagem;
     }
@@ -228,7 +229,7 @@ void TForm5::IpHtmlPanel_ConteudoHotClick(const QString& endereco) {
     }
     // Pages name each other relative to their own folder; addresses relative
     // to the working folder ("help\...") are understood too.
-    const QDir trabalho = QDir::current();
+    const QDir trabalho = platform::workingFolder();
     const QString pastaDaPagina =
         paginaAtual_.isEmpty() ? trabalho.filePath(QString::fromLatin1(PastaAjuda)) : QFileInfo(paginaAtual_).absolutePath();
     QString caminho = fileInsideHelp(trabalho, pastaDaPagina, arquivo);
@@ -291,7 +292,7 @@ void TForm5::pesquisarNoTopico(const QString& chave) {
 
     // The scratch page is the only file the window writes. A link planted in
     // its place is removed rather than written through.
-    const QString caminho = QDir::current().absoluteFilePath(QString::fromLatin1(PastaAjuda) + u'/' +
+    const QString caminho = platform::workingFolder().absoluteFilePath(QString::fromLatin1(PastaAjuda) + u'/' +
                                                              QString::fromLatin1(NomePaginaPesquisa));
     if (QFileInfo(caminho).isSymLink()) QFile::remove(caminho);
     bool codificado = false;

@@ -20,6 +20,7 @@
 #include "localisation/lc_ini.hpp"
 #include "localisation/textos.hpp"
 #include "platform/text_files.hpp"
+#include "platform/working_folder.hpp"
 
 namespace numelio::localisation {
 
@@ -27,7 +28,7 @@ namespace {
 
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QString lcIniPath() { return QDir::current().filePath(QString::fromLatin1(NomeArquivoIdioma)); }
+QString lcIniPath() { return platform::workingFilePath(QString::fromLatin1(NomeArquivoIdioma)); }
 
 // An editable box that completes what is typed from its items, in place.
 QComboBox* newComboBox(QWidget* parent, const char* name) {

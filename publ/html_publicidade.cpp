@@ -14,6 +14,7 @@
 #include "platform/file_names.hpp"
 #include "platform/http_get.hpp"
 #include "platform/text_files.hpp"
+#include "platform/working_folder.hpp"
 
 namespace numelio::publ {
 
@@ -22,7 +23,7 @@ namespace {
 // A name in the program's spelling (relative to the working folder) as a path
 // of this system.
 QString workingPath(const QString& name) {
-    return QDir::current().filePath(toLocalPath(name));
+    return platform::workingFolder().filePath(toLocalPath(name));
 }
 
 }  // namespace
@@ -201,7 +202,7 @@ void HtmlPublicidade::requestReplacement() {
         // before it is downloaded.
         const std::optional<QString> target = safePublTarget(platform::decode1252(item.target));
         if (!target) continue;
-        const QString path = QDir::current().filePath(*target);
+        const QString path = platform::workingFolder().filePath(*target);
         http_->get(addressOf(item.address), FileLimit, [this, path](platform::HttpResult r) {
             if (r.ok) platform::writeBytes(path, r.body);  // a target that cannot be written is skipped
             requestReplacement();
@@ -246,12 +247,12 @@ void HtmlPublicidade::finishActivation() {
 // ---- Offline index and rotation ---------------------------------------------
 
 void HtmlPublicidade::HTML_Publ_Off_Line_Indice() {
-    const QString lcPath = platform::resolveFileName(QDir::current(), QLatin1String(localisation::NomeArquivoIdioma));
+    const QString lcPath = platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma));
     const localisation::LcIni lc = localisation::readLcIni(QFile::encodeName(lcPath).toStdString());
     if (lc.lines.empty()) return;
     const std::string& language = lc.lines.front();
     if (language != "EN" && language != "ES" && language != "PT") return;
-    const QDir publ(QDir::current().filePath(QLatin1String(PublFolder)));
+    const QDir publ(platform::workingFolder().filePath(QLatin1String(PublFolder)));
     const QString index = platform::resolveFileName(publ, QStringLiteral("Index%1.INI").arg(QString::fromStdString(language)));
     if (!QFileInfo(index).isFile()) return;
     QList<QByteArray> lines;

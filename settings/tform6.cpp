@@ -28,6 +28,7 @@
 #include "localisation/settings_texts.hpp"
 #include "settings/config_ini.hpp"
 #include "settings/format_preview.hpp"
+#include "platform/working_folder.hpp"
 
 namespace numelio::settings {
 
@@ -83,10 +84,10 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent) {
 
     // Language by the simple rule of LC.INI, then the controls from CONFIG.INI.
     const localisation::LcIni lc =
-        localisation::readLcIni(QDir::current().filePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
+        localisation::readLcIni(platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
     PTraduzir(q(localisation::languageCode(localisation::simpleRuleLanguage(lc))));
 
-    const WindowSettingsRead result = loadWindowSettings(CaminhoConfigIni(QDir::current()));
+    const WindowSettingsRead result = loadWindowSettings(CaminhoConfigIni(platform::workingFolder()));
     readError_ = result.status.error;
     applyState(result.state);
     Exemplo();
@@ -505,7 +506,7 @@ void TForm6::chooseFolderClick() {
 }
 
 void TForm6::Button6_SalvarClick() {
-    const platform::FileStatus status = saveWindowSettings(CaminhoConfigIni(QDir::current()), state());
+    const platform::FileStatus status = saveWindowSettings(CaminhoConfigIni(platform::workingFolder()), state());
     if (!status.ok()) {
         QMessageBox::critical(this, windowTitle(), status.error);
         return;

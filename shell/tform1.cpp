@@ -46,6 +46,7 @@
 #include "shell/tform2.hpp"
 #include "shell/tform3.hpp"
 #include "shell/web_site.hpp"
+#include "platform/working_folder.hpp"
 
 namespace numelio::shell {
 
@@ -515,7 +516,7 @@ void TForm1::reportSettingsError(const platform::FileStatus& status) {
 
 void TForm1::PTraduz_LC_INI() {
     lcIni_ = localisation::readLcIni(
-        QDir::current().filePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
+        platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
     const localisation::LanguageChoice escolha = localisation::validateLcIni(lcIni_);
     IdiomaPendente = escolha.idiomaPendente;
     PTraduzir(QString::fromLatin1(localisation::languageCode(escolha.language)));
@@ -612,7 +613,7 @@ void TForm1::MemoriaDeCalcCarregar() {
     const QString pergunta = calc_->textos().TxtLimiteCalcAnt;
     progressShow();
     const calculator::CargaMemoria carga = calculator::MemoriaDeCalcCarregar(
-        calculator::CaminhoMemoriaTxt(QDir::current()), settings::Configuracao().LimparCalcAnt,
+        calculator::CaminhoMemoriaTxt(platform::workingFolder()), settings::Configuracao().LimparCalcAnt,
         calc_->historicoAntesDaCarga(),
         [this, &pergunta] {
             return QMessageBox::question(this, windowTitle(), pergunta, QMessageBox::Yes | QMessageBox::No) ==
@@ -634,7 +635,7 @@ void TForm1::MemoriaDeCalcDescarregar() {
     progressShow();
     const calculator::History& historico = calc_->historico();
     const calculator::DescargaMemoria descarga = calculator::MemoriaDeCalcDescarregar(
-        calculator::CaminhoMemoriaTxt(QDir::current()), config, ExecutouModoSilencioso, antes,
+        calculator::CaminhoMemoriaTxt(platform::workingFolder()), config, ExecutouModoSilencioso, antes,
         {historico.QtdCalcAnt(), historico.linhas()}, [this](int posicao) { progressSet(posicao); });
     // Closing before the load saved the stored history with this run's
     // entries: the box takes what was written, so that a second close writes

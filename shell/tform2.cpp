@@ -8,6 +8,7 @@
 
 #include "localisation/lc_ini.hpp"
 #include "shell/clickable_label.hpp"
+#include "platform/working_folder.hpp"
 
 namespace numelio::shell {
 
@@ -53,7 +54,7 @@ TForm2::TForm2(QWidget* parent)
         move(s->availableGeometry().center() - rect().center());
 
     const localisation::LcIni lcIni =
-        localisation::readLcIni(QDir::current().filePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
+        localisation::readLcIni(platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
     PTraduzir(QString::fromLatin1(localisation::languageCode(localisation::simpleRuleLanguage(lcIni))));
 }
 

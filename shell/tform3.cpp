@@ -10,6 +10,7 @@
 
 #include "localisation/lc_ini.hpp"
 #include "shell/clickable_label.hpp"
+#include "platform/working_folder.hpp"
 
 namespace numelio::shell {
 
@@ -107,7 +108,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
     }
 
     const localisation::LcIni lcIni =
-        localisation::readLcIni(QDir::current().filePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
+        localisation::readLcIni(platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
     PTraduzir(QString::fromLatin1(localisation::languageCode(localisation::simpleRuleLanguage(lcIni))));
 }
 
