@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <limits>
+#include <new>
 
 #include "calculator/history_core.hpp"
 #include "platform/file_names.hpp"
@@ -124,16 +125,27 @@ ConteudoMemoria DecidirCargaMemoria(bool existe, const QStringList& linhasArquiv
 CargaMemoria MemoriaDeCalcCarregar(const QString& caminho, qint32 limparCalcAnt, HistoricoAntesDaCarga& antes,
                                    const PerguntaLimite& perguntar, const PosicaoProgresso& progresso) {
     CargaMemoria carga;
-    const bool existe = !antes.limpoAntesDaCarga() && QFileInfo::exists(caminho);
-    QStringList linhas;
-    if (existe) {
-        carga.status = platform::readLines(caminho, linhas);
-        if (!carga.status.ok()) {
-            antes.concluir(true);
-            return carga;
+    try {
+        const bool existe = !antes.limpoAntesDaCarga() && QFileInfo::exists(caminho);
+        QStringList linhas;
+        if (existe) {
+            carga.status = platform::readLines(caminho, linhas);
+            if (!carga.status.ok()) {
+                antes.concluir(true);
+                return carga;
+            }
         }
+        carga.historico = DecidirCargaMemoria(existe, linhas, limparCalcAnt, antes, perguntar, progresso);
+    } catch (const std::bad_alloc&) {
+        // Read, but not joined to this run's entries: as failed as a file that
+        // could not be read, so the close does not write over it.
+        carga = CargaMemoria{};
+        carga.status = platform::FileStatus::failure(
+            QStringLiteral("\"%1\": there is not enough memory to load this history; the file was left as it is")
+                .arg(caminho));
+        antes.concluir(true);
+        return carga;
     }
-    carga.historico = DecidirCargaMemoria(existe, linhas, limparCalcAnt, antes, perguntar, progresso);
     antes.concluir(false);
     return carga;
 }

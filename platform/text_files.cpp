@@ -10,6 +10,14 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <sys/stat.h>
@@ -20,10 +28,33 @@ namespace numelio::platform {
 
 namespace {
 
-const char* const Windows1252 = "windows-1252";
+// Windows-1252's bytes 0x80 to 0x9F. The five unassigned bytes (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) stand for the C1 control of the same number, so that every
+// byte reads and writes back unchanged.
+constexpr char16_t High1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString unavailable1252() {
-    return QStringLiteral("This build of Qt cannot convert Windows-1252 text.");
+constexpr char Substitute1252 = 0x1A;
+
+// The byte of `c`, or -1 when Windows-1252 has none.
+inline int byteOf1252(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
+    for (int i = 0; i < 32; ++i)
+        if (High1252[i] == c) return 0x80 + i;
+    return -1;
+}
+
+inline bool isSurrogatePair(QStringView text, qsizetype i) {
+    return QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() &&
+           QChar::isLowSurrogate(text[i + 1].unicode());
+}
+
+QString notEnoughMemory(const QString& path, bool reading) {
+    return QStringLiteral("\"%1\": %2").arg(
+        path, reading ? QStringLiteral("there is not enough memory to read this file; it was left as it is")
+                      : QStringLiteral("there is not enough memory to write this file; it was left as it was"));
 }
 
 // Lines of decoded text, split as splitLines splits bytes.
@@ -58,19 +89,6 @@ FileStatus readWholeFile(const QString& path, QByteArray& bytes) {
         return FileStatus::failure(describe(path, file.errorString()));
     }
     return FileStatus::success();
-}
-
-// Writes every byte or reports why not. A short count without an error means
-// the device stopped part way (a full disk, a file size limit); the next call
-// then fails with the system's reason, which becomes the message.
-bool writeAll(QFileDevice& file, QByteArrayView bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return false;
-        done += qsizetype(n);
-    }
-    return true;
 }
 
 // Makes the written bytes durable before the new file takes the old one's
@@ -159,25 +177,98 @@ QList<QByteArray> splitLines(QByteArrayView bytes) {
     return lines;
 }
 
-QString decode1252(QByteArrayView bytes, bool* ok) {
-    QStringDecoder decoder(Windows1252);
-    if (!decoder.isValid()) {
-        if (ok) *ok = false;
-        return QString::fromLatin1(bytes);
+void decode1252Into(QByteArrayView bytes, char16_t* out) {
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen plain ASCII bytes at a time: widened as they are.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(v) != 0) {
+            for (qsizetype k = i; k < i + 16; ++k) {
+                const unsigned char b = in[k];
+                out[k] = b >= 0x80 && b < 0xA0 ? High1252[b - 0x80] : char16_t(b);
+            }
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
     }
-    QString text = decoder.decode(bytes);
-    if (ok) *ok = !decoder.hasError();
+#endif
+    for (; i < n; ++i) {
+        const unsigned char b = in[i];
+        out[i] = b >= 0x80 && b < 0xA0 ? High1252[b - 0x80] : char16_t(b);
+    }
+}
+
+qsizetype encode1252Into(QStringView text, char* out) {
+    const char16_t* in = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype failure = -1;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight ASCII characters at a time: narrowed as they are.
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) != 0xFFFF) {
+            for (qsizetype k = i; k < i + 8; ++k) {
+                const int b = byteOf1252(in[k]);
+                if (b < 0 && failure < 0) failure = k;
+                out[k] = b < 0 ? Substitute1252 : char(b);
+            }
+            continue;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < n; ++i) {
+        const int b = byteOf1252(in[i]);
+        if (b < 0 && failure < 0) failure = i;
+        out[i] = b < 0 ? Substitute1252 : char(b);
+    }
+    return failure;
+}
+
+qsizetype first1252Failure(QStringView text) {
+    const char16_t* in = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) == 0xFFFF) continue;
+        for (qsizetype k = i; k < i + 8; ++k)
+            if (byteOf1252(in[k]) < 0) return k;
+    }
+#endif
+    for (; i < n; ++i)
+        if (byteOf1252(in[i]) < 0) return i;
+    return -1;
+}
+
+QString decode1252(QByteArrayView bytes, bool* ok) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    decode1252Into(bytes, reinterpret_cast<char16_t*>(text.data()));
+    if (ok) *ok = true;
     return text;
 }
 
 QByteArray encode1252(QStringView text, bool* ok) {
-    QStringEncoder encoder(Windows1252);
-    if (!encoder.isValid()) {
-        if (ok) *ok = false;
-        return text.toLatin1();
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    const qsizetype failure = encode1252Into(text, bytes.data());
+    if (ok) *ok = failure < 0;
+    if (failure < 0) return bytes;
+    // A surrogate pair is one character: one substitute byte.
+    qsizetype to = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        bytes[to++] = bytes[i];
+        if (isSurrogatePair(text, i)) ++i;
     }
-    QByteArray bytes = encoder.encode(text);
-    if (ok) *ok = !encoder.hasError();
+    bytes.truncate(to);
     return bytes;
 }
 
@@ -204,25 +295,135 @@ FileStatus readRawLines(const QString& path, QList<QByteArray>& lines) {
     return FileStatus::success();
 }
 
-QStringList decodeLines(QByteArrayView bytes, bool* ok) {
-    if (bytes.startsWith(Utf8ByteOrderMark)) bytes = bytes.sliced(Utf8ByteOrderMark.size());
-    // One conversion for the whole file; CR and LF are the same bytes in
-    // Windows-1252, so splitting the decoded text splits at the same places.
-    bool decoded = true;
-    const QString text = decode1252(bytes, &decoded);
-    if (ok) *ok = decoded;
-    if (!decoded) return {};
-    return splitAtLineEnds<QString, QStringList>(text);
+void LineDecoder::append(QByteArrayView bytes) {
+    if (bytes.isEmpty()) return;
+    const qsizetype old = line_.size();
+    const qsizetype size = old + bytes.size();
+    // A long line grows by half again, so that one built of many pieces is
+    // not copied once per piece.
+    if (line_.capacity() < size) line_.reserve(old == 0 ? size : std::max(size, old + old / 2));
+    line_.resize(size);
+    decode1252Into(bytes, reinterpret_cast<char16_t*>(line_.data()) + old);
 }
 
-FileStatus readLines(const QString& path, QStringList& lines) {
+void LineDecoder::takeLine() {
+    if (line_.capacity() - line_.size() > line_.size() / 8 + 64) line_.squeeze();
+    take_(context_, std::move(line_));
+    line_ = QString();
+    lineOpen_ = false;
+}
+
+void LineDecoder::feed(QByteArrayView piece) {
+    if (!started_) {
+        // A byte order mark may arrive split over pieces: its bytes are held
+        // until they are known to be one.
+        while (startBytes_ < Utf8ByteOrderMark.size() && !piece.isEmpty() &&
+               piece.front() == Utf8ByteOrderMark[startBytes_]) {
+            ++startBytes_;
+            piece = piece.sliced(1);
+        }
+        if (startBytes_ == Utf8ByteOrderMark.size()) {
+            started_ = true;
+        } else if (piece.isEmpty()) {
+            return;  // all bytes so far could still be a byte order mark
+        } else {
+            started_ = true;
+            const qsizetype held = startBytes_;
+            startBytes_ = 0;
+            if (held > 0) feed(Utf8ByteOrderMark.first(held));
+        }
+    }
+    const char* p = piece.data();
+    const qsizetype n = piece.size();
+    qsizetype start = 0;
+    if (afterCr_ && n > 0) {
+        afterCr_ = false;
+        if (p[0] == '\n') start = 1;  // the LF of a CR LF split between pieces
+    }
+    // The next CR and the next LF are each searched once over the piece, so
+    // that a file with one kind of line end costs one pass for the other.
+    qsizetype nextCr = -2, nextLf = -2;
+    while (start < n) {
+        if (nextCr != -1 && nextCr < start) {
+            const void* f = std::memchr(p + start, '\r', std::size_t(n - start));
+            nextCr = f ? static_cast<const char*>(f) - p : -1;
+        }
+        if (nextLf != -1 && nextLf < start) {
+            const void* f = std::memchr(p + start, '\n', std::size_t(n - start));
+            nextLf = f ? static_cast<const char*>(f) - p : -1;
+        }
+        qsizetype end = nextCr < 0 ? nextLf : nextLf < 0 ? nextCr : std::min(nextCr, nextLf);
+        if (end < 0) {
+            append(piece.sliced(start));
+            lineOpen_ = true;
+            return;
+        }
+        if (line_.isEmpty()) {
+            // The usual case: the whole line is in this piece.
+            line_ = QString(end - start, Qt::Uninitialized);
+            decode1252Into(piece.sliced(start, end - start), reinterpret_cast<char16_t*>(line_.data()));
+        } else {
+            append(piece.sliced(start, end - start));
+        }
+        takeLine();
+        start = end + 1;
+        if (p[end] == '\r') {
+            if (start == n)
+                afterCr_ = true;
+            else if (p[start] == '\n')
+                ++start;
+        }
+    }
+}
+
+void LineDecoder::finish() {
+    if (!started_ && startBytes_ > 0 && startBytes_ < Utf8ByteOrderMark.size()) {
+        // The start of a byte order mark, and then nothing: ordinary bytes.
+        const qsizetype held = startBytes_;
+        startBytes_ = 0;
+        started_ = true;
+        feed(Utf8ByteOrderMark.first(held));
+    }
+    if (lineOpen_) takeLine();
+}
+
+namespace {
+
+void appendLine(void* lines, QString&& line) { static_cast<QStringList*>(lines)->append(std::move(line)); }
+
+}  // namespace
+
+QStringList decodeLines(QByteArrayView bytes, bool* ok) {
+    QStringList lines;
+    LineDecoder decoder(appendLine, &lines);
+    decoder.feed(bytes);
+    decoder.finish();
+    if (ok) *ok = true;
+    return lines;
+}
+
+FileStatus readLines(const QString& path, QStringList& lines, qsizetype pieceSize) {
     lines.clear();
-    QByteArray bytes;
-    const FileStatus status = readWholeFile(path, bytes);
-    if (!status.ok()) return status;
-    bool ok = true;
-    lines = decodeLines(bytes, &ok);
-    if (!ok) return FileStatus::failure(describe(path, unavailable1252()));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return FileStatus::failure(describe(path, file.errorString()));
+    try {
+        QByteArray piece(std::max<qsizetype>(pieceSize, 1), Qt::Uninitialized);
+        LineDecoder decoder(appendLine, &lines);
+        for (;;) {
+            const qint64 n = file.read(piece.data(), piece.size());
+            if (n < 0) {
+                lines.clear();
+                return FileStatus::failure(describe(path, file.errorString()));
+            }
+            if (n == 0) break;
+            decoder.feed(QByteArrayView(piece.constData(), qsizetype(n)));
+        }
+        decoder.finish();
+    } catch (const std::bad_alloc&) {
+        lines = QStringList();
+        return FileStatus::failure(notEnoughMemory(path, true));
+    }
     return FileStatus::success();
 }
 
@@ -238,35 +439,122 @@ QByteArray joinLines(const QList<QByteArray>& lines) {
     return bytes;
 }
 
-FileStatus encodeLines(const QStringList& lines, QByteArray& bytes) {
-    bytes.clear();
-    qsizetype size = 0;
-    for (const QString& line : lines) size += line.size() + 2;
-    QString text;
-    text.reserve(size);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (line.contains(u'\r') || line.contains(u'\n'))
-            return FileStatus::failure(QStringLiteral("Line %1 holds a line break.").arg(i + 1));
-        text.append(line);
-        text.append(QStringLiteral("\r\n"));
+namespace {
+
+enum class LineFault { None, LineBreak, NoByte };
+
+// What keeps `line` from being written as one line of Windows-1252 text: the
+// first CR or LF, or the first character without a byte. One pass; plain
+// ASCII without controls is passed sixteen bytes at a time.
+LineFault lineFault(QStringView line) {
+    const char16_t* in = line.utf16();
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    auto check = [](char16_t c) {
+        if (c == u'\r' || c == u'\n') return LineFault::LineBreak;
+        return byteOf1252(c) < 0 ? LineFault::NoByte : LineFault::None;
+    };
+#ifdef __SSE2__
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    const __m128i belowSpace = _mm_set1_epi16(0x1F);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i plain = _mm_and_si128(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128()),
+                                            _mm_cmpgt_epi16(v, belowSpace));
+        if (_mm_movemask_epi8(plain) == 0xFFFF) continue;
+        for (qsizetype k = i; k < i + 8; ++k)
+            if (const LineFault f = check(in[k]); f != LineFault::None) return f;
     }
-    bool ok = true;
-    bytes = encode1252(text, &ok);
-    if (ok) return FileStatus::success();
-    bytes.clear();
-    // Name the first line that cannot be stored.
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        bool lineOk = true;
-        encode1252(lines[i], &lineOk);
-        if (!lineOk)
-            return FileStatus::failure(
-                QStringLiteral("Line %1 holds a character that Windows-1252 text cannot store.").arg(i + 1));
-    }
-    return FileStatus::failure(unavailable1252());
+#endif
+    for (; i < n; ++i)
+        if (const LineFault f = check(in[i]); f != LineFault::None) return f;
+    return LineFault::None;
 }
 
-FileStatus writeBytes(const QString& path, const QByteArray& bytes) {
+}  // namespace
+
+FileStatus checkLines(const QStringList& lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        switch (lineFault(lines[i])) {
+        case LineFault::None:
+            break;
+        case LineFault::LineBreak:
+            return FileStatus::failure(QStringLiteral("Line %1 holds a line break.").arg(i + 1));
+        case LineFault::NoByte:
+            return FileStatus::failure(
+                QStringLiteral("Line %1 holds a character that Windows-1252 text cannot store.").arg(i + 1));
+        }
+    }
+    return FileStatus::success();
+}
+
+FileStatus encodeLines(const QStringList& lines, QByteArray& bytes) {
+    bytes.clear();
+    FileStatus status = checkLines(lines);
+    if (!status.ok()) return status;
+    qsizetype size = 0;
+    for (const QString& line : lines) size += line.size() + 2;
+    bytes.resize(size);
+    char* out = bytes.data();
+    for (const QString& line : lines) {
+        encode1252Into(line, out);
+        out += line.size();
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    return FileStatus::success();
+}
+
+namespace {
+
+// Writes every byte or reports why not. A short count without an error means
+// the device stopped part way (a full disk, a file size limit); the next call
+// then fails with the system's reason, which becomes the message.
+bool writeAll(QIODevice& file, QByteArrayView bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return false;
+        done += qsizetype(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeLinesTo(QIODevice& device, const QStringList& lines, qsizetype pieceSize) {
+    pieceSize = std::max<qsizetype>(pieceSize, 1);
+    QByteArray piece(pieceSize, Qt::Uninitialized);
+    qsizetype used = 0;
+    auto flush = [&] {
+        const bool ok = writeAll(device, QByteArrayView(piece.constData(), used));
+        used = 0;
+        return ok;
+    };
+    for (const QString& line : lines) {
+        QStringView rest(line);
+        while (!rest.isEmpty()) {
+            if (used == pieceSize && !flush()) return false;
+            const qsizetype n = std::min(rest.size(), pieceSize - used);
+            encode1252Into(rest.first(n), piece.data() + used);
+            used += n;
+            rest = rest.sliced(n);
+        }
+        for (const char c : {'\r', '\n'}) {
+            if (used == pieceSize && !flush()) return false;
+            piece[used++] = c;
+        }
+    }
+    return used == 0 || flush();
+}
+
+namespace {
+
+// Replaces the file's content with what `write` puts into it (QSaveFile),
+// first removing the temporary files an earlier, killed write of the same
+// file left behind. `write` returns false when the device refused a write.
+template <typename Write>
+FileStatus replaceFile(const QString& path, const Write& write) {
     removeStaleTemporaries(path);
     QSaveFile file(path);
     // A folder that takes no new file but holds a writable file: write in place.
@@ -285,7 +573,15 @@ FileStatus writeBytes(const QString& path, const QByteArray& bytes) {
     }
     const bool inPlace = writesInPlace(file, path);
     QString cause;
-    if (!writeAll(file, bytes) || !file.flush())
+    bool written = false;
+    try {
+        written = write(file);
+    } catch (const std::bad_alloc&) {
+        cause = QStringLiteral("there is not enough memory to write this file");
+    }
+    if (!cause.isEmpty())
+        ;
+    else if (!written || !file.flush())
         cause = failedWriteCause(file);
     else
         syncToDisk(file, cause);
@@ -305,11 +601,18 @@ FileStatus writeBytes(const QString& path, const QByteArray& bytes) {
     return FileStatus::success();
 }
 
-FileStatus writeLines(const QString& path, const QStringList& lines) {
-    QByteArray bytes;
-    FileStatus status = encodeLines(lines, bytes);
+}  // namespace
+
+FileStatus writeBytes(const QString& path, const QByteArray& bytes) {
+    return replaceFile(path, [&](QIODevice& file) { return writeAll(file, bytes); });
+}
+
+FileStatus writeLines(const QString& path, const QStringList& lines, qsizetype pieceSize) {
+    // Checked whole before anything is written: a file written in place must
+    // not be cut short by a line found unwritable half way.
+    const FileStatus status = checkLines(lines);
     if (!status.ok()) return FileStatus::failure(describe(path, status.error));
-    return writeBytes(path, bytes);
+    return replaceFile(path, [&](QIODevice& file) { return writeLinesTo(file, lines, pieceSize); });
 }
 
 }  // namespace numelio::platform

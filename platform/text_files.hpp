@@ -29,6 +29,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,28 +54,75 @@ inline constexpr QByteArrayView Utf8ByteOrderMark{"\xEF\xBB\xBF", 3};
 // Splits bytes into lines at CR LF, CR or LF (line ends removed).
 QList<QByteArray> splitLines(QByteArrayView bytes);
 
-// Windows-1252 conversions (Qt's ICU-backed converter). `*ok` turns false when
-// a character has no Windows-1252 byte (it is then written as 0x1A) or when
-// the Qt build offers no Windows-1252 converter at all.
+// Windows-1252 conversions. Windows-1252 is a single-byte code: bytes 0x00 to
+// 0x7F and 0xA0 to 0xFF are the characters of the same number, and 0x80 to
+// 0x9F a table of 32 (its five unassigned bytes stand for the C1 controls of
+// the same number, as Qt's own converter reads them). Numelio converts with
+// that table itself rather than through QStringDecoder/QStringEncoder: Qt's
+// ICU-backed converter silently gives nothing for texts of 2^29 bytes or 2^30
+// characters and more, and one table pass is several times faster. Every size
+// here is 64-bit; the whole-text forms need only the memory of their result.
+//
+// `*ok` turns false when a character has no Windows-1252 byte; it is then
+// written as 0x1A (a surrogate pair as one 0x1A). Decoding always succeeds.
 QString decode1252(QByteArrayView bytes, bool* ok = nullptr);
 QByteArray encode1252(QStringView text, bool* ok = nullptr);
+
+// The conversions on spans, for callers that convert piece by piece.
+// decode1252Into writes bytes.size() characters to `out`. encode1252Into
+// writes one byte per character of `text` to `out` and returns the index of
+// the first character without a Windows-1252 byte (written as 0x1A; the rest
+// is written all the same), or -1 when there is none. first1252Failure only
+// looks for that character.
+void decode1252Into(QByteArrayView bytes, char16_t* out);
+qsizetype encode1252Into(QStringView text, char* out);
+qsizetype first1252Failure(QStringView text);
 
 // The system's local 8-bit encoding (the ANSI code page on Windows, UTF-8 on
 // the usual Linux set-up), for texts that other programs of the system read.
 QString decodeLocal8Bit(QByteArrayView bytes);
 QByteArray encodeLocal8Bit(QStringView text, bool* ok = nullptr);
 
+// Files are read and written in pieces of this many bytes, so that no
+// conversion ever holds more than one piece besides the lines themselves.
+inline constexpr qsizetype FilePieceSize = qsizetype(1) << 20;
+
+// Turns Windows-1252 bytes, given in pieces of any size, into lines: a UTF-8
+// byte order mark at the very start is skipped, lines end at CR LF, CR or LF
+// (a CR LF split between two pieces is still one line end), and a line end at
+// the very end adds no empty line. Each line goes to `take` when complete.
+class LineDecoder {
+public:
+    using Take = void (*)(void* context, QString&& line);
+    LineDecoder(Take take, void* context) : take_(take), context_(context) {}
+    void feed(QByteArrayView piece);
+    void finish();  // the last line, when the bytes did not end with a line end
+
+private:
+    void append(QByteArrayView bytes);
+    void takeLine();
+    Take take_;
+    void* context_;
+    QString line_;
+    bool lineOpen_ = false;     // bytes came after the last line end
+    bool afterCr_ = false;      // the last byte fed was a CR
+    qsizetype startBytes_ = 0;  // bytes of a byte order mark seen so far at the start
+    bool started_ = false;      // past the place of a byte order mark
+};
+
 // Whole file as raw lines. Fails when the file cannot be opened or read
 // (a missing file is a failure too: callers test existence first where a
 // missing file has a meaning of its own).
 FileStatus readRawLines(const QString& path, QList<QByteArray>& lines);
 
-// Whole Windows-1252 file as lines.
-FileStatus readLines(const QString& path, QStringList& lines);
+// Whole Windows-1252 file as lines, read in pieces of `pieceSize` bytes. Fails
+// with a message, leaving `lines` empty, when the file cannot be read or the
+// lines do not fit in memory.
+FileStatus readLines(const QString& path, QStringList& lines, qsizetype pieceSize = FilePieceSize);
 
 // The lines readLines gives for a file holding `bytes` (byte order mark
-// skipped, Windows-1252 decoded, split at any line end). Empty when this Qt
-// build has no Windows-1252 converter and `ok` is then false.
+// skipped, Windows-1252 decoded, split at any line end). `ok` is always true
+// (kept for callers written when a converter could be missing).
 QStringList decodeLines(QByteArrayView bytes, bool* ok = nullptr);
 
 // Joins raw lines, each followed by CR LF.
@@ -83,6 +131,16 @@ QByteArray joinLines(const QList<QByteArray>& lines);
 // Encodes lines as Windows-1252, each followed by CR LF. Fails, naming the
 // line, when a line holds CR or LF or a character Windows-1252 cannot hold.
 FileStatus encodeLines(const QStringList& lines, QByteArray& bytes);
+
+// The check encodeLines and writeLines make before writing anything: a
+// failure naming the first line that holds a line break or a character
+// Windows-1252 cannot hold.
+FileStatus checkLines(const QStringList& lines);
+
+// Writes checked lines (see checkLines) to `device` as Windows-1252 with CR LF,
+// converting `pieceSize` bytes at a time. False when the device refused a write
+// (its errorString() says why).
+bool writeLinesTo(QIODevice& device, const QStringList& lines, qsizetype pieceSize = FilePieceSize);
 
 // Replaces the file's content with `bytes` (QSaveFile), first removing the
 // temporary files an earlier, killed write of the same file left behind.
@@ -102,7 +160,9 @@ bool isStaleTemporaryName(const QString& candidate, const QString& fileName);
 int removeStaleTemporaries(const QString& path, int minimumAgeSeconds = 60);
 
 // Replaces the file's content with `lines`, Windows-1252 with CR LF after each
-// line. Nothing is written when a line cannot be encoded.
-FileStatus writeLines(const QString& path, const QStringList& lines);
+// line, converted and written piece by piece (no copy of the whole file is
+// made in memory). Nothing is written when a line cannot be encoded; running
+// out of memory fails the write and keeps the old file.
+FileStatus writeLines(const QString& path, const QStringList& lines, qsizetype pieceSize = FilePieceSize);
 
 }  // namespace numelio::platform
