@@ -67,9 +67,14 @@ Cache& cache() {
     return instance;
 }
 
+thread_local std::int64_t outstanding = 0;
+
 }  // namespace
 
+std::int64_t outstanding_bytes() noexcept { return outstanding; }
+
 void* acquire(std::size_t bytes) {
+    outstanding += std::int64_t(bytes);
     if (!NUMELIO_BLOCK_CACHE || bytes < kCachedBlockBytes || cache_destroyed) return newBlock(bytes);
     const std::size_t wanted = size_class(bytes);
     Cache& c = cache();
@@ -85,6 +90,7 @@ void* acquire(std::size_t bytes) {
 }
 
 void release(void* block, std::size_t bytes) noexcept {
+    outstanding -= std::int64_t(bytes);
     if (!NUMELIO_BLOCK_CACHE || bytes < kCachedBlockBytes || cache_destroyed) return deleteBlock(block);
     const std::size_t size = size_class(bytes);
     Cache& c = cache();

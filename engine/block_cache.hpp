@@ -24,6 +24,10 @@ namespace block_cache {
 void* acquire(std::size_t bytes);
 // Gives back a block obtained from acquire with the same `bytes`.
 void release(void* block, std::size_t bytes) noexcept;
+
+// Bytes acquired and not yet released by the calling thread (a check that a
+// cancelled or failed call left nothing behind).
+std::int64_t outstanding_bytes() noexcept;
 }  // namespace block_cache
 
 // Allocator of std::vector that goes through the block cache.

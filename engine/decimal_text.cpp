@@ -1,5 +1,7 @@
 #include "engine/decimal_text.hpp"
 
+#include "engine/cancellation.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -60,11 +62,15 @@ inline void write_nine(char* p, Limb v) {
     std::memcpy(p + 1, &x, 8);
 }
 
+// The conversions pass a checkpoint of the engine's Control every 2^16 limbs.
+constexpr std::size_t kCheckpointLimbs = (std::size_t(1) << 16) - 1;
+
 // Natural of the digits `high` followed by the digits `low`, without joining them.
 Natural natural_from_parts(std::string_view high, std::string_view low) {
     const std::size_t total = high.size() + low.size();
     LimbVector limbs((total + kLimbDigits - 1) / kLimbDigits);
     for (std::size_t k = 0; k < limbs.size(); ++k) {
+        if ((k & kCheckpointLimbs) == kCheckpointLimbs) checkpoint(kCheckpointLimbs + 1);
         const std::size_t end = total - k * kLimbDigits;
         const std::size_t start = end > kLimbDigits ? end - kLimbDigits : 0;
         if (start >= high.size()) {
@@ -106,7 +112,9 @@ void write_digit_range(char* p, const Natural& n, std::uint64_t total, std::uint
     // Seen as n.size() full limbs, the number has `lead` leading zeros.
     const std::uint64_t lead = std::uint64_t(n.size()) * kLimbDigits - total;
     char buffer[kLimbDigits];
-    for (std::uint64_t e = begin + lead; e < end + lead;) {
+    std::size_t written = 0;
+    for (std::uint64_t e = begin + lead; e < end + lead; ++written) {
+        if ((written & kCheckpointLimbs) == kCheckpointLimbs) checkpoint(kCheckpointLimbs + 1);
         const Limb limb = n.limbs[n.size() - 1 - std::size_t(e / kLimbDigits)];
         const std::size_t offset = std::size_t(e % kLimbDigits);
         const std::size_t take = std::size_t(std::min<std::uint64_t>(kLimbDigits - offset, end + lead - e));

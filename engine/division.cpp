@@ -1,5 +1,7 @@
 #include "engine/division.hpp"
 
+#include "engine/cancellation.hpp"
+
 #include <algorithm>
 #include <cassert>
 #include <optional>
@@ -21,12 +23,17 @@ constexpr std::size_t kReciprocalBase = 40;
 // Its division must go to algorithm D, not back here.
 static_assert((kReciprocalBase + 1) * kReciprocalBase < kNewtonDivisionWork, "the base case must not recurse");
 
+// The long loops pass a checkpoint of the engine's Control about every 2^16
+// limbs of work.
+constexpr std::size_t kCheckpointLimbs = (std::size_t(1) << 16) - 1;
+
 // Divisor of one limb: one pass from the top, remainder carried in 64 bits.
 void divide_by_one_limb(const Natural& a, Limb d, Natural* q, Natural* r) {
     Natural quotient;
     if (q != nullptr) quotient.limbs.resize(a.size());
     std::uint64_t rem = 0;
     for (std::size_t i = a.size(); i-- > 0;) {
+        if ((i & kCheckpointLimbs) == 0) checkpoint(kCheckpointLimbs + 1);
         std::uint64_t t = rem * kLimbBase64 + a.limbs[i];  // < d * 10^9 <= 10^18
         std::uint64_t digit = t / d;
         rem = t - digit * d;
@@ -46,6 +53,7 @@ void divide_by_two_limbs(const Natural& a, std::uint64_t d, Natural* q, Natural*
     if (q != nullptr) quotient.limbs.resize(a.size());
     std::uint64_t rem = 0;
     for (std::size_t i = a.size(); i-- > 0;) {
+        if ((i & kCheckpointLimbs) == 0) checkpoint(kCheckpointLimbs + 1);
         u128 t = u128(rem) * kLimbBase64 + a.limbs[i];  // < d * 10^9
         std::uint64_t digit = std::uint64_t(t / d);     // < 10^9
         rem = std::uint64_t(t - u128(digit) * d);
@@ -78,7 +86,13 @@ void divide_schoolbook(const Natural& a, const Natural& b, Natural* q, Natural* 
     const std::uint64_t vnext = v[n - 2];
 
     LimbVector quotient(m + 1);
+    std::size_t work = 0;
     for (std::size_t j = m + 1; j-- > 0;) {
+        work += n;
+        if (work > kCheckpointLimbs) {
+            checkpoint(work);
+            work = 0;
+        }
         std::uint64_t top = std::uint64_t(u[j + n]) * kLimbBase64 + u[j + n - 1];
         std::uint64_t qhat = top / vtop;
         std::uint64_t rhat = top - qhat * vtop;
@@ -182,6 +196,7 @@ Natural approximate_reciprocal(const Natural& a) {
     }
     const std::size_t l = (n - 1) / 2, h = n - l;
     Natural x_high = approximate_reciprocal(high_limbs(a, l));
+    checkpoint();  // one Newton step per level
     Natural t_low;  // B^(n+h) - T once the loop below is done
     Natural u;
     if (n < transform_threshold()) {
@@ -350,6 +365,7 @@ void divide_newton(const Natural& a_in, const Natural& b_in, Natural* q_out, Nat
         std::size_t position = qn;
         std::size_t size = qn - (k - 1) * in;
         while (position > 0) {
+            checkpoint();  // one quotient block per pass
             position -= size;
             Natural x = shift_limbs_up(r, size);
             add_in_place(x, Natural::from_limbs(LimbVector(a.limbs.begin() + std::ptrdiff_t(position),

@@ -1,5 +1,7 @@
 #include "engine/multiply.hpp"
 
+#include "engine/cancellation.hpp"
+
 #include <algorithm>
 #include <vector>
 
@@ -16,6 +18,8 @@ void mul_schoolbook(Limb* r, const Limb* a, std::size_t na, const Limb* b, std::
     kernels::u128 acc = 0;
     const std::size_t columns = na + nb - 1;
     for (std::size_t k = 0; k < columns; ++k) {
+        // A checkpoint of the engine's Control every 2^16 columns.
+        if ((k & 0xFFFF) == 0xFFFF) checkpoint(0x10000);
         const std::size_t i_low = k >= nb ? k - nb + 1 : 0;
         const std::size_t i_high = std::min(k, na - 1);
         std::uint64_t low = 0;  // partial sum: at most 16 products before folding
@@ -110,6 +114,7 @@ void mul(Limb* r, const Limb* a, std::size_t na, const Limb* b, std::size_t nb) 
     std::fill(r, r + na + nb, Limb(0));
     LimbVector partial(2 * nb);
     for (std::size_t at = 0; at < na; at += nb) {
+        if (at % (nb << 8) == 0) checkpoint(nb << 8);  // every 256 pieces
         const std::size_t len = std::min(nb, na - at);
         mul(partial.data(), a + at, len, b, nb);
         const std::size_t span = len + nb;

@@ -1,5 +1,7 @@
 #include "engine/ntt.hpp"
 
+#include "engine/cancellation.hpp"
+
 #include "engine/ntt_avx2.hpp"
 #include "engine/ntt_limbs.hpp"
 
@@ -139,6 +141,10 @@ Twiddles& twiddles(int field) {
 // Blocks up to this many coefficients (8 KiB) are transformed stage by stage;
 // larger ones split depth-first so that the quarters stay in cache.
 constexpr std::size_t kIterativeBlock = 1024;
+// Blocks of this many coefficients or up to four times more (a fraction of a
+// millisecond of work) end at a checkpoint of the engine's Control; a shorter
+// transform has one at its start.
+constexpr std::size_t kCheckpointBlock = std::size_t(1) << 16;
 // Measured by rebuilding with 512, 1024, 2048 and 4096 and timing products of
 // 1500, 11112 and 111112 limbs with both back ends (best of 40 or 7 runs): all
 // four stayed within 3% of one another, so the block only has to fit in L1.
@@ -213,6 +219,7 @@ inline void inverse_pairs_stage(u64* __restrict a, std::size_t n, const Field& f
 // Power-of-two forward transform, decimation in frequency (natural order in,
 // bit-reversed out). Inputs and outputs in [0, 2p).
 void forward2(u64* a, std::size_t n, const Field& f, const Twiddles& t) {
+    if (n >= kCheckpointBlock && n < 4 * kCheckpointBlock) checkpoint(n);
     if (n > kIterativeBlock) {
         const std::size_t q = n / 4;
         forward_pair(a, q, f, t);
@@ -228,6 +235,7 @@ void forward2(u64* a, std::size_t n, const Field& f, const Twiddles& t) {
 // Power-of-two inverse transform without the 1/n factor, decimation in time
 // (bit-reversed in, natural order out). Inputs in [0, 2p), outputs in [0, 4p).
 void inverse2(u64* a, std::size_t n, const Field& f, const Twiddles& t) {
+    if (n >= kCheckpointBlock && n < 4 * kCheckpointBlock) checkpoint(n);
     if (n > kIterativeBlock) {
         const std::size_t q = n / 4;
         for (int part = 0; part < 4; ++part) inverse2(a + part * q, q, f, t);
@@ -251,6 +259,7 @@ bool has_radix3(std::size_t n) { return !std::has_single_bit(n); }
 // stage splitting A(x) mod x^3M - 1 into its residues mod x^M - c^t, c the cube
 // root of unity W^M, each then twisted by W^tj and transformed with radix 2).
 void forward(u64* a, std::size_t n, int field) {
+    if (n < kCheckpointBlock) checkpoint(n);
     const Field f = kFields[field];
     const Twiddles& t = twiddles(field);
     if (!has_radix3(n)) return forward2(a, n, f, t);
@@ -272,6 +281,7 @@ void forward(u64* a, std::size_t n, int field) {
 
 // Inverse of `forward` without the 1/n factor; outputs in [0, 4p).
 void inverse(u64* a, std::size_t n, int field) {
+    if (n < kCheckpointBlock) checkpoint(n);
     const Field f = kFields[field];
     const Twiddles& t = twiddles(field);
     if (!has_radix3(n)) return inverse2(a, n, f, t);
@@ -363,6 +373,7 @@ bool use_vector(std::size_t n) {
 void vector_product(const std::uint32_t* const r[3], const Limb* a, std::size_t na, std::size_t n,
                     std::size_t coefficients, bool wrap, Limb* out, std::size_t out_len) {
     std::uint32_t* x[3];
+    checkpoint(0);
     for (int prime = 0; prime < 3; ++prime) {
         x[prime] = scratch32(prime, n);
         ntt32::transform(prime, a, na, n, x[prime]);
@@ -372,6 +383,7 @@ void vector_product(const std::uint32_t* const r[3], const Limb* a, std::size_t 
             ntt32::pointwise(prime, x[prime], r[prime], n);
         ntt32::inverse(prime, x[prime], n);
     }
+    checkpoint(n);
     ntt32::to_limbs(x[0], x[1], x[2], n, coefficients, wrap, out, out_len);
 }
 
@@ -380,6 +392,7 @@ void vector_product(const std::uint32_t* const r[3], const Limb* a, std::size_t 
 // formula x = x1 + p1 * ((x2 - x1) p1^-1 mod p2), then carried in base 10^9.
 void to_limbs(const u64* c1, const u64* c2, std::size_t n, std::size_t coefficients, bool wrap,
               Limb* out, std::size_t out_len) {
+    checkpoint(n);
     const Field f1 = kFields[0];
     const Field f2 = kFields[1];
     static const u64 p1_inverse = pow_mod(f1.p % f2.p, f2.p - 2, f2.p);

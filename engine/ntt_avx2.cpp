@@ -4,6 +4,7 @@
 #include <cassert>
 #include <vector>
 
+#include "engine/cancellation.hpp"
 #include "engine/ntt_limbs.hpp"
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -306,6 +307,9 @@ NUMELIO_AVX2 void inverse_first_three(u32* a, std::size_t n, const Constants& c,
 // Blocks up to this many residues (8 KiB) are transformed stage by stage; larger
 // ones split depth-first into quarters.
 constexpr std::size_t kIterativeBlock = 2048;
+// Blocks of this many residues or up to four times more end at a checkpoint of
+// the engine's Control; a shorter transform has one at its start.
+constexpr std::size_t kCheckpointBlock = std::size_t(1) << 16;
 // Measured by rebuilding with 512, 1024, 2048 and 4096 and timing products of
 // 1500, 11112 and 111112 limbs with both back ends (best of 40 or 7 runs): all
 // four stayed within 3% of one another, so the block only has to fit in L1.
@@ -313,6 +317,7 @@ constexpr std::size_t kIterativeBlock = 2048;
 // Power-of-two forward transform (n >= 16), natural order in, bit-reversed out,
 // residues in [0, 2p).
 NUMELIO_AVX2 void forward2(u32* a, std::size_t n, const Constants& c, const Twiddles& t) {
+    if (n >= kCheckpointBlock && n < 4 * kCheckpointBlock) checkpoint(n);
     if (n > kIterativeBlock) {
         forward_pair(a, n / 4, c, t);
         for (int part = 0; part < 4; ++part) forward2(a + part * (n / 4), n / 4, c, t);
@@ -331,6 +336,7 @@ NUMELIO_AVX2 void forward2(u32* a, std::size_t n, const Constants& c, const Twid
 // Power-of-two inverse transform (n >= 16) without 1/n, bit-reversed in, natural
 // order out; inputs in [0, 2p), outputs in [0, 4p).
 NUMELIO_AVX2 void inverse2(u32* a, std::size_t n, const Constants& c, const Twiddles& t) {
+    if (n >= kCheckpointBlock && n < 4 * kCheckpointBlock) checkpoint(n);
     if (n > kIterativeBlock) {
         for (int part = 0; part < 4; ++part) inverse2(a + part * (n / 4), n / 4, c, t);
         inverse_pair(a, n / 4, c, t);
@@ -352,6 +358,7 @@ NUMELIO_AVX2 inline V r3_load(const std::vector<u32>& table, std::size_t j, std:
 }
 
 NUMELIO_AVX2 void forward_avx2(int prime, u32* a, std::size_t n) {
+    if (n < kCheckpointBlock) checkpoint(n);
     const Field& f = kFields[prime];
     const Twiddles& t = twiddles(prime);
     const Constants c(f);
@@ -375,6 +382,7 @@ NUMELIO_AVX2 void forward_avx2(int prime, u32* a, std::size_t n) {
 }
 
 NUMELIO_AVX2 void inverse_avx2(int prime, u32* a, std::size_t n) {
+    if (n < kCheckpointBlock) checkpoint(n);
     const Field& f = kFields[prime];
     const Twiddles& t = twiddles(prime);
     const Constants c(f);

@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "engine/decimal_text.hpp"
+#include "engine/cancellation.hpp"
 #include "engine/division.hpp"
 #include "engine/multiply.hpp"
+#include "engine/ntt.hpp"
 #include "engine/square_root.hpp"
 
 namespace numelio::engine {
@@ -105,8 +107,24 @@ Decimal root_digits(const Decimal& a, std::uint64_t places) {
 
 }  // namespace
 
+namespace {
+
+// The work the installed Control expects (engine/cancellation.hpp), in its
+// units of about one per limb that a pass touches: the text read and written,
+// and for the products, quotients and roots the passes of their transforms.
+void expect_text(std::string_view a, std::string_view b = {}) {
+    expect_work((a.size() + b.size()) / 9 * 2);  // read, and a result of about that size written
+}
+
+void expect_products(std::size_t limbs, unsigned count) {
+    if (limbs >= transform_threshold()) expect_work(std::uint64_t(count) * 10 * ntt::good_length(limbs));
+}
+
+}  // namespace
+
 OpResult OpSomar(std::string_view sinalA, std::string_view valorA, std::string_view sinalB,
                  std::string_view valorB, unsigned casasD) {
+    expect_text(valorA, valorB);
     Signed sum = signed_sum(is_negative(sinalA), parse_magnitude(valorA), is_negative(sinalB),
                             parse_magnitude(valorB));
     return value(sum.negative, sum.magnitude, casasD);
@@ -114,6 +132,7 @@ OpResult OpSomar(std::string_view sinalA, std::string_view valorA, std::string_v
 
 OpResult OpSubtrair(std::string_view sinalA, std::string_view valorA, std::string_view sinalB,
                     std::string_view valorB, unsigned casasD) {
+    expect_text(valorA, valorB);
     Signed difference = signed_sum(is_negative(sinalA), parse_magnitude(valorA),
                                    !is_negative(sinalB), parse_magnitude(valorB));
     return value(difference.negative, difference.magnitude, casasD);
@@ -122,8 +141,10 @@ OpResult OpSubtrair(std::string_view sinalA, std::string_view valorA, std::strin
 OpResult OpMultiplicar(std::string_view sinalA, std::string_view valorA, std::string_view sinalB,
                        std::string_view valorB, unsigned casasD) {
     const bool negative = is_negative(sinalA) != is_negative(sinalB);
+    expect_text(valorA, valorB);
     Decimal a = parse_magnitude(valorA);
     Decimal b = parse_magnitude(valorB);
+    expect_products(a.digits.size() + b.digits.size(), 1);
     // The product is exact (fraction digits of both operands together), then cut.
     return value(negative, product(a, b), casasD);
 }
@@ -131,19 +152,24 @@ OpResult OpMultiplicar(std::string_view sinalA, std::string_view valorA, std::st
 OpResult OpDividir(std::string_view sinalA, std::string_view valorA, std::string_view sinalB,
                    std::string_view valorB, unsigned casasD) {
     const bool negative = is_negative(sinalA) != is_negative(sinalB);
+    expect_text(valorA, valorB);
     Decimal a = parse_magnitude(valorA);
     Decimal b = parse_magnitude(valorB);
     if (b.is_zero()) return error_result();
     if (a.is_zero()) return OpResult{std::string(kZeroText), false};
+    // Newton's reciprocal and the corrected blocks: about four products.
+    expect_products(a.digits.size() + b.digits.size() + casasD / 9, 4);
     return value(negative, quotient(a, b, casasD), casasD);
 }
 
 OpResult OpDiv(std::string_view sinalA, std::string_view valorA, std::string_view sinalB,
                std::string_view valorB, unsigned casasD) {
     const bool negative = is_negative(sinalA) != is_negative(sinalB);
+    expect_text(valorA, valorB);
     Decimal a = parse_magnitude(valorA);
     Decimal b = parse_magnitude(valorB);
     if (b.is_zero()) return error_result();
+    expect_products(a.digits.size() + b.digits.size(), 4);
     return value(negative, integer_quotient(a, b), casasD);
 }
 
@@ -154,8 +180,10 @@ OpResult OpResto(std::string_view sinalA, std::string_view valorA, std::string_v
     // casasD as the product is, and r = |A| - p, never negative, cut to casasD. The
     // sign follows the quotient's rule, and a zero r is unsigned.
     const bool negative = is_negative(sinalA) != is_negative(sinalB);
+    expect_text(valorA, valorB);
     Decimal a = parse_magnitude(valorA);
     Decimal b = parse_magnitude(valorB);
+    expect_products(a.digits.size() + b.digits.size(), 5);
     Decimal q = integer_quotient(a, b);
     Decimal p = cut(product(q, b), casasD);
     return value(negative, sub(a, p), casasD);
@@ -164,6 +192,9 @@ OpResult OpResto(std::string_view sinalA, std::string_view valorA, std::string_v
 OpResult OpRaizQuadrada(std::string_view sinalA, std::string_view valorA, unsigned casasD) {
     Decimal a = parse_magnitude(valorA);
     if (is_negative(sinalA) || a.is_zero()) return error_result();
+    expect_text(valorA);
+    // Karatsuba's root: about three products of the root's length.
+    expect_products(a.digits.size() + casasD / 9, 3);
     return value(false, root_digits(a, casasD), casasD);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/square_root.hpp"
 
+#include "engine/cancellation.hpp"
+
 #include <bit>
 
 #include "engine/division.hpp"
@@ -38,6 +40,7 @@ void sqrt_rem_normalised(const Limb* x, std::size_t m, Natural& s, Natural& r) {
         return;
     }
     const std::size_t l = m / 2;
+    checkpoint();  // one step of the recursion
     const std::size_t h = m - l;
     Natural s_high, r_high;
     sqrt_rem_normalised(x + 2 * l, h, s_high, r_high);
