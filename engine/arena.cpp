@@ -152,11 +152,31 @@ void release(void* p) noexcept {
     a.free[std::size_t(h->cls)] = h;
 }
 
+void trim() noexcept {
+    Arena& a = instance();
+    if (a.base == nullptr) return;
+    std::lock_guard<std::mutex> guard(a.lock);
+    for (int cls = 0; cls < kClasses; ++cls) {
+        for (Header* h = a.free[std::size_t(cls)]; h != nullptr; h = h->next) {
+            if (!h->resident) continue;
+            // As in release: the whole pages after the header and inside the block.
+            constexpr std::uintptr_t page = 4096;
+            const std::uintptr_t start =
+                (reinterpret_cast<std::uintptr_t>(h) + kHeaderBytes + page - 1) / page * page;
+            const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(h) + bytesOf(cls)) / page * page;
+            if (start < end) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+            h->resident = false;
+        }
+    }
+    a.residentFree = 0;
+}
+
 #else
 
 void* allocate(std::size_t) noexcept { return nullptr; }
 bool owns(const void*) noexcept { return false; }
 void release(void*) noexcept {}
+void trim() noexcept {}
 
 #endif
 

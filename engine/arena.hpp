@@ -31,4 +31,8 @@ bool owns(const void* block) noexcept;
 // Gives back a block from allocate.
 void release(void* block) noexcept;
 
+// Returns the pages of every free block to the system (their addresses stay
+// reserved for reuse). Cost O(free blocks).
+void trim() noexcept;
+
 }  // namespace numelio::engine::arena

@@ -73,6 +73,19 @@ thread_local std::int64_t outstanding = 0;
 
 std::int64_t outstanding_bytes() noexcept { return outstanding; }
 
+void* acquire_direct(std::size_t bytes) { return newBlock(bytes); }
+void release_direct(void* block) noexcept { deleteBlock(block); }
+
+std::size_t cached_bytes() noexcept { return cache_destroyed ? 0 : cache().bytes; }
+
+void flush() noexcept {
+    if (cache_destroyed) return;
+    Cache& c = cache();
+    for (const Cache::Block& b : c.blocks) deleteBlock(b.memory);
+    c.blocks.clear();
+    c.bytes = 0;
+}
+
 void* acquire(std::size_t bytes) {
     outstanding += std::int64_t(bytes);
     if (!NUMELIO_BLOCK_CACHE || bytes < kCachedBlockBytes || cache_destroyed) return newBlock(bytes);

@@ -1,5 +1,6 @@
 #include "engine/ntt.hpp"
 
+#include "engine/arena.hpp"
 #include "engine/cancellation.hpp"
 
 #include "engine/ntt_avx2.hpp"
@@ -67,16 +68,19 @@ const Field kFields[2] = {Field(4611685692009873409ull, 19), Field(4611685318347
 // (W_3M = W_max^(M_max / M), and W^M is the same cube root of unity for all).
 // Tables grow on demand and are kept per thread.
 struct Twiddles {
-    std::vector<u64> w, ws, iw, iws;
+    TableVector<u64> w, ws, iw, iws;
     std::size_t capacity = 0;
-    std::vector<u64> r3[8];  // W^j, W^2j, W^-j, W^-2j and their companions
+    TableVector<u64> r3[8];  // W^j, W^2j, W^-j, W^-2j and their companions
     std::size_t r3_capacity = 0;
     u64 cube = 0, cube_s = 0, cube_inverse = 0, cube_inverse_s = 0;
 
     void reserve_radix2(const Field& f, std::size_t n) {
         if (n <= capacity) return;
         const std::size_t m = n / 2;
-        for (auto* v : {&w, &ws, &iw, &iws}) v->assign(n, 0);
+        for (auto* v : {&w, &ws, &iw, &iws}) {
+            TableVector<u64>().swap(*v);  // nothing to copy: every entry is written below
+            v->resize(n);
+        }
         const u64 root = pow_mod(f.generator, (f.p - 1) / n, f.p);
         const u64 root_s = f.shoup(root);
         u64 x = 1;
@@ -109,7 +113,10 @@ struct Twiddles {
         if (m <= r3_capacity) return;
         const u64 root = pow_mod(f.generator, (f.p - 1) / (3 * m), f.p);
         const u64 inverse_root = pow_mod(root, f.p - 2, f.p);
-        for (auto& v : r3) v.assign(m, 0);
+        for (auto& v : r3) {
+            TableVector<u64>().swap(v);
+            v.resize(m);
+        }
         u64 x = 1, y = 1;
         const u64 root_s = f.shoup(root), inverse_root_s = f.shoup(inverse_root);
         for (std::size_t j = 0; j < m; ++j) {
@@ -133,10 +140,9 @@ struct Twiddles {
     }
 };
 
-Twiddles& twiddles(int field) {
-    thread_local Twiddles tables[2];
-    return tables[field];
-}
+thread_local Twiddles twiddle_tables[2];
+
+Twiddles& twiddles(int field) { return twiddle_tables[field]; }
 
 // Blocks up to this many coefficients (8 KiB) are transformed stage by stage;
 // larger ones split depth-first so that the quarters stay in cache.
@@ -350,16 +356,25 @@ void pointwise_square(u64* a, std::size_t n, int field) {
 }
 
 // Scratch residues reused by every product of the thread (products never nest).
+thread_local TableVector<u64> scratch_buffers[2];
+thread_local TableVector<std::uint32_t> scratch32_buffers[3];
+
 u64* scratch(int which, std::size_t n) {
-    thread_local std::vector<u64> buffers[2];
-    if (buffers[which].size() < n) buffers[which].resize(n);
-    return buffers[which].data();
+    TableVector<u64>& b = scratch_buffers[which];
+    if (b.size() < n) {
+        TableVector<u64>().swap(b);
+        b.resize(n);
+    }
+    return b.data();
 }
 
 std::uint32_t* scratch32(int which, std::size_t n) {
-    thread_local std::vector<std::uint32_t> buffers[3];
-    if (buffers[which].size() < n) buffers[which].resize(n);
-    return buffers[which].data();
+    TableVector<std::uint32_t>& b = scratch32_buffers[which];
+    if (b.size() < n) {
+        TableVector<std::uint32_t>().swap(b);
+        b.resize(n);
+    }
+    return b.data();
 }
 
 bool vector_enabled = true;
@@ -563,6 +578,30 @@ void mul_ntt(Limb* r, const Limb* a, std::size_t na, const Limb* b, std::size_t 
         Limb carry = kernels::add_n(r + at, r + at, partial.data(), span);
         kernels::add_1(r + at + span, r + at + span, na + nb - at - span, carry);
     }
+}
+
+std::size_t held_memory_bytes() {
+    std::size_t bytes = block_cache::cached_bytes() + ntt32::held_bytes();
+    for (const Twiddles& t : twiddle_tables) {
+        for (const auto* v : {&t.w, &t.ws, &t.iw, &t.iws}) bytes += v->capacity() * sizeof(u64);
+        for (const auto& v : t.r3) bytes += v.capacity() * sizeof(u64);
+    }
+    for (const auto& b : scratch_buffers) bytes += b.capacity() * sizeof(u64);
+    for (const auto& b : scratch32_buffers) bytes += b.capacity() * sizeof(std::uint32_t);
+    return bytes;
+}
+
+void release_memory() {
+    for (Twiddles& t : twiddle_tables) t = Twiddles{};
+    for (auto& b : scratch_buffers) TableVector<u64>().swap(b);
+    for (auto& b : scratch32_buffers) TableVector<std::uint32_t>().swap(b);
+    ntt32::release_tables();
+    block_cache::flush();
+    arena::trim();
+}
+
+void release_memory_above(std::size_t bytes) {
+    if (held_memory_bytes() > bytes) release_memory();
 }
 
 }  // namespace numelio::engine

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <vector>
 
+#include "engine/block_cache.hpp"
 #include "engine/cancellation.hpp"
 #include "engine/ntt_limbs.hpp"
 
@@ -38,16 +39,28 @@ u64 pow_mod(u64 base, u64 exponent, u64 p) {
 // Arithmetic modulo one prime p < 2^30, so that lazy values below 4p fit in 32 bits.
 struct Field {
     u32 p, two_p, neg_inverse, generator;
+    u64 reciprocal;  // floor((2^64 - 1) / p), for companions without a division
 
     constexpr Field(u32 prime, u32 root)
-        : p(prime), two_p(2 * prime), neg_inverse(negated_inverse(prime)), generator(root) {}
+        : p(prime), two_p(2 * prime), neg_inverse(negated_inverse(prime)), generator(root),
+          reciprocal(~u64(0) / prime) {}
 
     static constexpr u32 negated_inverse(u32 prime) {
         u32 inverse = prime;  // correct to 3 bits; each Newton step doubles them
         for (int i = 0; i < 5; ++i) inverse *= 2 - prime * inverse;
         return 0u - inverse;
     }
-    u32 shoup(u32 w) const { return u32((u64(w) << 32) / p); }
+    // floor(w 2^32 / p): the estimate from the reciprocal is at most two low.
+    u32 shoup(u32 w) const {
+        const u64 v = u64(w) << 32;
+        u64 q = u64((static_cast<unsigned __int128>(v) * reciprocal) >> 64);
+        u64 r = v - q * p;
+        while (r >= p) {
+            ++q;
+            r -= p;
+        }
+        return u32(q);
+    }
     u32 mul_shoup(u32 x, u32 w, u32 ws) const { return x * w - u32((u64(x) * ws) >> 32) * p; }
     u32 reduce_2p(u32 x) const { return x >= two_p ? x - two_p : x; }
     u32 reduce_once(u32 x) const { return x >= p ? x - p : x; }
@@ -70,26 +83,28 @@ constexpr u32 kInverseP2ModP3 = inverse_mod(kP2, kP3);
 
 // Twiddle factors of one prime, laid out as in the scalar back end: radix-2
 // stage entries [m, 2m) hold w_2m^j (j < m) and their Shoup companions, with the
-// inverse roots alongside; the radix-3 stage keeps W^j, W^2j, W^-j, W^-2j for
-// the largest M built (W a primitive 3M-th root), read with a stride for shorter
-// lengths.
+// inverse roots alongside. The radix-3 stage keeps only its cube roots of
+// unity: its twist factors W^j, W^2j (W a primitive 3M-th root) are computed as
+// the stage runs (Twist), which spares the largest tables and their building.
 struct Twiddles {
-    std::vector<u32> w, ws, iw, iws;
+    TableVector<u32> w, ws, iw, iws;
     std::size_t capacity = 0;
-    std::vector<u32> r3[8];
-    std::size_t r3_capacity = 0;
     u32 cube = 0, cube_s = 0, cube_inverse = 0, cube_inverse_s = 0;
 
     void reserve_radix2(const Field& f, std::size_t n) {
         if (n <= capacity) return;
         const std::size_t m = n / 2;
-        for (auto* v : {&w, &ws, &iw, &iws}) v->assign(n, 0);
+        for (auto* v : {&w, &ws, &iw, &iws}) {
+            TableVector<u32>().swap(*v);  // nothing to copy: every entry is written below
+            v->resize(n);
+        }
         const u32 root = u32(pow_mod(f.generator, (f.p - 1) / n, f.p));
-        u64 x = 1;
+        const u32 root_s = f.shoup(root);
+        u32 x = 1;
         for (std::size_t j = 0; j < m; ++j) {
-            w[m + j] = u32(x);
-            ws[m + j] = f.shoup(u32(x));
-            x = x * root % f.p;
+            w[m + j] = x;
+            ws[m + j] = f.shoup(x);
+            x = f.reduce_once(f.mul_shoup(x, root, root_s));
         }
         for (std::size_t k = m / 2; k >= 1; k /= 2) {
             const std::size_t stride = m / k;
@@ -109,37 +124,19 @@ struct Twiddles {
         capacity = n;
     }
 
-    void reserve_radix3(const Field& f, std::size_t m) {
-        if (m <= r3_capacity) return;
-        const u64 root = pow_mod(f.generator, (f.p - 1) / (3 * m), f.p);
-        const u64 inverse_root = pow_mod(root, f.p - 2, f.p);
-        for (auto& v : r3) v.assign(m, 0);
-        u64 x = 1, y = 1;
-        for (std::size_t j = 0; j < m; ++j) {
-            const u32 x2 = u32(x * x % f.p), y2 = u32(y * y % f.p);
-            r3[0][j] = u32(x);
-            r3[1][j] = f.shoup(u32(x));
-            r3[2][j] = x2;
-            r3[3][j] = f.shoup(x2);
-            r3[4][j] = u32(y);
-            r3[5][j] = f.shoup(u32(y));
-            r3[6][j] = y2;
-            r3[7][j] = f.shoup(y2);
-            x = x * root % f.p;
-            y = y * inverse_root % f.p;
-        }
+    // The radix-3 stage's cube roots of unity; its twist factors are computed
+    // as they are used (Twist), so they take no table.
+    void reserve_radix3(const Field& f, std::size_t) {
         cube = u32(pow_mod(f.generator, (f.p - 1) / 3, f.p));
         cube_s = f.shoup(cube);
         cube_inverse = u32(u64(cube) * cube % f.p);
         cube_inverse_s = f.shoup(cube_inverse);
-        r3_capacity = m;
     }
 };
 
-Twiddles& twiddles(int prime) {
-    thread_local Twiddles tables[3];
-    return tables[prime];
-}
+thread_local Twiddles twiddle_tables[3];
+
+Twiddles& twiddles(int prime) { return twiddle_tables[prime]; }
 
 bool has_radix3(std::size_t n) { return !std::has_single_bit(n); }
 
@@ -350,11 +347,28 @@ NUMELIO_AVX2 void inverse2(u32* a, std::size_t n, const Constants& c, const Twid
 }
 
 // Twiddles of the radix-3 stage for j .. j+7 at the given stride.
-NUMELIO_AVX2 inline V r3_load(const std::vector<u32>& table, std::size_t j, std::size_t stride) {
-    if (stride == 1) return load(table.data() + j);
-    const V index = _mm256_mullo_epi32(_mm256_add_epi32(broadcast(u32(j)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
-                                       broadcast(u32(stride)));
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table.data()), index, 4);
+// The twist factors x^(e j) of the radix-3 stage for eight consecutive j,
+// computed as they are used rather than read from a table: the lanes hold
+// x^(e j) 2^32 mod p (Montgomery form, below p), so that a Montgomery product
+// with them multiplies by x^(e j); each step multiplies them by x^(8 e).
+struct Twist {
+    V lanes, step;
+    NUMELIO_AVX2 void advance(V p, V neg_inverse) {
+        const V next = mul_montgomery(lanes, step, p, neg_inverse);  // [0, 2p)
+        lanes = _mm256_min_epu32(next, _mm256_sub_epi32(next, p));
+    }
+};
+
+NUMELIO_AVX2 Twist twist(const Field& f, u64 x, unsigned e) {
+    const u64 xe = pow_mod(x, e, f.p);
+    alignas(32) u32 lanes[8];
+    u64 power = 1;
+    for (int i = 0; i < 8; ++i) {
+        lanes[i] = u32((power << 32) % f.p);
+        power = power * xe % f.p;
+    }
+    // power is now x^(8 e).
+    return Twist{_mm256_load_si256(reinterpret_cast<const V*>(lanes)), broadcast(u32((power << 32) % f.p))};
 }
 
 NUMELIO_AVX2 void forward_avx2(int prime, u32* a, std::size_t n) {
@@ -366,7 +380,9 @@ NUMELIO_AVX2 void forward_avx2(int prime, u32* a, std::size_t n) {
     // A(x) mod x^3M - 1 into its residues mod x^M - c^k (c = W^M a cube root of
     // unity), each twisted by W^kj, then three power-of-two transforms.
     const std::size_t m = n / 3;
-    const std::size_t stride = t.r3_capacity / m;
+    const u64 root = pow_mod(f.generator, (f.p - 1) / (3 * m), f.p);  // W
+    Twist w1 = twist(f, root, 1), w2 = twist(f, root, 2);
+    const V neg_inverse = broadcast(f.neg_inverse);
     const V cube = broadcast(t.cube), cube_s = broadcast(t.cube_s);
     for (std::size_t j = 0; j < m; j += 8) {
         const V x0 = load(a + j), x1 = load(a + j + m), x2 = load(a + j + 2 * m);
@@ -375,8 +391,10 @@ NUMELIO_AVX2 void forward_avx2(int prime, u32* a, std::size_t n) {
         const V c1 = add(sub(reduce_2p(add(x0, u), c.two_p), x2), c.two_p);
         const V c2 = add(sub(reduce_2p(add(sub(x0, u), c.two_p), c.two_p), x1), c.two_p);
         store(a + j, sum);
-        store(a + j + m, mul_shoup(c1, r3_load(t.r3[0], j, stride), r3_load(t.r3[1], j, stride), c.p));
-        store(a + j + 2 * m, mul_shoup(c2, r3_load(t.r3[2], j, stride), r3_load(t.r3[3], j, stride), c.p));
+        store(a + j + m, mul_montgomery(c1, w1.lanes, c.p, neg_inverse));
+        store(a + j + 2 * m, mul_montgomery(c2, w2.lanes, c.p, neg_inverse));
+        w1.advance(c.p, neg_inverse);
+        w2.advance(c.p, neg_inverse);
     }
     for (int part = 0; part < 3; ++part) forward2(a + part * m, m, c, t);
 }
@@ -389,12 +407,17 @@ NUMELIO_AVX2 void inverse_avx2(int prime, u32* a, std::size_t n) {
     if (!has_radix3(n)) return inverse2(a, n, c, t);
     const std::size_t m = n / 3;
     for (int part = 0; part < 3; ++part) inverse2(a + part * m, m, c, t);
-    const std::size_t stride = t.r3_capacity / m;
+    const u64 root = pow_mod(f.generator, (f.p - 1) / (3 * m), f.p);
+    const u64 inverse_root = pow_mod(root, f.p - 2, f.p);  // W^-1
+    Twist w1 = twist(f, inverse_root, 1), w2 = twist(f, inverse_root, 2);
+    const V neg_inverse = broadcast(f.neg_inverse);
     const V cube = broadcast(t.cube_inverse), cube_s = broadcast(t.cube_inverse_s);
     for (std::size_t j = 0; j < m; j += 8) {
         const V c0 = reduce_2p(load(a + j), c.two_p);
-        const V c1 = mul_shoup(load(a + j + m), r3_load(t.r3[4], j, stride), r3_load(t.r3[5], j, stride), c.p);
-        const V c2 = mul_shoup(load(a + j + 2 * m), r3_load(t.r3[6], j, stride), r3_load(t.r3[7], j, stride), c.p);
+        const V c1 = mul_montgomery(load(a + j + m), w1.lanes, c.p, neg_inverse);
+        const V c2 = mul_montgomery(load(a + j + 2 * m), w2.lanes, c.p, neg_inverse);
+        w1.advance(c.p, neg_inverse);
+        w2.advance(c.p, neg_inverse);
         const V u = mul_shoup(add(sub(c1, c2), c.two_p), cube, cube_s, c.p);
         store(a + j, add(reduce_2p(add(c0, c1), c.two_p), c2));
         store(a + j + m, add(sub(reduce_2p(add(c0, u), c.two_p), c2), c.two_p));
@@ -489,6 +512,18 @@ bool available() {
 #else
     return false;
 #endif
+}
+
+std::size_t held_bytes() {
+    std::size_t bytes = 0;
+    for (const Twiddles& t : twiddle_tables) {
+        for (const auto* v : {&t.w, &t.ws, &t.iw, &t.iws}) bytes += v->capacity() * sizeof(u32);
+    }
+    return bytes;
+}
+
+void release_tables() {
+    for (Twiddles& t : twiddle_tables) t = Twiddles{};
 }
 
 void prepare(std::size_t n) {

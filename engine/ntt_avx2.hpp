@@ -25,6 +25,9 @@ inline constexpr std::size_t kMaxLength = 3 * (std::size_t(1) << 23);
 
 // Builds the twiddle tables for length n (kept per thread, grown on demand).
 void prepare(std::size_t n);
+// The tables' bytes on this thread, and their release.
+std::size_t held_bytes();
+void release_tables();
 
 // out = forward transform modulo prime `prime` (0..2) of `count` limbs padded
 // with zeros to n. Residues in [0, 2p).
