@@ -120,13 +120,14 @@ struct Twiddles {
         u64 x = 1, y = 1;
         const u64 root_s = f.shoup(root), inverse_root_s = f.shoup(inverse_root);
         for (std::size_t j = 0; j < m; ++j) {
-            const u64 x2 = u64(u128(x) * x % f.p), y2 = u64(u128(y) * y % f.p);
+            const u64 xs = f.shoup(x), ys = f.shoup(y);
+            const u64 x2 = f.reduce_once(f.mul_shoup(x, x, xs)), y2 = f.reduce_once(f.mul_shoup(y, y, ys));
             r3[0][j] = x;
-            r3[1][j] = f.shoup(x);
+            r3[1][j] = xs;
             r3[2][j] = x2;
             r3[3][j] = f.shoup(x2);
             r3[4][j] = y;
-            r3[5][j] = f.shoup(y);
+            r3[5][j] = ys;
             r3[6][j] = y2;
             r3[7][j] = f.shoup(y2);
             x = f.reduce_once(f.mul_shoup(x, root, root_s));
