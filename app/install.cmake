@@ -21,6 +21,10 @@ install(FILES "${PROJECT_SOURCE_DIR}/shell/resources/licence.txt" DESTINATION "$
 
 configure_file("${app_source}/desktop/numelio.desktop.in" "${app_binary}/${NUMELIO_APP_ID}.desktop" @ONLY)
 install(FILES "${app_binary}/${NUMELIO_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+# The picture of the real window that the metainfo names (app/screenshots/,
+# taken by tools/grab_screenshot.cpp), published under the web site.
+set(NUMELIO_SCREENSHOT_WIDTH 780)
+set(NUMELIO_SCREENSHOT_HEIGHT 519)
 configure_file("${app_source}/desktop/numelio.metainfo.xml.in" "${app_binary}/${NUMELIO_APP_ID}.metainfo.xml" @ONLY)
 install(FILES "${app_binary}/${NUMELIO_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
