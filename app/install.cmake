@@ -61,13 +61,26 @@ set(CPACK_PACKAGE_VENDOR "The Numelio developers")
 set(CPACK_PACKAGE_CONTACT "The Numelio developers <maintainer@numelio.example>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exact decimal calculator with no fixed precision")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Numelio is a desktop calculator whose numbers are decimal text of any length. Every result is cut, never rounded, to a chosen number of decimal places (50 by default, up to 65535); addition, subtraction, multiplication, integer quotient and remainder are exact.\n.\nIt keeps a history of calculations across sessions, exports it as RTF, HTML or text, speaks English, Spanish and Portuguese, and has a batch mode through which another program has it compute through files, without a window.")
+# The long description, in lines of Debian's width.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Numelio is a desktop calculator whose numbers are decimal text of any\n"
+       "length. Every result is cut, never rounded, to a chosen number of decimal\n"
+       "places (50 by default, up to 65535); addition, subtraction,\n"
+       "multiplication, integer quotient and remainder are exact.\n"
+       ".\n"
+       "It keeps the history of calculations between sessions, exports it as RTF,\n"
+       "HTML or text, speaks English, Spanish and Portuguese, and has a batch mode\n"
+       "through which another program has it calculate through files, without a\n"
+       "window.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "math")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beside the libraries dpkg-shlibdeps finds: Qt's platform plug-ins (X11 and
+# others), which the window program loads at run time.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
