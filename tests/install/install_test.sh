@@ -176,6 +176,17 @@ run "$t/home-file" -- "$prefix/bin/numelio"
 expect_error "a file in place of the per-user folder" "cannot create"
 run /proc -- "$prefix/bin/numelio"
 expect_error "unwritable home" "cannot create"
+# A seed cut short by a full disk (here a file size limit) is reported, and
+# the next start completes it.
+home="$t/home-full"
+mkdir -p "$home"
+status=0
+(cd "$foreign" && ulimit -f 2 && env -i PATH="$PATH" HOME="$home" timeout 60 "$prefix/bin/numelio" >"$t/out" 2>"$t/err") ||
+  status=$?
+expect_error "seed on a full disk" "cannot write"
+[ ! -e "$(per_user "$home")/.numelio-shipped" ] || fail "seed on a full disk: recorded as complete"
+run "$home" -- "$prefix/bin/numelio"
+check_seeded "$(per_user "$home")" "seed completed after a full disk"
 # The window program says so in a message, and ends with status 1.
 run "$home" QT_QPA_PLATFORM=offscreen NUMELIO_TEST_ANSWER_MESSAGES=1 -- "$prefix/bin/numelio" --folder "$t/missing"
 expect_error "window, --folder missing (standard error)" "does not exist"
