@@ -125,7 +125,7 @@ std::optional<std::vector<std::string>> shippedNames(const fs::path& shipped, st
     fs::recursive_directory_iterator it(shipped, fs::directory_options::follow_directory_symlink, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         std::error_code kind;
-        if (it->is_regular_file(kind)) names.push_back(fs::relative(it->path(), shipped).generic_string());
+        if (it->is_regular_file(kind)) names.push_back(it->path().lexically_relative(shipped).generic_string());
     }
     if (ec) {
         error = "cannot read the installed data in " + shipped.string() + ": " + ec.message();

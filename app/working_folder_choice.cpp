@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
+#include <new>
 #include <random>
 #include <system_error>
 
@@ -172,8 +174,10 @@ fs::path runningProgramFolder(const char* argv0) {
     return absoluteFolder(given.parent_path());
 }
 
-WorkingFolderStart startWorkingFolder(int argc, const char* const argv[], const fs::path& shippedFromProgram,
-                                      std::string_view version) {
+namespace {
+
+WorkingFolderStart startOrThrow(int argc, const char* const argv[], const fs::path& shippedFromProgram,
+                                std::string_view version) {
     WorkingFolderStart start;
     FolderArguments arguments = takeFolderOption(argc, argv);
     start.arguments = std::move(arguments.rest);
@@ -211,6 +215,24 @@ WorkingFolderStart startWorkingFolder(int argc, const char* const argv[], const 
     }
     start.error = refreshShippedFiles(start.choice.folder, shipped, version);
     return start;
+}
+
+}  // namespace
+
+WorkingFolderStart startWorkingFolder(int argc, const char* const argv[], const fs::path& shippedFromProgram,
+                                      std::string_view version) {
+    try {
+        return startOrThrow(argc, argv, shippedFromProgram, version);
+    } catch (const std::bad_alloc&) {
+        WorkingFolderStart failed;
+        failed.error = "not enough memory";
+        return failed;
+    } catch (const std::exception& e) {
+        // A name the system cannot convert, no source of randomness, ...
+        WorkingFolderStart failed;
+        failed.error = std::string("cannot prepare the working folder: ") + e.what();
+        return failed;
+    }
 }
 
 }  // namespace numelio::app
