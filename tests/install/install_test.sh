@@ -125,6 +125,13 @@ sed -i 's/Getting started/Edited start page/' "$(per_user "$home")/help/StartEN.
 run "$home" QT_QPA_PLATFORM=offscreen NUMELIO_TEST_SHOW_HELP=1 -- "$prefix/bin/numelio"
 grep -q '^help text: Edited start page' "$t/out" || fail "window: the help page is not the per-user folder's: $(cat "$t/out")"
 [ -z "$(ls -A "$foreign")" ] || fail "window: files written in the current folder: $(ls -A "$foreign")"
+# The window program started by itself chooses and seeds the same way.
+home="$t/home-window-alone"
+mkdir -p "$home"
+run "$home" QT_QPA_PLATFORM=offscreen NUMELIO_TEST_SHOW_HELP=1 -- "$prefix/libexec/numelio/numelio-gui"
+[ $status -eq 0 ] || fail "window alone: status $status: $(cat "$t/err")"
+check_seeded "$(per_user "$home")" "window alone"
+grep -q '^help text: Getting started' "$t/out" || fail "window alone: no help page shown: $(cat "$t/out")"
 
 # --- Two starts at once on a fresh account -------------------------------------
 for round in 1 2 3 4 5; do
