@@ -57,8 +57,13 @@ std::string reason(int error) { return error != 0 ? std::strerror(error) : "the 
 // `path`: the file holds its old content or the new one, never a part.
 std::string replaceFile(const fs::path& path, std::string_view bytes) {
     std::random_device random;
-    const fs::path temporary =
-        path.parent_path() / ("." + path.filename().string() + ".numelio-seed-" + std::to_string(random()));
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a
+    // one-character literal + a temporary string.
+    std::string name(1, '.');
+    name += path.filename().string();
+    name += ".numelio-seed-";
+    name += std::to_string(random());
+    const fs::path temporary = path.parent_path() / name;
     {
         errno = 0;
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

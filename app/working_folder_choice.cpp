@@ -35,7 +35,14 @@ std::string describe(FolderSource source) {
     return "of this user";
 }
 
-std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+std::string quoted(const fs::path& path) {
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a
+    // one-character literal + a temporary string.
+    std::string text(1, '"');
+    text += path.string();
+    text += '"';
+    return text;
+}
 
 // An absolute, lexically normal path ("a/./b/" becomes "a/b").
 fs::path absoluteFolder(const fs::path& path) {
