@@ -45,6 +45,8 @@ trap 'rm -rf "$work"' EXIT
 "$build/bench/batch_bench_inputs" "$work"
 
 timer="$build/bench/whole_timer"
+# Each run's current folder (which whole_timer enters) is its working folder.
+export NUMELIO_FOLDER=.
 # run CASE PROGRAM TIMEOUT COMMAND...: prints "first median rss runs" or a failure.
 run() {
   local id=$1 name=$2 timeout=$3

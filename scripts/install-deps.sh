@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmp-dev libmpfr-dev
   clang libclang-rt-14-dev
   python3 bc
+  desktop-file-utils appstream man-db groff-base file
+  dpkg-dev lintian
 )
 
 missing=()

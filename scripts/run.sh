@@ -8,7 +8,9 @@ build="$here/build/release"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUMELIO_TESTS=OFF -DNUMELIO_BENCH=OFF
 cmake --build "$build" --target numelio numelio-gui
 
-# The program keeps its files in its working folder: lay one out beside the build.
+# The program keeps its files in its working folder: lay one out beside the
+# build as a portable copy (the program beside its data; help/Topics.INI beside
+# the program makes the program's own folder its working folder).
 work="$here/build/numelio"
 mkdir -p "$work"
 # (data/ad-server is the sample advertisement server's, not the program's.)

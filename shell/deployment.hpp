@@ -22,6 +22,13 @@ struct TrilingualText {
     }
 };
 
+// The application id (reverse DNS): the desktop entry's name, the icon's and
+// the metainfo's; set by the build (CMake variable NUMELIO_APP_ID).
+#ifndef NUMELIO_APP_ID
+#define NUMELIO_APP_ID "example.numelio.Numelio"
+#endif
+inline constexpr char ApplicationId[] = NUMELIO_APP_ID;
+
 // The maker's web site, opened by a click on a logo or on the invitation line.
 inline constexpr char MakerWebSite[] = "https://numelio.example";
 

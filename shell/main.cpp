@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
@@ -25,6 +27,7 @@
 #include <unistd.h>
 #endif
 
+#include "app/working_folder_choice.hpp"
 #include "calculator/batch_mode.hpp"
 #include "localisation/language.hpp"
 #include "localisation/lc_ini.hpp"
@@ -129,7 +132,13 @@ void startWindowProgram(int argc, char* argv[], std::string& error) {
     std::vector<std::string> candidates;
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) candidates.push_back(folderOf(std::string(self, std::size_t(n))) + name);
+    if (n > 0) {
+        // Beside this program (a portable copy or a build), else where the
+        // installation puts it (libexec/numelio beside bin).
+        const std::string folder = folderOf(std::string(self, std::size_t(n)));
+        candidates.push_back(folder + name);
+        candidates.push_back(folder + NUMELIO_GUI_FROM_PROGRAM + "/" + name);
+    }
     if (argc > 0 && std::strchr(argv[0], '/') != nullptr) candidates.push_back(folderOf(argv[0]) + name);
 
     std::vector<char*> arguments(argv, argv + argc);
@@ -197,7 +206,34 @@ int main(int argc, char* argv[]) {
     // kill the program half way.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    try {
+    // The working folder (app/working_folder_choice.hpp): chosen, made ready
+    // and seeded, then made current, since the batch mode's file names are
+    // relative to it. The window program is told the folder with --folder.
+    const numelio::app::WorkingFolderStart folder =
+        numelio::app::startWorkingFolder(argc, argv, NUMELIO_SHIPPED_FROM_PROGRAM, NUMELIO_VERSION);
+    std::vector<std::string> windowArguments(argv, argv + argc);
+    if (folder.ok()) {
+        std::error_code ec;
+        std::filesystem::current_path(folder.choice.folder, ec);
+        if (ec) {
+            reportError("cannot enter the working folder " + folder.choice.folder.string() + ": " + ec.message());
+            return 1;
+        }
+        windowArguments = folder.arguments;
+        windowArguments.insert(windowArguments.begin() + (windowArguments.empty() ? 0 : 1),
+                               {std::string(numelio::app::FolderOption), folder.choice.folder.string()});
+    } else {
+        reportError(folder.error);
+        // Started from the desktop, the window program shows the same reason
+        // in a message (and ends with status 1 too).
+        std::string why;
+        if (!displayAvailable(why)) return 1;
+    }
+    std::vector<char*> windowArgv;
+    for (std::string& argument : windowArguments) windowArgv.push_back(argument.data());
+    windowArgv.push_back(nullptr);
+
+    if (folder.ok()) try {
         const numelio::settings::ConfigIniValues settings = readSettings();
         if (settings.ArquivoUsar != 0) {
             // The history words of the batch files speak the main window's
@@ -228,7 +264,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::fflush(nullptr);
-    startWindowProgram(argc, argv, error);
+    startWindowProgram(int(windowArguments.size()), windowArgv.data(), error);
     reportError(error);
     return 1;
 }
