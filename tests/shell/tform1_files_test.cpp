@@ -479,13 +479,18 @@ void TForm1FilesTest::salvamentoQueFalha() {
     abrir();
     QVERIFY(tiques(6));
     teclar(QStringLiteral("2 + 3 ="));
-    // MEMORY.TXT cannot be replaced: a folder has taken its name.
+    // MEMORY.TXT cannot be replaced: a folder has taken its name. The user is
+    // asked; Retry asks again, and the window closes only when the user
+    // chooses to close without saving.
     QVERIFY(QDir::current().mkdir(QStringLiteral("MEMORY.TXT")));
-    ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
+    ModalAnswerer respondedor({clickButton(QMessageBox::Retry), clickButton(QMessageBox::Discard)});
     fechar();
-    QCOMPARE(respondedor.seen.size(), 1);
-    QCOMPARE(respondedor.seen[0].title, form->windowTitle());
-    QVERIFY2(respondedor.seen[0].text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(respondedor.seen[0].text));
+    QCOMPARE(respondedor.seen.size(), 2);
+    for (const SeenModal& pergunta : respondedor.seen) {
+        QCOMPARE(pergunta.title, form->windowTitle());
+        QCOMPARE(pergunta.buttons, int(QMessageBox::Retry | QMessageBox::Save | QMessageBox::Discard));
+        QVERIFY2(pergunta.text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(pergunta.text));
+    }
     QVERIFY(!form->isVisible());
     QVERIFY(QFileInfo(memoria()).isDir());
 }
