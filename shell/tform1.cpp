@@ -39,6 +39,7 @@
 #include "calculator/logo_bmp.hpp"
 #include "help/tform5.hpp"
 #include "localisation/close_save_texts.hpp"
+#include "localisation/lc_ini_file.hpp"
 #include "localisation/tform4.hpp"
 #include "settings/configuracao.hpp"
 #include "settings/tform6.hpp"
@@ -527,8 +528,13 @@ void TForm1::reportSettingsError(const platform::FileStatus& status) {
 }
 
 void TForm1::PTraduz_LC_INI() {
-    lcIni_ = localisation::readLcIni(
-        platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
+    const localisation::LcIniRead leitura =
+        localisation::readLcIniReported(platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma)));
+    lcIni_ = leitura.file;
+    // A language file that exists but cannot be read is reported once the
+    // window is up, as the other files are; it counts as missing.
+    if (!leitura.status.ok())
+        QTimer::singleShot(0, this, [this, status = leitura.status] { reportSettingsError(status); });
     const localisation::LanguageChoice escolha = localisation::validateLcIni(lcIni_);
     IdiomaPendente = escolha.idiomaPendente;
     PTraduzir(QString::fromLatin1(localisation::languageCode(escolha.language)));

@@ -87,7 +87,8 @@ public:
     void PTraduzir(const QString& codigo);
     // Reads LC.INI (kept for CodigoPubl), sets IdiomaPendente and translates
     // the window: the file's language when language and country are both
-    // valid, English otherwise.
+    // valid, English otherwise. A file that exists but cannot be read is
+    // reported, then counts as missing.
     void PTraduz_LC_INI();
     // The current-language texts as PTraduzir set them last, message texts
     // (TxtFormato ... TxtData) included.
@@ -177,6 +178,8 @@ private:
     void Timer_Fechar_Form3Timer();
     void Timer_Fechar_Form4Timer();
     void Timer_Fechar_Form6Timer();
+    // The error report of a file that exists but cannot be read (CONFIG.INI,
+    // LC.INI): a message box with the error.
     void reportSettingsError(const platform::FileStatus& status);
     // The history load a moment after start-up: the sixth tick of
     // Timer_CarregarMemoria loads MEMORY.TXT, once.

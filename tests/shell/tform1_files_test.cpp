@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +21,8 @@
 #include <QTimerEvent>
 #include <QToolButton>
 #include <memory>
+
+#include <unistd.h>
 
 #include "calculator/exports.hpp"
 #include "localisation/textos.hpp"
@@ -129,6 +132,8 @@ private slots:
     void exportacaoCanceladaELembraONome();
     void exportacaoQueFalha();
     void ajustesCarregadosAoMostrar();
+    void unreadableLanguageFile_data();
+    void unreadableLanguageFile();
 
 private:
     // A new window, shown, with its splash presentation run to its end (the
@@ -665,6 +670,39 @@ void TForm1FilesTest::ajustesCarregadosAoMostrar() {
     QCOMPARE(respondedor.seen[0].className, QStringLiteral("QMessageBox"));
     QVERIFY2(respondedor.seen[0].text.contains(QStringLiteral("CONFIG.INI")), qPrintable(respondedor.seen[0].text));
     QVERIFY(numelio::settings::Configuracao() == numelio::settings::TConfiguracao{});
+}
+
+// An LC.INI that exists but cannot be read is reported as the other files
+// are, naming the file, then counts as missing: English, and the language
+// window after the presentation.
+void TForm1FilesTest::unreadableLanguageFile_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("a folder in its place") << true;
+    QTest::newRow("no read permission") << false;
+}
+
+void TForm1FilesTest::unreadableLanguageFile() {
+    QFETCH(bool, folder);
+    const QString lcIni = QDir::current().filePath(QStringLiteral("LC.INI"));
+    if (folder) {
+        QVERIFY(QDir::current().mkdir(QStringLiteral("LC.INI")));
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("root reads any file");
+        QVERIFY(gravarBytes(lcIni, "PT\r\nBR\r\n"));
+        QVERIFY(QFile::setPermissions(lcIni, QFileDevice::WriteOwner));
+    }
+    ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
+    abrir();
+    respondedor.waitFor(1);
+    QCOMPARE(respondedor.seen.size(), 1);
+    QCOMPARE(respondedor.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(respondedor.seen[0].title, form->windowTitle());
+    QVERIFY2(respondedor.seen[0].text.contains(QStringLiteral("LC.INI")), qPrintable(respondedor.seen[0].text));
+    QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Help"));
+    QCOMPARE(form->codigoPubl(), QStringLiteral("-ou-en"));
+    QVERIFY(form->findChild<QWidget*>(QStringLiteral("TForm4")));
+    QFile::setPermissions(lcIni, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QTEST_MAIN(TForm1FilesTest)
