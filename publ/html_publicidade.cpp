@@ -87,9 +87,11 @@ void HtmlPublicidade::requestIndex() {
 
 void HtmlPublicidade::indexAnswered(bool ok) {
     if (!ok) {
-        HTML_Publ_Off_Line_Indice();
-        if (host_.emApresentacao()) host_.enablePresentationTimer();
-        finishActivation();
+        goOffline();
+        // A restart is an activation started from the loader: the loader's
+        // own ending (the language window when it is pending) follows it.
+        if (restarts_ > 0) finishOnlineBranch();
+        else finishActivation();
         return;
     }
     // HTML_Publ_On_Line_Indice: the same index again, this time read.
