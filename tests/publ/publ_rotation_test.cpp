@@ -86,6 +86,7 @@ private slots:
     void restartThatGoesOfflineOpensTheLanguageWindow_data();
     void restartThatGoesOfflineOpensTheLanguageWindow();
     void offlineRotationReturnsToTheServer();
+    void offlineFilesFoundWhateverTheirCase();
     void noOfflineRotation_data();
     void noOfflineRotation();
     void pageAndPictureFaults();
@@ -341,6 +342,20 @@ void PublRotationTest::restartThatGoesOfflineOpensTheLanguageWindow() {
     QCOMPARE(host_->log, log);
     QVERIFY(!host_->presenting);
     QVERIFY(ad_->offLineTimer()->isActive());
+}
+
+// The language file, the offline index and its pages are found whatever the
+// letter case of their names and folders.
+void PublRotationTest::offlineFilesFoundWhateverTheirCase() {
+    QVERIFY(QDir(work_).rename("Publ", "publ"));
+    writeFile(local("lc.ini"), "PT\r\nBR\r\n");
+    writeFile(local("publ/indexpt.ini"), "2\r\nPubl\\PT\\Publ1.html\r\nPubl\\PT\\Publ2.html\r\n");
+    writeFile(local("publ/pt/publ1.html"), "<p>1</p>");
+    writeFile(local("publ/pt/PUBL2.HTML"), "<p>2</p>");
+    QVERIFY(activate(refusingBase()));
+    QCOMPARE(ad_->QtdOffLine(), 2);
+    QVERIFY(ad_->offLineTimer()->isActive());
+    QCOMPARE(shownAfterTicks(2, false), (QStringList{"publ/pt/publ1.html", "publ/pt/PUBL2.HTML"}));
 }
 
 void PublRotationTest::offlineRotationReturnsToTheServer() {

@@ -132,6 +132,7 @@ private slots:
     void exportacaoCanceladaELembraONome();
     void exportacaoQueFalha();
     void ajustesCarregadosAoMostrar();
+    void lowerCaseLanguageFile();
     void unreadableLanguageFile_data();
     void unreadableLanguageFile();
 
@@ -670,6 +671,18 @@ void TForm1FilesTest::ajustesCarregadosAoMostrar() {
     QCOMPARE(respondedor.seen[0].className, QStringLiteral("QMessageBox"));
     QVERIFY2(respondedor.seen[0].text.contains(QStringLiteral("CONFIG.INI")), qPrintable(respondedor.seen[0].text));
     QVERIFY(numelio::settings::Configuracao() == numelio::settings::TConfiguracao{});
+}
+
+// A language file named in lower case is the language file, as the batch
+// program finds it: the window speaks its language and asks for none.
+void TForm1FilesTest::lowerCaseLanguageFile() {
+    QVERIFY(gravarBytes(QDir::current().filePath(QStringLiteral("lc.ini")), "PT\r\nBR\r\n"));
+    ModalAnswerer respondedor;
+    abrir();
+    QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Ajuda"));
+    QCOMPARE(form->codigoPubl(), QStringLiteral("-br"));
+    QVERIFY(!form->findChild<QWidget*>(QStringLiteral("TForm4")));
+    QCOMPARE(respondedor.seen.size(), 0);
 }
 
 // An LC.INI that exists but cannot be read is reported as the other files
