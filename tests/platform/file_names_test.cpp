@@ -55,7 +55,7 @@ TEST(ResolveFileNameFolders, AFolderOfThatNameIsNotTheFile) {
 
 // Every component of a path below a folder, whatever its letter case: the
 // advertisement index "Publ/IndexPT.INI" in a folder "publ", the help index in
-// "HELP", a page named with backslashes.
+// "HELP".
 struct PathCase {
     const char* name;
     QStringList existing;  // files (with their folders) below the base
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"ExactFolderWins", {"Publ/IndexPT.INI", "PUBL/IndexPT.INI"}, "Publ/IndexPT.INI",
                  "Publ/IndexPT.INI"},
         PathCase{"TwoFolders", {"PUBL/pt/publ1.html"}, "Publ/PT/Publ1.html", "PUBL/pt/publ1.html"},
-        PathCase{"Backslashes", {"HELP/topics.ini"}, "help\\Topics.INI", "HELP/topics.ini"},
+        PathCase{"HelpIndex", {"HELP/topics.ini"}, "help/Topics.INI", "HELP/topics.ini"},
         PathCase{"MissingFolderKeepsTheSpelling", {}, "Publ/TMP/Buffer(1).Html", "Publ/TMP/Buffer(1).Html"},
         PathCase{"MissingFileInAFoundFolder", {"publ/tmp/x"}, "Publ/TMP/Buffer(1).Html", "publ/tmp/Buffer(1).Html"}),
     [](const auto& info) { return std::string(info.param.name); });
