@@ -53,8 +53,8 @@ TopicIndex parseTopicIndex(const QStringList& lines) {
 }
 
 TopicIndex readTopicIndex(const QDir& workFolder) {
-    const QDir pasta(workFolder.filePath(QString::fromLatin1(PastaAjuda)));
-    const QString caminho = platform::resolveFileName(pasta, QString::fromLatin1(NomeIndiceTopicos));
+    const QString caminho = platform::resolvePath(
+        workFolder, QString::fromLatin1(PastaAjuda) + u'/' + QString::fromLatin1(NomeIndiceTopicos));
     QStringList lines;
     if (!QFileInfo(caminho).isFile() || !platform::readLines(caminho, lines).ok()) return {};
     return parseTopicIndex(lines);

@@ -121,8 +121,10 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
         file.lines.empty() ? std::nullopt : languageFromCode(lineValue(file.lines[0]));
     if (pais && idioma) {
         translate(*idioma);
-        ComboBox_Idioma->setCurrentText(q(languageName(*idioma)));
-        ComboBox_Pais->setCurrentText(q(pais->name(*idioma)));
+        // The boxes' current items, not only their texts: an editable box
+        // puts its current item's text back when the focus comes and goes.
+        ComboBox_Idioma->setCurrentIndex(ComboBox_Idioma->findText(q(languageName(*idioma))));
+        ComboBox_Pais->setCurrentIndex(ComboBox_Pais->findText(q(pais->name(*idioma))));
     } else {
         translate(Language::EN);
     }

@@ -16,4 +16,11 @@ namespace numelio::platform {
 // one of them, otherwise the first in name order.
 QString resolveFileName(const QDir& folder, const QString& name);
 
+// The path of the file `relative` ("Publ/IndexPT.INI", "help/Topics.INI")
+// below `base`, every component found whatever its
+// letter case: each folder on the way as an existing folder of that name
+// ignoring case (the spelling given when none exists), the last component as
+// resolveFileName finds it.
+QString resolvePath(const QDir& base, const QString& relative);
+
 }  // namespace numelio::platform

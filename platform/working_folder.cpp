@@ -20,9 +20,6 @@ QDir workingFolder() {
 
 void setWorkingFolder(const QString& path) { chosenFolder() = QFileInfo(path).absoluteFilePath(); }
 
-QString workingFilePath(const QString& name) {
-    const QFileInfo relative(workingFolder().filePath(name));
-    return resolveFileName(relative.dir(), relative.fileName());
-}
+QString workingFilePath(const QString& name) { return resolvePath(workingFolder(), name); }
 
 }  // namespace numelio::platform

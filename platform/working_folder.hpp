@@ -16,7 +16,7 @@ QDir workingFolder();
 void setWorkingFolder(const QString& path);
 
 // The path of the working-folder file `name` ("LC.INI", "help/Topics.INI"),
-// found whatever the letter case of its last component (platform::resolveFileName).
+// found whatever the letter case of each of its components (platform::resolvePath).
 QString workingFilePath(const QString& name);
 
 }  // namespace numelio::platform

@@ -23,7 +23,7 @@ namespace {
 // A name in the program's spelling (relative to the working folder) as a path
 // of this system.
 QString workingPath(const QString& name) {
-    return platform::workingFolder().filePath(toLocalPath(name));
+    return platform::workingFilePath(toLocalPath(name));
 }
 
 }  // namespace
@@ -87,9 +87,11 @@ void HtmlPublicidade::requestIndex() {
 
 void HtmlPublicidade::indexAnswered(bool ok) {
     if (!ok) {
-        HTML_Publ_Off_Line_Indice();
-        if (host_.emApresentacao()) host_.enablePresentationTimer();
-        finishActivation();
+        goOffline();
+        // A restart is an activation started from the loader: the loader's
+        // own ending (the language window when it is pending) follows it.
+        if (restarts_ > 0) finishOnlineBranch();
+        else finishActivation();
         return;
     }
     // HTML_Publ_On_Line_Indice: the same index again, this time read.
@@ -252,8 +254,8 @@ void HtmlPublicidade::HTML_Publ_Off_Line_Indice() {
     if (lc.lines.empty()) return;
     const std::string& language = lc.lines.front();
     if (language != "EN" && language != "ES" && language != "PT") return;
-    const QDir publ(platform::workingFolder().filePath(QLatin1String(PublFolder)));
-    const QString index = platform::resolveFileName(publ, QStringLiteral("Index%1.INI").arg(QString::fromStdString(language)));
+    const QString index = platform::workingFilePath(
+        QLatin1String(PublFolder) + QStringLiteral("/Index%1.INI").arg(QString::fromStdString(language)));
     if (!QFileInfo(index).isFile()) return;
     QList<QByteArray> lines;
     if (!platform::readRawLines(index, lines).ok()) return;

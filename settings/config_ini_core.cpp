@@ -9,8 +9,9 @@ constexpr std::string_view Bom = "\xEF\xBB\xBF";
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A symbol the reader refuses: a digit or the minus sign, which entry and
-// display give a meaning of their own.
-bool refusedSymbol(char c) { return isDigit(c) || c == '-'; }
+// display give a meaning of their own, and a NUL byte, which is no character
+// a save could write back.
+bool refusedSymbol(char c) { return isDigit(c) || c == '-' || c == '\0'; }
 
 bool yes(char c) { return c == 'S' || c == 's'; }
 bool no(char c) { return c == 'N' || c == 'n'; }

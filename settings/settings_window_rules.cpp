@@ -74,9 +74,11 @@ SettingsWindowState readWindowSettings(const QList<QByteArray>& lines) {
 
     const QString l1 = line(1);
     if (l1.size() >= 4) {
-        e.SimboloD = correctDecimalSymbol(QString(l1[0]));
+        // A NUL byte is no symbol (a save could not write it back): the
+        // box keeps its default.
+        if (!l1[0].isNull()) e.SimboloD = correctDecimalSymbol(QString(l1[0]));
         applyCheckRule(l1[1], e.OcultarD);
-        if (QString(l1[2]) != e.SimboloD) e.SimboloA = QString(l1[2]);
+        if (!l1[2].isNull() && QString(l1[2]) != e.SimboloD) e.SimboloA = QString(l1[2]);
         if (e.SimboloA == e.SimboloD) e.SimboloA = e.SimboloD != u"," ? QStringLiteral(",") : QStringLiteral(".");
         if (l1[3] >= u'0' && l1[3] <= u'3') e.Agrupamento = l1[3].unicode() - u'0';
         const QChar zero = charAt(l1, 5);

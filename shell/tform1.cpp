@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,12 +22,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSessionManager>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "help/html_view.hpp"
 
@@ -34,6 +38,8 @@
 #include "calculator/history_file.hpp"
 #include "calculator/logo_bmp.hpp"
 #include "help/tform5.hpp"
+#include "localisation/close_save_texts.hpp"
+#include "localisation/lc_ini_file.hpp"
 #include "localisation/tform4.hpp"
 #include "settings/configuracao.hpp"
 #include "settings/tform6.hpp"
@@ -134,6 +140,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setCaption(Label_MostrarInteiro, QStringLiteral("0"));
     setCaption(Label_MostrarDecimal, QStringLiteral("0"));
     MostrarSimboloD();
+
+#if QT_CONFIG(sessionmanager)
+    // The desktop session is ending: the history is saved without a question.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { saveHistoryAtSessionEnd(); });
+#endif
 
     client_->installEventFilter(this);
     GroupBox_Tela->installEventFilter(this);
@@ -508,6 +520,7 @@ void TForm1::FormShow() {
     // window is up; the record keeps its defaults.
     if (!configuracao.ok())
         QTimer::singleShot(0, this, [this, configuracao] { reportSettingsError(configuracao); });
+    QTimer::singleShot(0, this, [this] { tellRescuedHistories(); });
 }
 
 void TForm1::reportSettingsError(const platform::FileStatus& status) {
@@ -515,8 +528,13 @@ void TForm1::reportSettingsError(const platform::FileStatus& status) {
 }
 
 void TForm1::PTraduz_LC_INI() {
-    lcIni_ = localisation::readLcIni(
-        platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
+    const localisation::LcIniRead leitura =
+        localisation::readLcIniReported(platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma)));
+    lcIni_ = leitura.file;
+    // A language file that exists but cannot be read is reported once the
+    // window is up, as the other files are; it counts as missing.
+    if (!leitura.status.ok())
+        QTimer::singleShot(0, this, [this, status = leitura.status] { reportSettingsError(status); });
     const localisation::LanguageChoice escolha = localisation::validateLcIni(lcIni_);
     IdiomaPendente = escolha.idiomaPendente;
     PTraduzir(QString::fromLatin1(localisation::languageCode(escolha.language)));
@@ -582,15 +600,121 @@ void TForm1::enablePresentationTimer() {
 // Shutdown
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // A close asked for while the user is deciding about the history waits
+    // for that decision.
+    if (closing_) {
+        event->ignore();
+        return;
+    }
     // Nothing deferred runs after the window has closed: no history load, no
     // splash, no secondary window reopened.
+    QList<QTimer*> running;
     for (QTimer* t : {Timer_Fim_Apresentacao, Timer_Ini_Publ, Timer_CarregarMemoria, Timer_Fechar_Form3,
-                      Timer_Fechar_Form4, Timer_Fechar_Form6})
+                      Timer_Fechar_Form4, Timer_Fechar_Form6}) {
+        if (t->isActive())
+            running << t;
         t->stop();
+    }
     advertising_->stopTimers();
     advertising_->BufferExcluir();
-    MemoriaDeCalcDescarregar();
+    closing_ = true;
+    const bool mayClose = saveHistoryAtClose();
+    closing_ = false;
+    if (!mayClose) {
+        // The window stays open and goes on as before: its timers run again
+        // (a load that the save ran, closing before the load, is not run
+        // again) and the advertisements start over, their buffer files being
+        // empty now.
+        for (QTimer* t : running)
+            if (t != Timer_CarregarMemoria || calc_->historicoAntesDaCarga().pendente())
+                t->start();
+        Timer_Ini_Publ->start();
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
+}
+
+bool TForm1::saveHistoryAtClose() {
+    return calculator::SaveHistoryAtClose({
+        .save = [this] { return MemoriaDeCalcDescarregar(); },
+        .ask = [this](const platform::FileStatus& failure) { return askAboutFailedSave(failure); },
+        .chooseFile = [this] { return chooseHistoryFile(); },
+        .saveAs = [this](const QString& path) { return saveHistoryTo(path); },
+    });
+}
+
+calculator::SaveFailureAnswer TForm1::askAboutFailedSave(const platform::FileStatus& failure) {
+    const localisation::CloseSaveTable& t = localisation::closeSaveTable(language_);
+    auto q = [](std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); };
+    QMessageBox box(QMessageBox::Warning, windowTitle(), q(t.question).arg(failure.error), QMessageBox::NoButton,
+                    this);
+    QPushButton* retry = box.addButton(QMessageBox::Retry);
+    retry->setText(q(t.retry));
+    QPushButton* saveAs = box.addButton(QMessageBox::Save);
+    saveAs->setText(q(t.saveAs));
+    QPushButton* discard = box.addButton(QMessageBox::Discard);
+    discard->setText(q(t.closeWithoutSaving));
+    box.setDefaultButton(retry);
+    box.exec();
+    const QAbstractButton* answer = box.clickedButton();
+    if (answer == retry)
+        return calculator::SaveFailureAnswer::Retry;
+    if (answer == saveAs)
+        return calculator::SaveFailureAnswer::SaveAs;
+    if (answer == discard)
+        return calculator::SaveFailureAnswer::CloseWithoutSaving;
+    return calculator::SaveFailureAnswer::KeepOpen;
+}
+
+std::optional<QString> TForm1::chooseHistoryFile() {
+    const localisation::CloseSaveTable& t = localisation::closeSaveTable(language_);
+    auto q = [](std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); };
+    QFileDialog dialog(this, q(t.saveAsTitle));
+    dialog.setObjectName(QStringLiteral("SaveDialog_Historico"));
+    // Qt's own dialog, as the exports use; it asks before replacing a file.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(q(t.saveAsFilter).split(QStringLiteral(";;")));
+    dialog.setDefaultSuffix(QStringLiteral("TXT"));
+    // The working folder is where the save just failed: the user's documents
+    // (or home folder) are offered instead.
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog.setDirectory(!documentos.isEmpty() && QDir(documentos).exists() ? documentos : QDir::homePath());
+    dialog.selectFile(calculator::NomeMemoriaTxt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+platform::FileStatus TForm1::saveHistoryTo(const QString& path) {
+    const calculator::History& historico = calc_->historico();
+    return calculator::GravarArquivoMemoria(path, {historico.QtdCalcAnt(), historico.linhas()});
+}
+
+void TForm1::saveHistoryAtSessionEnd() {
+    const calculator::SessionEndSave result = calculator::SaveHistoryAtSessionEnd(
+        [this] { return MemoriaDeCalcDescarregar(); }, [this](const QString& path) { return saveHistoryTo(path); },
+        platform::workingFolder(), QDateTime::currentDateTime());
+    if (result.status.ok())
+        return;
+    // Nobody can be asked; the next start tells of the rescue file.
+    std::fprintf(stderr, "numelio-gui: %s\n", qPrintable(result.status.error));
+    if (result.rescue.ok())
+        std::fprintf(stderr, "numelio-gui: the previous calculations were saved in %s\n",
+                     qPrintable(QDir::toNativeSeparators(result.rescuePath)));
+    else
+        std::fprintf(stderr, "numelio-gui: %s\n", qPrintable(result.rescue.error));
+}
+
+void TForm1::tellRescuedHistories() {
+    const QStringList rescued = calculator::TakeRescuedHistories(platform::workingFolder());
+    if (rescued.isEmpty())
+        return;
+    const std::string_view text = localisation::closeSaveTable(language_).rescuedNotice;
+    QMessageBox::information(this, windowTitle(),
+                             QString::fromUtf8(text.data(), qsizetype(text.size())).arg(rescued.join(u'\n')));
 }
 
 // ---------------------------------------------------------------------------
@@ -627,29 +751,36 @@ void TForm1::MemoriaDeCalcCarregar() {
         QMessageBox::critical(this, windowTitle(), carga.status.error);
 }
 
-void TForm1::MemoriaDeCalcDescarregar() {
+platform::FileStatus TForm1::MemoriaDeCalcDescarregar() {
     const settings::TConfiguracao& config = settings::Configuracao();
     calculator::HistoricoAntesDaCarga& antes = calc_->historicoAntesDaCarga();
     if (!calculator::DeveSalvarMemoria(config, ExecutouModoSilencioso, antes))
-        return;
+        return platform::FileStatus::success();
+    // Closing before the load reads the stored history first; a read that
+    // fails is tried again by the next attempt.
+    const calculator::HistoricoAntesDaCarga antesDaTentativa = antes;
     progressShow();
     const calculator::History& historico = calc_->historico();
     const calculator::DescargaMemoria descarga = calculator::MemoriaDeCalcDescarregar(
         calculator::CaminhoMemoriaTxt(platform::workingFolder()), config, ExecutouModoSilencioso, antes,
         {historico.QtdCalcAnt(), historico.linhas()}, [this](int posicao) { progressSet(posicao); });
-    // Closing before the load saved the stored history with this run's
-    // entries: the box takes what was written, so that a second close writes
-    // the same.
-    if (descarga.salvou)
+    // Closing before the load joined the stored history to this run's
+    // entries: the box takes that history (written or not), so that a second
+    // attempt writes the same.
+    const bool carregou = antesDaTentativa.pendente() && !antes.pendente() && !antes.cargaFalhou();
+    if (descarga.salvou || carregou)
         calc_->definirHistorico(descarga.historico.linhas, descarga.historico.qtd);
+    else if (antesDaTentativa.pendente() && antes.cargaFalhou())
+        antes = antesDaTentativa;
     progressFinish(200);
-    if (!descarga.status.ok())
-        QMessageBox::critical(this, windowTitle(), descarga.status.error);
+    return descarga.status;
 }
 
 void TForm1::PTraduzir(const QString& codigo) {
-    if (const localisation::TextosPrincipal* textos = localisation::TextosDoIdioma(codigo))
+    if (const localisation::TextosPrincipal* textos = localisation::TextosDoIdioma(codigo)) {
         applyTexts(*textos);
+        language_ = localisation::languageFromCode(codigo.toStdString()).value_or(localisation::Language::EN);
+    }
 
     // The pop-up menus repeat the main menu's words, whatever the language.
     MenuItem_Selecionar->setText(MI_Selecionar->text());

@@ -19,9 +19,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "calculator/calculator_view.hpp"
+#include "calculator/close_save.hpp"
 #include "calculator/exports.hpp"
 #include "localisation/lc_ini.hpp"
 #include "localisation/textos.hpp"
@@ -85,7 +87,8 @@ public:
     void PTraduzir(const QString& codigo);
     // Reads LC.INI (kept for CodigoPubl), sets IdiomaPendente and translates
     // the window: the file's language when language and country are both
-    // valid, English otherwise.
+    // valid, English otherwise. A file that exists but cannot be read is
+    // reported, then counts as missing.
     void PTraduz_LC_INI();
     // The current-language texts as PTraduzir set them last, message texts
     // (TxtFormato ... TxtData) included.
@@ -151,7 +154,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     // FormClose: stops the advertisements, empties their buffer files, then
-    // saves the history to MEMORY.TXT when the settings ask for it.
+    // saves the history to MEMORY.TXT when the settings ask for it. When the
+    // save fails the user decides (calculator/close_save.hpp); the window
+    // stays open, with its advertisements started again, unless the history
+    // was saved or the user chose to close without saving it.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -172,12 +178,29 @@ private:
     void Timer_Fechar_Form3Timer();
     void Timer_Fechar_Form4Timer();
     void Timer_Fechar_Form6Timer();
+    // The error report of a file that exists but cannot be read (CONFIG.INI,
+    // LC.INI): a message box with the error.
     void reportSettingsError(const platform::FileStatus& status);
     // The history load a moment after start-up: the sixth tick of
     // Timer_CarregarMemoria loads MEMORY.TXT, once.
     void Timer_CarregarMemoriaTimer();
     void MemoriaDeCalcCarregar();
-    void MemoriaDeCalcDescarregar();
+    // One attempt to save the history to MEMORY.TXT (success when the settings
+    // ask for no save). A failed attempt leaves everything as it was, so that
+    // it can be tried again.
+    platform::FileStatus MemoriaDeCalcDescarregar();
+    // The save at close with the user's decision after a failure; true when
+    // the window may close.
+    bool saveHistoryAtClose();
+    calculator::SaveFailureAnswer askAboutFailedSave(const platform::FileStatus& failure);
+    std::optional<QString> chooseHistoryFile();
+    // The history, in MEMORY.TXT's layout, to `path`.
+    platform::FileStatus saveHistoryTo(const QString& path);
+    // The desktop session is ending and nobody can be asked: MEMORY.TXT, or a
+    // rescue file beside it.
+    void saveHistoryAtSessionEnd();
+    // Tells of the histories a session's end rescued since the last start.
+    void tellRescuedHistories();
     // The three exports: the save dialog, the document, the confirmation.
     void exportarHistorico(calculator::FormatoExportacao formato);
     void layoutTela();  // the group box's client area, then GroupBox_TelaResize
@@ -330,6 +353,8 @@ private:
 
     // Shell state
     localisation::LcIni lcIni_;  // LC.INI as PTraduz_LC_INI read it last
+    localisation::Language language_ = localisation::Language::EN;  // the language PTraduzir applied last
+    bool closing_ = false;  // a close is asking the user about the history
     bool IdiomaPendente = true;
     bool EmApresentacao = false;
     // An activation is downloading: the presentation timer leaves the splash

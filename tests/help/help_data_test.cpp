@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -18,6 +19,7 @@
 #include "help/help_topics.hpp"
 #include "help/html_view.hpp"
 #include "help/tform5.hpp"
+#include "platform/text_files.hpp"
 
 using namespace numelio::help;
 using numelio::localisation::Language;
@@ -43,6 +45,7 @@ private slots:
     void indexAndFiles();
     void everyPageInTheWindow_data();
     void everyPageInTheWindow();
+    void picturesInThePagesLanguage();
 };
 
 void HelpDataTest::indexAndFiles() {
@@ -125,6 +128,42 @@ void HelpDataTest::everyPageInTheWindow() {
     }
     QVERIFY(pictures >= 3);  // the window, the keypad, the settings
     QDir::setCurrent(saved);
+}
+
+// Every picture a page names is in data/help, and the Spanish and Portuguese
+// pages show the window in their own language: a picture of their own where
+// the English page has one, of the same size, with other words in it.
+void HelpDataTest::picturesInThePagesLanguage() {
+    const TopicIndex index = readTopicIndex(QDir(NUMELIO_DATA_DIR));
+    const QRegularExpression img(QStringLiteral("<img[^>]*src=\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
+    auto pictures = [&](const HelpTopic& topic, Language l) {
+        QStringList lines;
+        const QString page = QDir(NUMELIO_DATA_DIR).filePath(topicPagePath(topic.base, l));
+        if (!numelio::platform::readLines(page, lines).ok()) qFatal("cannot read %s", qPrintable(page));
+        QStringList names;
+        for (auto m = img.globalMatch(lines.join(u'\n')); m.hasNext();) names << m.next().captured(1);
+        return names;
+    };
+    int compared = 0;
+    for (const HelpTopic& topic : index.topics) {
+        const QStringList english = pictures(topic, Language::EN);
+        for (Language l : {Language::EN, Language::ES, Language::PT}) {
+            const QStringList names = pictures(topic, l);
+            for (const QString& name : names)
+                QVERIFY2(QFileInfo(DataHelp + u'/' + name).isFile(), qPrintable(topic.base + ": " + name));
+            if (l == Language::EN) continue;
+            for (qsizetype i = 0; i < names.size() && i < english.size(); ++i) {
+                QVERIFY2(names[i] != english[i], qPrintable(topic.base + ": the English picture " + names[i]));
+                const QImage own(DataHelp + u'/' + names[i]);
+                const QImage theirs(DataHelp + u'/' + english[i]);
+                QCOMPARE(own.size(), theirs.size());
+                QVERIFY2(own.convertToFormat(QImage::Format_RGB32) != theirs.convertToFormat(QImage::Format_RGB32),
+                         qPrintable(topic.base + ": " + names[i] + " shows the English window"));
+                ++compared;
+            }
+        }
+    }
+    QVERIFY(compared >= 4);  // the window and the keypad, in Spanish and in Portuguese
 }
 
 QTEST_MAIN(HelpDataTest)

@@ -74,6 +74,19 @@ TEST(TopicIndex, ReadsTheFileAsWindows1252) {
     EXPECT_EQ(topicPagePath(index.topics[0].base, Language::ES), "help/StartES.Html");
 }
 
+// The index is found whatever the letter case of the folder and of the file.
+TEST(TopicIndex, FoundWhateverTheLetterCase) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(QDir(pasta.path()).mkdir("HELP"));
+    QFile f(pasta.filePath("HELP/topics.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("4\r\nStart\r\nStart\r\nInicio\r\nInicio\r\n");
+    f.close();
+    const TopicIndex index = readTopicIndex(QDir(pasta.path()));
+    ASSERT_TRUE(index.present);
+    ASSERT_EQ(index.topics.size(), 1);
+}
+
 TEST(HelpFolder, NothingOutsideIsReached) {
     QTemporaryDir pasta;
     const QDir trabalho(pasta.path());

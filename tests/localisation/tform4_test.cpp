@@ -2,6 +2,7 @@
 // folder of its own: what it preselects from LC.INI, what its save button
 // writes or refuses, its check of the language box, and its translations.
 // Message boxes are answered by their OK button as a user answers them.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -208,6 +209,79 @@ private slots:
         if (!message.isEmpty()) QCOMPARE(w.boxes.seen[0].text, message);
         QVERIFY(w.form->isVisible());
         QVERIFY(!w.form->cancelRequested());
+    }
+
+    // The preselected choice survives the focus moving into and out of both
+    // boxes, by keyboard or by mouse, without anything chosen: Save then writes
+    // it as it was, with no message. Every path in every language.
+    void preselectionKeptThroughFocus_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("steps");  // space-separated: tab, backtab, clickLanguage,
+                                             // clickCountry, popup (the language list opened
+                                             // and closed with Escape), then the save: clickSave
+                                             // or keySave (Tab to the button and Space)
+        const QList<std::pair<const char*, QByteArray>> files{
+            {"EN", "EN\r\nEU\r\n"}, {"ES", "ES\r\nMX\r\n"}, {"PT", "PT\r\nBR\r\n"}};
+        const QList<std::pair<const char*, const char*>> paths{
+            {"tab into the language box, tab to Save", "tab keySave"},
+            {"tab into the language box, click Save", "tab clickSave"},
+            {"click into the language box, click Save", "clickLanguage clickSave"},
+            {"click into the language box, click back into the country box", "clickLanguage clickCountry clickSave"},
+            {"tab in, shift-tab back to the country box", "tab backtab clickSave"},
+            {"click into the language box, shift-tab back", "clickLanguage backtab clickSave"},
+            {"language list opened and closed, then tab out", "clickLanguage popup keySave"},
+            {"back and forth twice", "tab backtab tab backtab clickLanguage clickCountry clickSave"},
+            {"no focus change", "clickSave"},
+        };
+        for (const auto& [language, bytes] : files)
+            for (const auto& [name, steps] : paths)
+                QTest::addRow("%s: %s", language, name) << bytes << QString::fromLatin1(steps);
+    }
+    void preselectionKeptThroughFocus() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, steps);
+        writeLcIni(file);
+        Window w;
+        const QString language = w.idioma->currentText();
+        const QString country = w.pais->currentText();
+        QVERIFY(!country.isEmpty());
+        QCOMPARE(QApplication::focusWidget(), w.pais);
+        for (const QString& step : steps.split(u' ')) {
+            QWidget* focus = QApplication::focusWidget();
+            if (step == u"tab") {
+                QTest::keyClick(focus, Qt::Key_Tab);
+            } else if (step == u"backtab") {
+                QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+            } else if (step == u"clickLanguage") {
+                QTest::mouseClick(w.idioma->lineEdit(), Qt::LeftButton);
+                QCOMPARE(QApplication::focusWidget(), w.idioma);
+            } else if (step == u"clickCountry") {
+                QTest::mouseClick(w.pais->lineEdit(), Qt::LeftButton);
+                QCOMPARE(QApplication::focusWidget(), w.pais);
+            } else if (step == u"popup") {
+                w.idioma->showPopup();
+                QTRY_VERIFY(w.idioma->view()->isVisible());
+                QTest::keyClick(w.idioma->view(), Qt::Key_Escape);
+                QTRY_VERIFY(!w.idioma->view()->isVisible());
+            } else if (step == u"clickSave") {
+                QTest::mouseClick(w.salvar, Qt::LeftButton);
+            } else if (step == u"keySave") {
+                QTest::keyClick(focus, Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), w.salvar);
+                QTest::keyClick(w.salvar, Qt::Key_Space);
+            } else {
+                QFAIL(qPrintable(step));
+            }
+            QCOMPARE(w.idioma->currentText(), language);
+            if (!step.endsWith(u"Save")) QCOMPARE(w.pais->currentText(), country);
+        }
+        QTest::qWait(20);
+        QCOMPARE(w.boxes.texts(), QStringList());
+        QCOMPARE(lcIni(), file.replace("\n", "\r\n").replace("\r\r", "\r"));
+        QVERIFY(w.form->saveRequested());
+        // The boxes' current items are the preselected ones, not only their texts.
+        QCOMPARE(w.idioma->itemText(w.idioma->currentIndex()), language);
+        QCOMPARE(w.pais->itemText(w.pais->currentIndex()), country);
     }
 
     // Saving again replaces the file whole: two lines, 8 bytes.

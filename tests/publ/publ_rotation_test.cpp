@@ -83,7 +83,10 @@ private slots:
     void indexFaults_data();
     void indexFaults();
     void restartsAreBounded();
+    void restartThatGoesOfflineOpensTheLanguageWindow_data();
+    void restartThatGoesOfflineOpensTheLanguageWindow();
     void offlineRotationReturnsToTheServer();
+    void offlineFilesFoundWhateverTheirCase();
     void noOfflineRotation_data();
     void noOfflineRotation();
     void pageAndPictureFaults();
@@ -304,6 +307,55 @@ void PublRotationTest::restartsAreBounded() {
     QCOMPARE(s.requests(), (QByteArrayList{IndexPath, IndexPath, IndexPath, IndexPath, "p1.html"}));
     QCOMPARE(host_->log, (QStringList{"downloading 1", "advance 100", "closeSplash", "downloading 0"}));
     QVERIFY(ad_->onLineTimer()->isActive());
+}
+
+// The index answers, fails at its second request, and the restart finds no
+// server: the loader goes offline, and a pending language is asked for at
+// once, as on the loader's other offline branches; without a pending
+// language, and when the very first request fails, it is not.
+void PublRotationTest::restartThatGoesOfflineOpensTheLanguageWindow_data() {
+    using S = LocalHttpServer;
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<QList<S::Answer>>("answers");
+    QTest::addColumn<QStringList>("log");
+    const auto index = S::ok("1\r\n\r\n" + QByteArray("http://127.0.0.1:1/p1.html") + "\r\n");
+    const auto fail = S::response(500, "Internal Server Error", "");
+    QTest::newRow("restart fails, language pending")
+        << true << QList<S::Answer>{index, fail, fail}
+        << QStringList{"downloading 1", "presentationTimer", "languageWindow", "downloading 0"};
+    QTest::newRow("restart fails, no language pending")
+        << false << QList<S::Answer>{index, fail, fail} << QStringList{"downloading 1", "presentationTimer", "downloading 0"};
+    QTest::newRow("first request fails, language pending")
+        << true << QList<S::Answer>{fail} << QStringList{"downloading 1", "presentationTimer", "downloading 0"};
+}
+
+void PublRotationTest::restartThatGoesOfflineOpensTheLanguageWindow() {
+    QFETCH(bool, pending);
+    QFETCH(QList<LocalHttpServer::Answer>, answers);
+    QFETCH(QStringList, log);
+    writeFile(local("LC.INI"), "EN\r\nUS\r\n");
+    writeFile(local("Publ/IndexEN.INI"), "1\r\nPubl\\EN\\1.html\r\n");
+    host_->pending = pending;
+    server_->route(IndexPath, answers);
+    QVERIFY(activate(server_->base()));
+    QCOMPARE(server_->count(IndexPath), answers.size());
+    QCOMPARE(host_->log, log);
+    QVERIFY(!host_->presenting);
+    QVERIFY(ad_->offLineTimer()->isActive());
+}
+
+// The language file, the offline index and its pages are found whatever the
+// letter case of their names and folders.
+void PublRotationTest::offlineFilesFoundWhateverTheirCase() {
+    QVERIFY(QDir(work_).rename("Publ", "publ"));
+    writeFile(local("lc.ini"), "PT\r\nBR\r\n");
+    writeFile(local("publ/indexpt.ini"), "2\r\nPubl\\PT\\Publ1.html\r\nPubl\\PT\\Publ2.html\r\n");
+    writeFile(local("publ/pt/publ1.html"), "<p>1</p>");
+    writeFile(local("publ/pt/PUBL2.HTML"), "<p>2</p>");
+    QVERIFY(activate(refusingBase()));
+    QCOMPARE(ad_->QtdOffLine(), 2);
+    QVERIFY(ad_->offLineTimer()->isActive());
+    QCOMPARE(shownAfterTicks(2, false), (QStringList{"publ/pt/publ1.html", "publ/pt/PUBL2.HTML"}));
 }
 
 void PublRotationTest::offlineRotationReturnsToTheServer() {

@@ -83,6 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLeitura{"Line1_BothCommas", comLinha(1, ",S,11"), {}},
         CasoLeitura{"Line1_LetterIsTaken", comLinha(1, "xS.11"), cfg([](TConfiguracao& c) { c.SimboloD = u'x'; })},
         CasoLeitura{"Line1_MinusSymbolsFallBack", comLinha(1, "-S-11"), {}},
+        // A NUL byte is no symbol (a save could not write it): the defaults.
+        CasoLeitura{"Line1_NulDecimalSymbolFallsBack", comLinha(1, QByteArray("\0S;11", 5)),
+                    cfg([](TConfiguracao& c) { c.SimboloA = u';'; })},
+        CasoLeitura{"Line1_NulGroupingSymbolFallsBack", comLinha(1, QByteArray(";S\0" "11", 5)),
+                    cfg([](TConfiguracao& c) { c.SimboloD = u';'; })},
+        CasoLeitura{"Line1_NulForBothFallsBack", comLinha(1, QByteArray("\0S\0" "11", 5)), {}},
         CasoLeitura{"Line1_FallbackThenEqualCheck", comLinha(1, "-S,11"), {}},
         CasoLeitura{"Line1_HideDecimalsNoGrouping", comLinha(1, ",N.01"), cfg([](TConfiguracao& c) { c.OcultarD = 0; c.Agrupamento = 0; })},
         CasoLeitura{"Line1_LowerCaseN", comLinha(1, ",n.21"), cfg([](TConfiguracao& c) { c.OcultarD = 0; c.Agrupamento = 2; })},

@@ -28,7 +28,7 @@ QList<QByteArray> linhas(std::initializer_list<const char*> l) {
 const QList<QByteArray> Padrao = linhas({",S.11", "50", "60", "200", "0SSNS", "NNN", ""});
 
 // Padrao with line `n` (1-based) replaced.
-QList<QByteArray> com(int n, const char* linha) {
+QList<QByteArray> com(int n, const QByteArray& linha) {
     QList<QByteArray> r = Padrao;
     r[n - 1] = linha;
     return r;
@@ -72,6 +72,10 @@ std::vector<Leitura> leituras() {
         {"refused decimal R", com(1, "RS;11"), [](E& e) { e.SimboloA = ";"; }},
         {"refused decimal j", com(1, "jS.11"), [](E&) {}},
         {"letter a is a decimal symbol", com(1, "aS.11"), [](E& e) { e.SimboloD = "a"; }},
+        // A NUL byte is no symbol (a save could not write it): the defaults.
+        {"NUL decimal symbol refused", com(1, QByteArray("\0S;11", 5)), [](E& e) { e.SimboloA = ";"; }},
+        {"NUL grouping symbol refused", com(1, QByteArray(";S\0" "11", 5)), [](E& e) { e.SimboloD = ";"; }},
+        {"NUL for both symbols refused", com(1, QByteArray("\0S\0" "11", 5)), [](E&) {}},
         {"lower-case r is a decimal symbol", com(1, "rS.11"), [](E& e) { e.SimboloD = "r"; }},
         {"equal symbols '.': grouping becomes ','", com(1, ".S.11"),
          [](E& e) {

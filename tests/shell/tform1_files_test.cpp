@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +21,8 @@
 #include <QTimerEvent>
 #include <QToolButton>
 #include <memory>
+
+#include <unistd.h>
 
 #include "calculator/exports.hpp"
 #include "localisation/textos.hpp"
@@ -129,6 +132,9 @@ private slots:
     void exportacaoCanceladaELembraONome();
     void exportacaoQueFalha();
     void ajustesCarregadosAoMostrar();
+    void lowerCaseLanguageFile();
+    void unreadableLanguageFile_data();
+    void unreadableLanguageFile();
 
 private:
     // A new window, shown, with its splash presentation run to its end (the
@@ -479,13 +485,18 @@ void TForm1FilesTest::salvamentoQueFalha() {
     abrir();
     QVERIFY(tiques(6));
     teclar(QStringLiteral("2 + 3 ="));
-    // MEMORY.TXT cannot be replaced: a folder has taken its name.
+    // MEMORY.TXT cannot be replaced: a folder has taken its name. The user is
+    // asked; Retry asks again, and the window closes only when the user
+    // chooses to close without saving.
     QVERIFY(QDir::current().mkdir(QStringLiteral("MEMORY.TXT")));
-    ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
+    ModalAnswerer respondedor({clickButton(QMessageBox::Retry), clickButton(QMessageBox::Discard)});
     fechar();
-    QCOMPARE(respondedor.seen.size(), 1);
-    QCOMPARE(respondedor.seen[0].title, form->windowTitle());
-    QVERIFY2(respondedor.seen[0].text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(respondedor.seen[0].text));
+    QCOMPARE(respondedor.seen.size(), 2);
+    for (const SeenModal& pergunta : respondedor.seen) {
+        QCOMPARE(pergunta.title, form->windowTitle());
+        QCOMPARE(pergunta.buttons, int(QMessageBox::Retry | QMessageBox::Save | QMessageBox::Discard));
+        QVERIFY2(pergunta.text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(pergunta.text));
+    }
     QVERIFY(!form->isVisible());
     QVERIFY(QFileInfo(memoria()).isDir());
 }
@@ -660,6 +671,51 @@ void TForm1FilesTest::ajustesCarregadosAoMostrar() {
     QCOMPARE(respondedor.seen[0].className, QStringLiteral("QMessageBox"));
     QVERIFY2(respondedor.seen[0].text.contains(QStringLiteral("CONFIG.INI")), qPrintable(respondedor.seen[0].text));
     QVERIFY(numelio::settings::Configuracao() == numelio::settings::TConfiguracao{});
+}
+
+// A language file named in lower case is the language file, as the batch
+// program finds it: the window speaks its language and asks for none.
+void TForm1FilesTest::lowerCaseLanguageFile() {
+    QVERIFY(gravarBytes(QDir::current().filePath(QStringLiteral("lc.ini")), "PT\r\nBR\r\n"));
+    ModalAnswerer respondedor;
+    abrir();
+    QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Ajuda"));
+    QCOMPARE(form->codigoPubl(), QStringLiteral("-br"));
+    QVERIFY(!form->findChild<QWidget*>(QStringLiteral("TForm4")));
+    QCOMPARE(respondedor.seen.size(), 0);
+}
+
+// An LC.INI that exists but cannot be read is reported as the other files
+// are, naming the file, then counts as missing: English, and the language
+// window after the presentation.
+void TForm1FilesTest::unreadableLanguageFile_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("a folder in its place") << true;
+    QTest::newRow("no read permission") << false;
+}
+
+void TForm1FilesTest::unreadableLanguageFile() {
+    QFETCH(bool, folder);
+    const QString lcIni = QDir::current().filePath(QStringLiteral("LC.INI"));
+    if (folder) {
+        QVERIFY(QDir::current().mkdir(QStringLiteral("LC.INI")));
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("root reads any file");
+        QVERIFY(gravarBytes(lcIni, "PT\r\nBR\r\n"));
+        QVERIFY(QFile::setPermissions(lcIni, QFileDevice::WriteOwner));
+    }
+    ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
+    abrir();
+    respondedor.waitFor(1);
+    QCOMPARE(respondedor.seen.size(), 1);
+    QCOMPARE(respondedor.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(respondedor.seen[0].title, form->windowTitle());
+    QVERIFY2(respondedor.seen[0].text.contains(QStringLiteral("LC.INI")), qPrintable(respondedor.seen[0].text));
+    QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Help"));
+    QCOMPARE(form->codigoPubl(), QStringLiteral("-ou-en"));
+    QVERIFY(form->findChild<QWidget*>(QStringLiteral("TForm4")));
+    QFile::setPermissions(lcIni, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QTEST_MAIN(TForm1FilesTest)

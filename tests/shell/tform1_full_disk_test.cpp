@@ -143,21 +143,37 @@ void TForm1FullDiskTest::memoriaAoFechar() {
     QVERIFY(gravarBytes(QStringLiteral("MEMORY.TXT"), antigo));
     abrirComHistoricoGrande();
 
-    ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
+    // The user is asked, the file and the reason named; a question left
+    // without an answer keeps the window open.
     {
-        LimiteDeArquivo limite(Limite);
-        QVERIFY(limite.ativo());
-        acao("MM_fechar")->trigger();
+        ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
+        {
+            LimiteDeArquivo limite(Limite);
+            QVERIFY(limite.ativo());
+            acao("MM_fechar")->trigger();
+        }
+        QVERIFY(form->isVisible());
+        QCOMPARE(respondedor.seen.size(), 1);
+        const SeenModal& erro = respondedor.seen[0];
+        QCOMPARE(erro.className, QStringLiteral("QMessageBox"));
+        QCOMPARE(erro.title, form->windowTitle());
+        QCOMPARE(erro.icon, QMessageBox::Warning);
+        QVERIFY2(erro.text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(erro.text));
+        QCOMPARE(lerBytes(QStringLiteral("MEMORY.TXT")), antigo);
+        QCOMPARE(arquivos(), QStringList{QStringLiteral("MEMORY.TXT")});
     }
-    QVERIFY(!form->isVisible());
-    QCOMPARE(respondedor.seen.size(), 1);
-    const SeenModal& erro = respondedor.seen[0];
-    QCOMPARE(erro.className, QStringLiteral("QMessageBox"));
-    QCOMPARE(erro.title, form->windowTitle());
-    QCOMPARE(erro.icon, QMessageBox::Critical);
-    QVERIFY2(erro.text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(erro.text));
-    QCOMPARE(lerBytes(QStringLiteral("MEMORY.TXT")), antigo);
-    QCOMPARE(arquivos(), QStringList{QStringLiteral("MEMORY.TXT")});
+    // Closing without saving, by the user's choice.
+    {
+        ModalAnswerer respondedor({clickButton(QMessageBox::Discard)});
+        {
+            LimiteDeArquivo limite(Limite);
+            acao("MM_fechar")->trigger();
+        }
+        QCOMPARE(respondedor.seen.size(), 1);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(lerBytes(QStringLiteral("MEMORY.TXT")), antigo);
+        QCOMPARE(arquivos(), QStringList{QStringLiteral("MEMORY.TXT")});
+    }
 
     // With room again, the next close saves the whole history.
     form->show();
