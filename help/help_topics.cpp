@@ -1,8 +1,11 @@
 #include "help/help_topics.hpp"
 
+#include "platform/confined_files.hpp"
+
 #include <QFileInfo>
 #include <QStringMatcher>
 
+#include "platform/confined_files.hpp"
 #include "platform/file_names.hpp"
 #include "platform/text_files.hpp"
 
@@ -55,8 +58,15 @@ TopicIndex parseTopicIndex(const QStringList& lines) {
 TopicIndex readTopicIndex(const QDir& workFolder) {
     const QDir pasta(workFolder.filePath(QString::fromLatin1(PastaAjuda)));
     const QString caminho = platform::resolveFileName(pasta, QString::fromLatin1(NomeIndiceTopicos));
-    QStringList lines;
-    if (!QFileInfo(caminho).isFile() || !platform::readLines(caminho, lines).ok()) return {};
+    // Read without following links, and only up to its limit: a bigger index,
+    // a device or a pipe in its place counts as missing.
+    const std::optional<QString> name = platform::relativeInside(workFolder.absolutePath(), caminho);
+    if (!name) return {};
+    const platform::ConfinedRead read = platform::readInside(workFolder.absolutePath(), *name, LimiteIndice);
+    if (read.status != platform::ConfinedStatus::Ok) return {};
+    bool decoded = true;
+    const QStringList lines = platform::decodeLines(read.bytes, &decoded);
+    if (!decoded) return {};
     return parseTopicIndex(lines);
 }
 

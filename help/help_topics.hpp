@@ -30,6 +30,9 @@ inline constexpr char NomeImagemErro[] = "ErroOpenImagem.xpm";
 // Pages above this size are not shown (nor searched): the help pages are a few
 // kilobytes, and a huge file would hold the window for a long time.
 inline constexpr qint64 LimitePagina = 2 * 1024 * 1024;
+// A bigger topic index counts as missing (the installed one is about a
+// kilobyte; thousands of topics stay below it).
+inline constexpr qint64 LimiteIndice = 1024 * 1024;
 
 // Upper case of the ASCII letters a-z only; every other character unchanged.
 QString asciiUpper(QStringView text);
@@ -57,7 +60,9 @@ struct TopicIndex {
 // allowed) that fits in 32 bits.
 TopicIndex parseTopicIndex(const QStringList& lines);
 
-// Reads help/Topics.INI below `workFolder` (Windows-1252).
+// Reads help/Topics.INI below `workFolder` (Windows-1252): a regular file,
+// reached without links, of at most LimiteIndice bytes; anything else is a
+// missing index.
 TopicIndex readTopicIndex(const QDir& workFolder);
 
 // The page of a topic, relative to the working folder:
