@@ -37,6 +37,8 @@ bool isTablePart(const char* name) {
 
 bool isListPart(const char* name) { return isOneOf(name, {"ul", "ol", "dl", "li", "dt", "dd", "menu", "dir"}); }
 
+bool isCell(const char* name) { return isOneOf(name, {"td", "th"}); }
+
 bool isList(const char* name) { return isOneOf(name, {"ul", "ol", "dl", "menu", "dir"}); }
 
 // Elements without content or end tag.
@@ -52,9 +54,13 @@ bool isEventAttribute(const char* name) {
     return (name[0] == 'o' || name[0] == 'O') && (name[1] == 'n' || name[1] == 'N');
 }
 
-// A name as libxml2 gives it, checked to be plain (letters, digits, "-", "_", ":").
+// A name as libxml2 gives it, checked to be plain: a letter, then letters,
+// digits, "-", "_", ":".
 bool plainName(const char* name) {
     if (name == nullptr || *name == 0) return false;
+    // A tag must start with a letter, or the view would take it for text.
+    const unsigned char first = static_cast<unsigned char>(*name);
+    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) return false;
     for (const char* c = name; *c; ++c) {
         const unsigned char u = static_cast<unsigned char>(*c);
         if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_' ||
@@ -63,6 +69,9 @@ bool plainName(const char* name) {
     }
     return true;
 }
+
+// Characters without a space after which a place to break is put in.
+constexpr qsizetype LongRun = 200;
 
 class Writer {
 public:
@@ -96,6 +105,16 @@ private:
                 // A style sheet's text: nothing in it may end the element.
                 out_ += c == '<' ? ' ' : c;
                 continue;
+            }
+            // A line may break after a space; a run longer than LongRun
+            // characters gets a zero-width space, a place to break, so that
+            // one endless word cannot make the layout slow.
+            const bool lead = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+                run_ = 0;
+            } else if (lead && ++run_ > LongRun) {
+                out_ += "\xE2\x80\x8B";
+                run_ = 1;
             }
             switch (c) {
             case '&': out_ += "&amp;"; break;
@@ -151,22 +170,32 @@ private:
         if (!plainName(name) || droppedWithContent(name)) return;
         if (droppedAlone(name)) return;
 
+        // html only at the top, head and body only right inside it; anywhere
+        // else their tags go.
         const bool frame = isFrame(name);
-        bool keep = true;
+        if (frame && !(std::strcmp(name, "html") == 0 ? depth == 0 && !sawHtml_ : depth == 1 && inHtml_)) {
+            children(n, depth, raw);
+            return;
+        }
+        bool keep = depth < limits_.maxDepth;
         if (!frame) {
-            if (depth >= limits_.maxDepth || elements_ >= limits_.maxElements) keep = false;
+            if (elements_ >= limits_.maxElements) keep = false;
             if (isTablePart(name) && (std::strcmp(name, "table") == 0 ? tableDepth_ >= limits_.maxTableDepth
                                                                        : tableDepth_ > limits_.maxTableDepth))
                 keep = false;
+            if (isCell(name) && cells_ >= limits_.maxTableCells) keep = false;
             if (isListPart(name) && (isList(name) ? listDepth_ >= limits_.maxListDepth : listDepth_ > limits_.maxListDepth))
                 keep = false;
             if (std::strcmp(name, "img") == 0) {
                 if (!keep || pictures_ >= limits_.maxPictures) return;
                 ++pictures_;
             }
+            if (keep && isCell(name)) ++cells_;
         }
         const bool isTable = std::strcmp(name, "table") == 0;
         const bool isAList = isList(name);
+        const bool isHtml = frame && std::strcmp(name, "html") == 0;
+        if (keep && isHtml) sawHtml_ = inHtml_ = true;
         if (keep) {
             if (!frame) ++elements_;
             out_ += '<';
@@ -187,7 +216,7 @@ private:
             if (style && !keep) {
                 // A style sheet without its element would show as text.
             } else {
-                children(n, keep ? depth + (frame ? 0 : 1) : depth, raw || style);
+                children(n, keep ? depth + 1 : depth, raw || style);
             }
             if (keep) {
                 out_ += "</";
@@ -197,6 +226,7 @@ private:
         }
         if (isTable) --tableDepth_;
         if (isAList) --listDepth_;
+        if (keep && isHtml) inHtml_ = false;
     }
 
     const SanitizerLimits& limits_;
@@ -205,7 +235,11 @@ private:
     int pictures_ = 0;
     int tableDepth_ = 0;
     int listDepth_ = 0;
+    int cells_ = 0;
+    bool sawHtml_ = false;
+    bool inHtml_ = false;
     qsizetype textChars_ = 0;
+    qsizetype run_ = 0;  // characters since the last place a line may break
 };
 
 struct DocFree {
@@ -221,7 +255,7 @@ QString sanitizeHtml(const QString& html, const SanitizerLimits& limits) {
         return true;
     }();
     (void)initialised;
-    const QByteArray utf8 = html.toUtf8();
+    const QByteArray utf8 = QStringView(html).first(std::min(html.size(), std::max<qsizetype>(limits.maxInputChars, 0))).toUtf8();
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
                         HTML_PARSE_IGNORE_ENC;
     std::unique_ptr<xmlDoc, DocFree> doc(htmlReadMemory(utf8.constData(), int(std::min<qsizetype>(utf8.size(), INT_MAX)),
@@ -285,6 +319,7 @@ HtmlShape measureHtml(const QString& html) {
             }
             if (!isFrame(latin.constData())) ++shape.elements;
             if (name == u"img") ++shape.pictures;
+            if (name == u"td" || name == u"th") ++shape.cells;
             if (isVoid(latin.constData())) continue;
             open.push_back(name);
             shape.depth = std::max(shape.depth, int(open.size()));
@@ -298,6 +333,7 @@ HtmlShape measureHtml(const QString& html) {
             i = (semi > i && semi - i < 12) ? semi + 1 : i + 1;
         } else {
             i += (c.isHighSurrogate() && i + 1 < n) ? 2 : 1;
+            if (c == QChar(0x200B)) continue;  // a place to break the sanitiser put in
         }
         ++shape.textChars;
     }

@@ -15,10 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "help/help_topics.hpp"
 #include "help/html_view.hpp"
@@ -181,6 +184,10 @@ private slots:
     void scratchPageLinkNotFollowed();
     void badIndexStaysInside();
     void hugeAndOddPages();
+    void hostilePages_data();
+    void hostilePages();
+    void hostileIndex_data();
+    void hostileIndex();
     void closedSignal();
 };
 
@@ -549,6 +556,67 @@ void TForm5Test::hugeAndOddPages() {
     QVERIFY(w.view()->toPlainText().isEmpty());
     const QList<SeenModal> seen = w.search("memory", "2");
     QCOMPARE(seen[0].text, QStringLiteral("No occurrence was located."));
+}
+
+void TForm5Test::hostilePages_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("device as a style sheet") << QByteArray("<link rel=\"stylesheet\" href=\"/dev/zero\">");
+    QTest::newRow("stdin as a style sheet") << QByteArray("<link rel=\"stylesheet\" href=\"/dev/stdin\">");
+    QTest::newRow("@import of devices") << QByteArray("<style>@import \"/dev/zero\"; @import url(/dev/stdin);</style>");
+    QTest::newRow("style sheet outside help") << QByteArray("<link rel=\"stylesheet\" href=\"/etc/hostname\">");
+    QTest::newRow("style sheet inside help") << QByteArray("<link rel=\"stylesheet\" href=\"red.css\">");
+    QTest::newRow("@import inside help") << QByteArray("<style>@import \"red.css\";</style>");
+    QTest::newRow("device as a picture") << QByteArray("<img src=\"/dev/zero\"><img src=\"/dev/stdin\">");
+    QTest::newRow("tables 1000 deep") << QByteArray("<table><tr><td>").repeated(1000);
+    QTest::newRow("tables 3000 deep") << QByteArray("<table><tr><td>").repeated(3000);
+    QTest::newRow("divs 100000 deep") << QByteArray("<div>").repeated(100000);
+    QTest::newRow("b and i 100000 deep") << QByteArray("<b><i>").repeated(50000);
+    QTest::newRow("lists 20000 deep") << QByteArray("<ul><li>").repeated(20000);
+}
+
+void TForm5Test::hostilePages() {
+    // The page opens at once, shows its text, and nothing outside is read:
+    // style sheets are never loaded (a red one inside help included).
+    QFETCH(QByteArray, body);
+    Folder folder;
+    write(folder.path("help/red.css"), "p { color: #ff0000 }");
+    write(folder.path("help/StartEN.Html"), "<html><body><p>marker</p>" + body + "</body></html>");
+    Window w;
+    QCOMPARE(w.shown(), QStringLiteral("StartEN.Html"));
+    QVERIFY(w.view()->toPlainText().startsWith("marker"));
+    QTextCursor c(w.view()->document());
+    c.setPosition(2);
+    QVERIFY(c.charFormat().foreground().color() != QColor(0xff, 0, 0));
+}
+
+void TForm5Test::hostileIndex_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to an index outside") << "link";
+    QTest::newRow("index above its limit") << "huge";
+    QTest::newRow("pipe in its place") << "fifo";
+    QTest::newRow("linked help folder") << "folder";
+}
+
+void TForm5Test::hostileIndex() {
+    // Each counts as a missing index: the error bars, nothing read outside,
+    // and no wait on a pipe.
+    QFETCH(QString, kind);
+    Folder folder;
+    const QString index = folder.path("help/Topics.INI");
+    QFile::remove(index);
+    write(folder.top.filePath("Topics.INI"), IndexText);
+    if (kind == "link") QVERIFY(QFile::link(folder.top.filePath("Topics.INI"), index));
+    if (kind == "huge") write(index, QByteArray(IndexText) + QByteArray(numelio::help::LimiteIndice, '\n'));
+    if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(index).constData(), 0600), 0);
+    if (kind == "folder") {
+        QVERIFY(QDir(folder.path("help")).removeRecursively());
+        QDir(folder.top.path()).mkdir("help2");
+        write(folder.top.filePath("help2/Topics.INI"), IndexText);
+        QVERIFY(QFile::link(folder.top.filePath("help2"), folder.path("help")));
+    }
+    Window w;
+    QVERIFY(child<QPushButton>(w.form.get(), "Button_Erro_Topics")->isVisible());
+    QCOMPARE(w.titles(), QStringList{});
 }
 
 void TForm5Test::closedSignal() {
