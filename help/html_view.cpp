@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 #include "platform/confined_files.hpp"
 #include "platform/working_folder.hpp"
 
@@ -96,6 +98,7 @@ bool TSupImagemIpHtml::showFile(const QString& path, qint64 maxBytes) {
 void TSupImagemIpHtml::showBytes(const QString& path, const QByteArray& bytes) {
     currentFile_ = path;
     pageFolder_ = QFileInfo(path).absolutePath();
+    pagePixels_ = 0;
     // The page's own charset when it declares one; Windows-1252 otherwise.
     QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
     if (!decoder.isValid() || bytes.indexOf("charset") < 0) decoder = QStringDecoder("windows-1252");
@@ -107,7 +110,7 @@ void TSupImagemIpHtml::showBytes(const QString& path, const QByteArray& bytes) {
     setHtml(sanitizeHtml(html, limits_));
 }
 
-QImage TSupImagemIpHtml::decodePicture(const QByteArray& bytes, const QString& fileName) {
+QImage TSupImagemIpHtml::decodePicture(const QByteArray& bytes, const QString& fileName, qint64 maxPixels) {
     QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
     if (format == "jpeg") format = "jpg";
     if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) return {};
@@ -116,9 +119,10 @@ QImage TSupImagemIpHtml::decodePicture(const QByteArray& bytes, const QString& f
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > MaxPicturePixels) return {};
+    maxPixels = std::min(maxPixels, MaxPicturePixels);
+    if (size.isValid() && qint64(size.width()) * size.height() > maxPixels) return {};
     QImage image = reader.read();
-    if (qint64(image.width()) * image.height() > MaxPicturePixels) return {};
+    if (qint64(image.width()) * image.height() > maxPixels) return {};
     return image;
 }
 
@@ -131,8 +135,11 @@ QImage TSupImagemIpHtml::confinedImage(const QString& address) const {
         if (name.isEmpty()) continue;
         const platform::ConfinedRead read = platform::readInside(workFolder_, name, MaxPictureBytes);
         if (read.status != platform::ConfinedStatus::Ok) continue;
-        const QImage image = decodePicture(read.bytes, name);
-        if (!image.isNull()) return image;
+        const QImage image = decodePicture(read.bytes, name, MaxPagePixels - pagePixels_);
+        if (!image.isNull()) {
+            pagePixels_ += qint64(image.width()) * image.height();
+            return image;
+        }
     }
     return {};
 }

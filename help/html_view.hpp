@@ -25,9 +25,12 @@
 
 namespace numelio::help {
 
-// Most bytes of one picture file, and most pixels of one decoded picture.
+// Most bytes of one picture file, most pixels of one decoded picture, and
+// most pixels decoded for one page (its pictures together): decoding is what
+// costs time, and it runs on the window's thread.
 inline constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
 inline constexpr qint64 MaxPicturePixels = 4 * 1024 * 1024;
+inline constexpr qint64 MaxPagePixels = 4 * 1024 * 1024;
 
 class TSupImagemIpHtml : public QTextBrowser {
     Q_OBJECT
@@ -65,7 +68,8 @@ public:
     // the working folder and then relative to the page's folder; only a
     // regular file inside the allowed folder, reached without links, of at
     // most MaxPictureBytes and MaxPicturePixels, whose format its extension
-    // names (.png, .jpg/.jpeg, .gif, .bmp, .xpm, ...). Null otherwise.
+    // names (.png, .jpg/.jpeg, .gif, .bmp, .xpm, ...), while the page's
+    // pictures stay within MaxPagePixels together. Null otherwise.
     QImage confinedImage(const QString& address) const;
 
     // The path of the regular file inside the allowed folder that `path`
@@ -74,8 +78,9 @@ public:
     QString allowedName(const QString& path) const;
 
     // A picture decoded from bytes by the format that the file name's
-    // extension names; null for an unknown format or one above the limits.
-    static QImage decodePicture(const QByteArray& bytes, const QString& fileName);
+    // extension names; null for an unknown format or one above `maxPixels`.
+    static QImage decodePicture(const QByteArray& bytes, const QString& fileName,
+                                qint64 maxPixels = MaxPicturePixels);
 
 signals:
     // A link was clicked or activated with the keyboard: its address as
@@ -94,6 +99,7 @@ private:
     SanitizerLimits limits_;
     QString currentFile_;
     QString pageFolder_;
+    mutable qint64 pagePixels_ = 0;  // decoded for the page shown
     QString activatedHref_;  // the address under the mouse or the keyboard's link
 };
 

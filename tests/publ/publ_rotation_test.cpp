@@ -101,6 +101,8 @@ private slots:
     void plantedLinks();
     void hostilePages_data();
     void hostilePages();
+    void offlinePagesInsidePublOnly();
+    void picturesWithinThePageBudget();
     void aNewActivationCancelsTheRunningOne();
     void stopTimersEndsTheDownloads();
     void linkClicks_data();
@@ -660,6 +662,44 @@ void PublRotationTest::hostilePages() {
     QVERIFY(shape.elements <= limits.maxElements);
     QVERIFY(shape.pictures <= limits.maxPictures);
     QVERIFY(!shape.forbidden);
+}
+
+void PublRotationTest::offlinePagesInsidePublOnly() {
+    // An offline index (which a replacement list may rewrite) shows pages
+    // inside Publ only: never another file of the working folder, one
+    // outside it, or one reached through a link.
+    writeFile(local("LC.INI"), "EN\r\nUS\r\n");
+    writeFile(local("CONFIG.INI"), "<p>config</p>");
+    writeFile(dir_->filePath("outside.html"), "<p>outside</p>");
+    writeFile(local("Publ/EN/ok.html"), "<p>ok</p>");
+    QVERIFY(QFile::link(dir_->filePath("outside.html"), local("Publ/EN/link.html")));
+    writeFile(local("Publ/IndexEN.INI"),
+              "6\r\nCONFIG.INI\r\nPubl\\..\\CONFIG.INI\r\n..\\..\\outside.html\r\n" +
+                  QFile::encodeName(dir_->filePath("outside.html")) + "\r\nPubl\\EN\\link.html\r\nPubl\\EN\\ok.html\r\n");
+    QVERIFY(activate(refusingBase()));
+    QCOMPARE(ad_->QtdOffLine(), 6);
+    QCOMPARE(shownAfterTicks(6, false), (QStringList{"", "", "", "", "", "Publ/EN/ok.html"}));
+    QCOMPARE(panel_->toPlainText(), QStringLiteral("ok"));
+}
+
+void PublRotationTest::picturesWithinThePageBudget() {
+    // Two pictures of 1500 x 1500: the second would pass the page's pixels,
+    // and gets the placeholder instead of being decoded.
+    QImage big(1500, 1500, QImage::Format_RGB32);
+    big.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    big.save(&buffer, "PNG");
+    writeFile(local("Publ/Img/a.png"), bytes);
+    writeFile(local("Publ/Img/b.png"), bytes);
+    writeFile(local("Publ/EN/two.html"), "<img src=\"Publ\\Img\\a.png\"><img src=\"Publ\\Img\\b.png\">");
+    ad_->HTML_Publicidade_Abrir(local("Publ/EN/two.html"));
+    auto picture = [this](const char* name) {
+        return panel_->document()->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name))).value<QImage>();
+    };
+    QCOMPARE(picture("Publ\\Img\\a.png").size(), QSize(1500, 1500));
+    QCOMPARE(picture("Publ\\Img\\b.png").pixelColor(0, 0), QColor(Qt::gray));
 }
 
 void PublRotationTest::aNewActivationCancelsTheRunningOne() {
