@@ -162,6 +162,9 @@ private:
             text(n->content, raw);
             return;
         case XML_ELEMENT_NODE:
+            // Inside a style sheet only its text counts (the view reads the
+            // sheet as text up to its end tag).
+            if (raw) return;
             break;
         default:
             return;  // comments, processing instructions, the doctype

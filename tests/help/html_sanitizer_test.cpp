@@ -95,6 +95,10 @@ void HtmlSanitizerTest::limits_data() {
     QTest::newRow("200000 paragraphs") << QStringLiteral("<p>x</p>").repeated(200000);
     QTest::newRow("4000 pictures") << QStringLiteral("<img src=\"a.png\">").repeated(4000);
     QTest::newRow("4 MB of text") << QString(4 * 1024 * 1024, u'a');
+    // Found by fuzzing: markup the view would read as text, or as tags.
+    QTest::newRow("elements inside a style sheet") << QStringLiteral("<p><style>b<p>w</p>x<table><tr><td>y</style>z</p>").repeated(2000);
+    QTest::newRow("tag starting with a digit") << QStringLiteral("<tr><0 to><hrtd>x</hrtd></0></tr>").repeated(2000);
+    QTest::newRow("body deep inside") << QStringLiteral("<b><i><html><body><head><div>").repeated(500) + QStringLiteral("x");
     QTest::newRow("attribute soup") << QStringLiteral("<p a=\"<>&\" b='\"' c=x onclick=\"y\" style=\"z\">t</p>").repeated(3000);
 }
 
