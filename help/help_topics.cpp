@@ -46,7 +46,7 @@ TopicIndex parseTopicIndex(const QStringList& lines) {
     if (!n) return index;
     index.present = true;
     const qsizetype complete = (lines.size() - 1) / 4;
-    const qsizetype count = std::min<qsizetype>(*n / 4, complete);
+    const qsizetype count = std::min<qsizetype>({*n / 4, complete, qsizetype(MaxTopicos)});
     index.topics.reserve(count);
     for (qsizetype k = 0; k < count; ++k) {
         const qsizetype at = 1 + 4 * k;
