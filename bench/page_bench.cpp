@@ -84,9 +84,9 @@ int main(int argc, char** argv) {
     measure("lists 20000 deep", repeated("<ul><li>", 20000) + "x");
     measure("lists 8 deep x 500", repeated("<ul><li><ul><li><ul><li><ul><li><ul><li><ul><li><ul><li><ul><li>x</li></ul></li></ul></li></ul></li></ul></li></ul></li></ul></li></ul></li></ul>", 500));
     measure("paragraphs 200000", repeated("<p>x</p>", 200000));
-    measure("pictures 4000 (64 kept)", repeated("<img src=\"a.png\" width=\"10\" height=\"10\">", 4000));
-    measure("text 4 MB (256 K kept)", QString(4 * 1024 * 1024, u'a'));
-    measure("words 4 MB (256 K kept)", repeated("word ", 800000));
+    measure("pictures 4000", repeated("<img src=\"a.png\" width=\"10\" height=\"10\">", 4000));
+    measure("text 4 MB, one word", QString(4 * 1024 * 1024, u'a'));
+    measure("words 4 MB", repeated("word ", 800000));
     measure("font spans 4000", repeated("<font color=\"red\">w </font>", 4000));
     return 0;
 }
