@@ -1,8 +1,10 @@
 #include "help/help_topics.hpp"
 
+
 #include <QFileInfo>
 #include <QStringMatcher>
 
+#include "platform/confined_files.hpp"
 #include "platform/file_names.hpp"
 #include "platform/text_files.hpp"
 
@@ -43,7 +45,7 @@ TopicIndex parseTopicIndex(const QStringList& lines) {
     if (!n) return index;
     index.present = true;
     const qsizetype complete = (lines.size() - 1) / 4;
-    const qsizetype count = std::min<qsizetype>(*n / 4, complete);
+    const qsizetype count = std::min<qsizetype>({*n / 4, complete, qsizetype(MaxTopicos)});
     index.topics.reserve(count);
     for (qsizetype k = 0; k < count; ++k) {
         const qsizetype at = 1 + 4 * k;
@@ -55,8 +57,15 @@ TopicIndex parseTopicIndex(const QStringList& lines) {
 TopicIndex readTopicIndex(const QDir& workFolder) {
     const QString caminho = platform::resolvePath(
         workFolder, QString::fromLatin1(PastaAjuda) + u'/' + QString::fromLatin1(NomeIndiceTopicos));
-    QStringList lines;
-    if (!QFileInfo(caminho).isFile() || !platform::readLines(caminho, lines).ok()) return {};
+    // Read without following links, and only up to its limit: a bigger index,
+    // a device or a pipe in its place counts as missing.
+    const std::optional<QString> name = platform::relativeInside(workFolder.absolutePath(), caminho);
+    if (!name) return {};
+    const platform::ConfinedRead read = platform::readInside(workFolder.absolutePath(), *name, LimiteIndice);
+    if (read.status != platform::ConfinedStatus::Ok) return {};
+    bool decoded = true;
+    const QStringList lines = platform::decodeLines(read.bytes, &decoded);
+    if (!decoded) return {};
     return parseTopicIndex(lines);
 }
 

@@ -30,6 +30,11 @@ inline constexpr char NomeImagemErro[] = "ErroOpenImagem.xpm";
 // Pages above this size are not shown (nor searched): the help pages are a few
 // kilobytes, and a huge file would hold the window for a long time.
 inline constexpr qint64 LimitePagina = 2 * 1024 * 1024;
+// A bigger topic index counts as missing (the installed one is about a
+// kilobyte), and at most MaxTopicos topics are listed: the window fills its
+// list in about 100 ms at that count.
+inline constexpr qint64 LimiteIndice = 256 * 1024;
+inline constexpr int MaxTopicos = 1000;
 
 // Upper case of the ASCII letters a-z only; every other character unchanged.
 QString asciiUpper(QStringView text);
@@ -52,12 +57,15 @@ struct TopicIndex {
 // Reads the index from its lines (line 1 first). Line 1 is N, the count of
 // lines that follow, held as an unsigned 16-bit value (65536 reads as 0, -4 as
 // 65532); the topics are N div 4, but never more than the complete four-line
-// blocks present: base name, then the English, Spanish and Portuguese titles.
+// blocks present, nor more than MaxTopicos: base name, then the English,
+// Spanish and Portuguese titles.
 // A whole number is an optional sign and decimal digits (spaces around them
 // allowed) that fits in 32 bits.
 TopicIndex parseTopicIndex(const QStringList& lines);
 
-// Reads help/Topics.INI below `workFolder` (Windows-1252).
+// Reads help/Topics.INI below `workFolder` (Windows-1252): a regular file,
+// reached without links, of at most LimiteIndice bytes; anything else is a
+// missing index.
 TopicIndex readTopicIndex(const QDir& workFolder);
 
 // The page of a topic, relative to the working folder:

@@ -19,6 +19,7 @@
 #include "help/help_topics.hpp"
 #include "help/html_view.hpp"
 #include "localisation/lc_ini.hpp"
+#include "platform/confined_files.hpp"
 #include "platform/text_files.hpp"
 #include "platform/working_folder.hpp"
 
@@ -65,9 +66,9 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent) {
 
     // The placeholder for pictures that cannot be loaded: an XPM file beside
     // the program, when one is installed.
-    QFile xpm(platform::workingFolder().filePath(QString::fromLatin1(NomeImagemErro)));
-    if (xpm.size() <= 1024 * 1024 && xpm.open(QIODevice::ReadOnly))
-        imagemErro_ = QImage::fromData(xpm.readAll() + '\n', "XPM");
+    const platform::ConfinedRead xpm =
+        platform::readInside(platform::workingFolder().absolutePath(), QString::fromLatin1(NomeImagemErro), 1024 * 1024);
+    if (xpm.status == platform::ConfinedStatus::Ok) imagemErro_ = QImage::fromData(xpm.bytes + '\n', "XPM");
 
     FormCreate();
     FormResize();
@@ -105,7 +106,10 @@ void TForm5::criarControles() {
     IpHtmlPanel_Conteudo->setObjectName(QStringLiteral("IpHtmlPanel_Conteudo"));
     IpHtmlPanel_Conteudo->setFrameShape(QFrame::Box);
     IpHtmlPanel_Conteudo->setLineWidth(1);
-    IpHtmlPanel_Conteudo->setImageSupplier([this](const QString& caminho) { return NovoGetImage(caminho); });
+    // Pages, pictures and links: any file inside the working folder, never one
+    // outside it or reached through a link.
+    IpHtmlPanel_Conteudo->setConfinement(platform::workingFolder().absolutePath(), QString());
+    IpHtmlPanel_Conteudo->setImageSupplier([this](const QString& endereco) { return NovoGetImage(endereco); });
     Label_Conteudo->setBuddy(IpHtmlPanel_Conteudo);
 
     // The two bars only show their texts over the window.
@@ -196,22 +200,26 @@ void TForm5::Abrir_HTML_Coneteudo(const QString& endereco) {
 }
 
 bool TForm5::abrirPagina(const QString& caminho) {
-    const QFileInfo info(caminho);
-    if (!info.isFile() || info.size() > LimitePagina) return false;
-    QStringList linhas;
-    if (!platform::readLines(caminho, linhas).ok()) return false;
-    if (!IpHtmlPanel_Conteudo->showFile(caminho, LimitePagina)) return false;
+    // One read: the page shown and the page searched are the same bytes.
+    const QString nome = IpHtmlPanel_Conteudo->allowedName(caminho);
+    if (nome.isEmpty()) return false;
+    const platform::ConfinedRead lido =
+        platform::readInside(platform::workingFolder().absolutePath(), nome, LimitePagina);
+    if (lido.status != platform::ConfinedStatus::Ok) return false;
+    bool decodificado = true;
+    QStringList linhas = platform::decodeLines(lido.bytes, &decodificado);
+    if (!decodificado) return false;
+    IpHtmlPanel_Conteudo->showBytes(caminho, lido.bytes);
     textoPagina_ = std::move(linhas);
     paginaAtual_ = caminho;
     return true;
 }
 
-QImage TForm5::NovoGetImage(const QString& caminho) {
-    if (isInsideHelp(platform::workingFolder(), caminho) && QFileInfo(caminho).isFile()) {
-        const QImage imagem = TSupImagemIpHtml::loadLocalImage(caminho);
-        if (!imagem.isNull()) return imagem;
-    }
-    return imagemErro_;
+QImage TForm5::NovoGetImage(const QString& endereco) {
+    // "help\pic.png" or "help/pic.png" from the working folder, "pic.png"
+    // beside the page; any regular file inside the working folder.
+    const QImage imagem = IpHtmlPanel_Conteudo->confinedImage(endereco);
+    return imagem.isNull() ? imagemErro_ : imagem;
 }
 
 void TForm5::IpHtmlPanel_ConteudoHotClick(const QString& endereco) {
@@ -228,13 +236,21 @@ void TForm5::IpHtmlPanel_ConteudoHotClick(const QString& endereco) {
         return;
     }
     // Pages name each other relative to their own folder; addresses relative
-    // to the working folder ("help\...") are understood too.
+    // to the working folder ("help\...") are understood too. Any file inside
+    // the working folder may be linked, never one outside it.
     const QDir trabalho = platform::workingFolder();
     const QString pastaDaPagina =
         paginaAtual_.isEmpty() ? trabalho.filePath(QString::fromLatin1(PastaAjuda)) : QFileInfo(paginaAtual_).absolutePath();
-    QString caminho = fileInsideHelp(trabalho, pastaDaPagina, arquivo);
-    if (caminho.isEmpty() || !QFileInfo(caminho).isFile()) caminho = fileInsideHelp(trabalho, trabalho.absolutePath(), arquivo);
-    if (caminho.isEmpty() || !abrirPagina(caminho)) return;
+    QString relativo = arquivo;
+    relativo.replace(u'\\', u'/');
+    if (relativo.contains(u':') || QDir::isAbsolutePath(relativo)) return;
+    bool aberto = false;
+    for (const QString& pasta : {pastaDaPagina, trabalho.absolutePath()}) {
+        const QString caminho = QDir::cleanPath(pasta + u'/' + relativo);
+        if (IpHtmlPanel_Conteudo->allowedName(caminho).isEmpty()) continue;
+        if ((aberto = abrirPagina(caminho))) break;
+    }
+    if (!aberto) return;
     if (!lugar.isEmpty()) IpHtmlPanel_Conteudo->scrollToAnchor(lugar);
 }
 
@@ -290,15 +306,15 @@ void TForm5::pesquisarNoTopico(const QString& chave) {
     for (const QString& linha : textoPagina_) texto += linha + QStringLiteral("\r\n");
     const Highlight destaque = highlightKeyword(texto, chave);
 
-    // The scratch page is the only file the window writes. A link planted in
-    // its place is removed rather than written through.
-    const QString caminho = platform::workingFolder().absoluteFilePath(QString::fromLatin1(PastaAjuda) + u'/' +
-                                                             QString::fromLatin1(NomePaginaPesquisa));
-    if (QFileInfo(caminho).isSymLink()) QFile::remove(caminho);
+    // The scratch page is the only file the window writes, never through a
+    // link planted in its place.
+    const QString relativo = QString::fromLatin1(PastaAjuda) + u'/' + QString::fromLatin1(NomePaginaPesquisa);
+    const QString caminho = platform::workingFolder().absoluteFilePath(relativo);
+    if (QFileInfo(caminho).isSymLink()) QFile::remove(caminho);  // removes the link itself
     bool codificado = false;
     const QByteArray bytes = platform::encode1252(destaque.text, &codificado);
     const platform::FileStatus status =
-        codificado ? platform::writeBytes(caminho, bytes)
+        codificado ? platform::replaceInside(platform::workingFolder().absolutePath(), relativo, bytes)
                    : platform::FileStatus::failure(QStringLiteral("\"%1\": the page holds characters that "
                                                                   "Windows-1252 cannot store.")
                                                        .arg(caminho));

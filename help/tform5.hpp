@@ -61,7 +61,7 @@ private:
     void Abrir_HTML_Coneteudo(const QString& endereco);
     bool abrirPagina(const QString& caminho);
     // The image for a local file path, the placeholder, or none.
-    QImage NovoGetImage(const QString& caminho);
+    QImage NovoGetImage(const QString& endereco);
     void IpHtmlPanel_ConteudoHotClick(const QString& endereco);
     void ListBox_TopicoSelectionChange();
     void Button_PesquisarClick();

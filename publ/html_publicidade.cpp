@@ -11,6 +11,7 @@
 
 #include "help/html_view.hpp"
 #include "localisation/lc_ini.hpp"
+#include "platform/confined_files.hpp"
 #include "platform/file_names.hpp"
 #include "platform/http_get.hpp"
 #include "platform/text_files.hpp"
@@ -36,6 +37,8 @@ HtmlPublicidade::HtmlPublicidade(AdvertisingHost& host, help::TSupImagemIpHtml* 
       HTML_Publ_On_Line_Timer(new QTimer(this)),
       HTML_Publ_Off_Line_Timer(new QTimer(this)),
       openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+    // Buffer files that a killed or crashed run could not empty.
+    emptyLeftoverBuffers();
     HTML_Publ_On_Line_Timer->setObjectName(QStringLiteral("HTML_Publ_On_Line_Timer"));
     HTML_Publ_On_Line_Timer->setInterval(OnLineInterval);
     HTML_Publ_Off_Line_Timer->setObjectName(QStringLiteral("HTML_Publ_Off_Line_Timer"));
@@ -43,14 +46,16 @@ HtmlPublicidade::HtmlPublicidade(AdvertisingHost& host, help::TSupImagemIpHtml* 
     connect(HTML_Publ_On_Line_Timer, &QTimer::timeout, this, &HtmlPublicidade::HTML_Publ_On_Line_TimerTimer);
     connect(HTML_Publ_Off_Line_Timer, &QTimer::timeout, this, &HtmlPublicidade::HTML_Publ_Off_Line_TimerTimer);
     if (panel_) {
-        panel_->setImageSupplier([this](const QString& path) { return HTML_Publicidade_NovoGetImage(path); });
+        // The panel reads pages and pictures inside Publ only.
+        panel_->setConfinement(platform::workingFolder().absolutePath(), QLatin1String(PublFolder));
+        panel_->setImageSupplier([this](const QString& address) { return HTML_Publicidade_NovoGetImage(address); });
         connect(panel_, &QTextBrowser::anchorClicked, this, &HtmlPublicidade::IpHtmlPanel_PublicidadeHotClick);
     }
 }
 
 HtmlPublicidade::~HtmlPublicidade() {
     http_->cancelAll();
-    if (panel_) panel_->setImageSupplier(&help::TSupImagemIpHtml::loadLocalImage);
+    if (panel_) panel_->setImageSupplier([panel = panel_.data()](const QString& address) { return panel->confinedImage(address); });
 }
 
 void HtmlPublicidade::setTransferTimeout(std::chrono::milliseconds timeout) { http_->setTimeout(timeout); }
@@ -76,6 +81,7 @@ void HtmlPublicidade::activate(const QString& enderecoPubl, const QString& camin
     caminhoPubl_ = caminhoPubl;
     codigoPubl_ = codigoPubl;
     restarts_ = 0;
+    activationBytes_ = 0;
     setRunning(true);
     requestIndex();
 }
@@ -127,12 +133,13 @@ void HtmlPublicidade::secondIndexAnswered(bool ok, const QByteArray& body) {
 }
 
 void HtmlPublicidade::requestPage() {
+    picturesOfPage_ = 0;
     if (page_ > qtdOnLine_) {
         Substituir_Publ_Off_Line(lineAt(indiceOnLine_, 2));
         return;
     }
     const int line = 2 + page_;
-    if (line > indiceOnLine_.size()) {
+    if (line > indiceOnLine_.size() || activationBytes_ >= activationByteLimit_) {
         // A page the index does not list: failed without a request.
         pageDone(false);
         return;
@@ -146,23 +153,28 @@ void HtmlPublicidade::pageAnswered(bool ok, const QByteArray& body) {
         pageDone(false);
         return;
     }
+    activationBytes_ += body.size();
     rewriter_ = std::make_unique<ImageRewriter>(textOfLines(platform::splitLines(body)), page_);
     requestPicture();
 }
 
 void HtmlPublicidade::requestPicture() {
     while (rewriter_->next()) {
-        if (rewriter_->localName().isEmpty()) {
-            // Not a picture type: the placeholder without a download.
+        // Past the cap of one page, or once the activation has used its
+        // bytes: the placeholder without a request.
+        if (picturesOfPage_ >= MaxPicturesPerPage || activationBytes_ >= activationByteLimit_) {
             rewriter_->replace(false);
             continue;
         }
+        ++picturesOfPage_;
+        // Every address is requested (the server counts its impressions so);
+        // only the five picture types get a local name and are stored.
         http_->get(addressOf(rewriter_->address()), FileLimit, [this](platform::HttpResult r) {
             bool stored = false;
             if (r.ok) {
-                const QString name = QString::fromLatin1(rewriter_->localName());
-                stored = platform::writeBytes(workingPath(name), r.body).ok();
-                if (stored) BufferIncluir(toLocalPath(name));
+                activationBytes_ += r.body.size();
+                if (!rewriter_->localName().isEmpty())
+                    stored = writeBufferFile(QString::fromLatin1(rewriter_->localName()), r.body);
             }
             rewriter_->replace(stored);
             requestPicture();
@@ -171,10 +183,30 @@ void HtmlPublicidade::requestPicture() {
     }
     const QByteArray page = rewriter_->text();
     rewriter_.reset();
-    const QString name = bufferPageName(page_);
-    const bool written = platform::writeBytes(workingPath(name), page).ok();
-    if (written) BufferIncluir(toLocalPath(name));
-    pageDone(written);
+    pageDone(writeBufferFile(bufferPageName(page_), page));
+}
+
+bool HtmlPublicidade::writeBufferFile(const QString& name, const QByteArray& bytes) {
+    // Only a file that can be recorded is written, so that every buffer file
+    // is emptied at close.
+    const QString local = toLocalPath(name);
+    if (!listaBuffer_.canRecord(local)) return false;
+    if (!platform::replaceInside(platform::workingFolder().absolutePath(), local, bytes).ok()) return false;
+    BufferIncluir(local);
+    return true;
+}
+
+void HtmlPublicidade::emptyBufferFile(const QString& name) {
+    platform::emptyInside(platform::workingFolder().absolutePath(), toLocalPath(name));
+}
+
+void HtmlPublicidade::emptyLeftoverBuffers() {
+    const QString folder = platform::workingFolder().filePath(toLocalPath(QLatin1String(BufferFolder)));
+    const QDir dir(folder);
+    if (!dir.exists()) return;
+    const QStringList names = dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& file : names)
+        if (isBufferFileName(file)) emptyBufferFile(toLocalPath(QLatin1String(BufferFolder)) + u'/' + file);
 }
 
 void HtmlPublicidade::pageDone(bool ok) {
@@ -192,6 +224,7 @@ void HtmlPublicidade::Substituir_Publ_Off_Line(const QByteArray& address) {
         return;
     }
     http_->get(addressOf(address), TextLimit, [this](platform::HttpResult r) {
+        if (r.ok) activationBytes_ += r.body.size();
         if (r.ok) replacements_ = replacementPairs(platform::splitLines(r.body));
         requestReplacement();
     });
@@ -201,12 +234,17 @@ void HtmlPublicidade::requestReplacement() {
     while (replacementIndex_ < replacements_.size()) {
         const Replacement& item = replacements_.at(replacementIndex_++);
         // Only a path inside Publ is ever written; anything else is skipped
-        // before it is downloaded.
+        // before it is downloaded, and so is everything once the activation
+        // has used its bytes.
         const std::optional<QString> target = safePublTarget(platform::decode1252(item.target));
-        if (!target) continue;
-        const QString path = platform::workingFolder().filePath(*target);
-        http_->get(addressOf(item.address), FileLimit, [this, path](platform::HttpResult r) {
-            if (r.ok) platform::writeBytes(path, r.body);  // a target that cannot be written is skipped
+        if (!target || activationBytes_ >= activationByteLimit_) continue;
+        http_->get(addressOf(item.address), FileLimit, [this, name = *target](platform::HttpResult r) {
+            if (r.ok) {
+                activationBytes_ += r.body.size();
+                // Never through a link, never over a folder or a device; a
+                // target that cannot be written is skipped.
+                platform::replaceInside(platform::workingFolder().absolutePath(), name, r.body);
+            }
             requestReplacement();
         });
         return;
@@ -256,9 +294,12 @@ void HtmlPublicidade::HTML_Publ_Off_Line_Indice() {
     if (language != "EN" && language != "ES" && language != "PT") return;
     const QString index = platform::workingFilePath(
         QLatin1String(PublFolder) + QStringLiteral("/Index%1.INI").arg(QString::fromStdString(language)));
-    if (!QFileInfo(index).isFile()) return;
-    QList<QByteArray> lines;
-    if (!platform::readRawLines(index, lines).ok()) return;
+    // Read without following links, and only up to the text limit.
+    const std::optional<QString> name = platform::relativeInside(platform::workingFolder().absolutePath(), index);
+    if (!name) return;
+    const platform::ConfinedRead read = platform::readInside(platform::workingFolder().absolutePath(), *name, TextLimit);
+    if (read.status != platform::ConfinedStatus::Ok) return;
+    QList<QByteArray> lines = platform::splitLines(read.bytes);
     const std::optional<int> n = offlinePageCount(lines);
     if (!n) return;
     indiceOffLine_ = lines;
@@ -290,26 +331,26 @@ void HtmlPublicidade::HTML_Publ_On_Line_TimerTimer() {
 // ---- Panel ------------------------------------------------------------------
 
 void HtmlPublicidade::HTML_Publicidade_Abrir(const QString& path) {
-    if (!panel_ || !QFileInfo(path).isFile()) return;
-    panel_->showFile(path);
+    // Only a page inside Publ, reached without links (an offline index line
+    // naming anything else shows nothing).
+    if (!panel_) return;
+    const QString name = panel_->allowedName(path);
+    if (name.isEmpty() || !platform::regularFileInside(platform::workingFolder().absolutePath(), name)) return;
+    panel_->showFile(path, TextLimit);
 }
 
-QImage HtmlPublicidade::HTML_Publicidade_NovoGetImage(const QString& localPath) const {
+QImage HtmlPublicidade::HTML_Publicidade_NovoGetImage(const QString& address) const {
     // Pages name their pictures relative to the working folder, in the
-    // program's spelling ("Publ\TMP\Buffer(1)Img(-2).png"); the view resolved
-    // them against the page's folder. Try the working folder first, then the
-    // page's folder.
+    // program's spelling ("Publ\TMP\Buffer(1)Img(-2).png"), or beside the
+    // page; only files inside Publ are read.
     QImage image;
-    if (panel_ && !panel_->currentFile().isEmpty()) {
-        const QDir pageFolder = QFileInfo(panel_->currentFile()).absoluteDir();
-        const QString relative = pageFolder.relativeFilePath(localPath);
-        if (!relative.startsWith(QLatin1String("../")) && !QDir::isAbsolutePath(relative)) {
-            const QString fromWorking = workingPath(relative);
-            if (QFileInfo(fromWorking).isFile()) image = help::TSupImagemIpHtml::loadLocalImage(fromWorking);
-        }
+    if (panel_) image = panel_->confinedImage(address);
+    if (image.isNull()) {
+        const platform::ConfinedRead placeholder = platform::readInside(
+            platform::workingFolder().absolutePath(), toLocalPath(QLatin1String(PlaceholderImage)), help::MaxPictureBytes);
+        if (placeholder.status == platform::ConfinedStatus::Ok)
+            image = help::TSupImagemIpHtml::decodePicture(placeholder.bytes, QLatin1String(PlaceholderImage));
     }
-    if (image.isNull() && QFileInfo(localPath).isFile()) image = help::TSupImagemIpHtml::loadLocalImage(localPath);
-    if (image.isNull()) image = help::TSupImagemIpHtml::loadLocalImage(workingPath(QLatin1String(PlaceholderImage)));
     return image;
 }
 
@@ -332,7 +373,7 @@ void HtmlPublicidade::BufferIncluir(const QString& name) { listaBuffer_.BufferIn
 
 void HtmlPublicidade::BufferExcluir() {
     for (const QString& name : listaBuffer_.names())
-        platform::writeBytes(workingPath(name), QByteArray());  // one that cannot be written is skipped
+        emptyBufferFile(name);  // one that cannot be written is skipped
 }
 
 }  // namespace numelio::publ

@@ -44,6 +44,12 @@ public:
     static constexpr int OffLineInterval = 10000;
     // Restarts of one activation when the index answers once and then fails.
     static constexpr int MaxRestarts = 3;
+    // Pictures requested for one page; the rest take the placeholder. With
+    // the page itself, 20 pages stay within the 1000 recorded buffer names.
+    static constexpr int MaxPicturesPerPage = 48;
+    // Bytes one activation downloads at most (pages, pictures, the
+    // replacement list and its files); past it, nothing more is requested.
+    static constexpr qint64 DefaultActivationByteLimit = 64 * 1024 * 1024;
 
     // `panel` is IpHtmlPanel_Publicidade, owned by the main window.
     HtmlPublicidade(AdvertisingHost& host, help::TSupImagemIpHtml* panel, QObject* parent = nullptr);
@@ -62,6 +68,10 @@ public:
     // The time allowed for each download (10 s unless changed).
     void setTransferTimeout(std::chrono::milliseconds timeout);
 
+    // The bytes one activation may download (DefaultActivationByteLimit
+    // unless changed).
+    void setActivationByteLimit(qint64 bytes) { activationByteLimit_ = bytes; }
+
     // Rotation ticks, run by the two timers.
     void HTML_Publ_On_Line_TimerTimer();
     void HTML_Publ_Off_Line_TimerTimer();
@@ -72,9 +82,9 @@ public:
     // Shows a local page in the panel; a missing file changes nothing.
     void HTML_Publicidade_Abrir(const QString& path);
 
-    // The panel's picture supplier: the picture of a local file, the
-    // placeholder picture for one that cannot be read.
-    QImage HTML_Publicidade_NovoGetImage(const QString& localPath) const;
+    // The panel's picture supplier: the picture a page's address names inside
+    // Publ, the placeholder picture for one that cannot be read.
+    QImage HTML_Publicidade_NovoGetImage(const QString& address) const;
 
     QTimer* onLineTimer() const { return HTML_Publ_On_Line_Timer; }
     QTimer* offLineTimer() const { return HTML_Publ_Off_Line_Timer; }
@@ -111,6 +121,13 @@ private:
 
     void HTML_Publ_Off_Line_Indice();
     void BufferIncluir(const QString& name);
+    // Writes a buffer file (never through a link) when its name can be
+    // recorded; false when it was not written.
+    bool writeBufferFile(const QString& name, const QByteArray& bytes);
+    void emptyBufferFile(const QString& name);
+    // Empties the buffer files found in Publ/TMP (left by a run that was
+    // killed before it could empty them).
+    void emptyLeftoverBuffers();
     void setRunning(bool running);
     QUrl addressOf(const QByteArray& line) const;
 
@@ -140,6 +157,9 @@ private:
     int page_ = 0;
     int step_ = 0;
     int rest_ = 0;
+    int picturesOfPage_ = 0;
+    qint64 activationBytes_ = 0;
+    qint64 activationByteLimit_ = DefaultActivationByteLimit;
     std::unique_ptr<ImageRewriter> rewriter_;
     QList<Replacement> replacements_;
     qsizetype replacementIndex_ = 0;

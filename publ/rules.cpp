@@ -1,6 +1,7 @@
 #include "publ/rules.hpp"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -245,8 +246,18 @@ QByteArray textOfLines(const QList<QByteArray>& lines) {
     return text;
 }
 
+bool isBufferFileName(const QString& fileName) {
+    static const QRegularExpression pattern(QStringLiteral("^Buffer\\(\\d+\\)(\\.Html|Img\\(-?\\d+\\).*)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(fileName).hasMatch();
+}
+
 void ListaBuffer::BufferIncluir(const QString& name) {
-    if (names_.size() < MaxBufferNames) names_.append(name);
+    if (names_.size() < MaxBufferNames && !names_.contains(name)) names_.append(name);
+}
+
+bool ListaBuffer::canRecord(const QString& name) const {
+    return names_.size() < MaxBufferNames || names_.contains(name);
 }
 
 }  // namespace numelio::publ

@@ -141,11 +141,19 @@ QByteArray Alterar_HtmlOnLine_HtmlOffLine(QByteArray page, int pageNumber, const
 // The text of a file read as lines, each line followed by CR LF.
 QByteArray textOfLines(const QList<QByteArray>& lines);
 
-// ListaBuffer: the buffer files written during this run, at most 1000 names.
+// Whether a file name (no folder) is one the rotation gives its buffer files:
+// "Buffer(" i ").Html" or "Buffer(" i ")Img(" k ")" + extension, any case.
+bool isBufferFileName(const QString& fileName);
+
+// ListaBuffer: the buffer files written during this run, at most 1000 names,
+// each once (a name written again by a later activation is the same file).
 class ListaBuffer {
 public:
-    // BufferIncluir: records `name` unless 1000 names are recorded already.
+    // BufferIncluir: records `name` unless it is recorded already or 1000
+    // names are.
     void BufferIncluir(const QString& name);
+    // Whether `name` is recorded or can still be.
+    bool canRecord(const QString& name) const;
     const QStringList& names() const { return names_; }
 
 private:

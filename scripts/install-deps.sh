@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-private-dev libgl-dev fonts-dejavu-core ca-certificates
   libgtest-dev libgmp-dev libmpfr-dev
+  libxml2-dev libcurl4-openssl-dev
   clang libclang-rt-14-dev
   python3 bc
   desktop-file-utils appstream man-db groff-base file

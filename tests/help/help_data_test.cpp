@@ -111,7 +111,8 @@ void HelpDataTest::everyPageInTheWindow() {
                 if (format.isImageFormat()) {
                     const QString name = format.toImageFormat().name();
                     const QImage image = doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
-                    QVERIFY2(!image.isNull(), qPrintable(expected + ": picture " + name));
+                    // A picture that cannot be supplied shows as an empty 1 x 1 one.
+                    QVERIFY2(image.width() > 1 && image.height() > 1, qPrintable(expected + ": picture " + name));
                     ++pictures;
                 }
                 const QString href = format.anchorHref();

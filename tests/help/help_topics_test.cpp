@@ -44,6 +44,7 @@ TEST(TopicIndex, Table) {
         {"N = 65536 wraps to 0", QStringList{"65536"} + blocos(2), true, 0},
         {"N = 65540 wraps to 4", QStringList{"65540"} + blocos(2), true, 1},
         {"N = -4 reads as 65532, limited by the blocks", QStringList{"-4"} + blocos(3), true, 3},
+        {"1001 blocks: the first 1000 listed", QStringList{"65532"} + blocos(1001), true, MaxTopicos},
         {"spaces around N", QStringList{" 8 "} + blocos(2), true, 2},
         {"N only", QStringList{"8"}, true, 0},
     };

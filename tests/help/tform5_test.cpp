@@ -15,10 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "help/help_topics.hpp"
 #include "help/html_view.hpp"
@@ -71,19 +74,26 @@ const QString StartLinks = QStringLiteral(
     "<p><a href=\"https://numelio.example/web\">web link</a> <a href=\"www.numelio.example\">www link</a> "
     "<a href=\"ftp://files.numelio.example/x\">ftp link</a> <a href=\"HTTP://numelio.example/caps\">caps link</a> "
     "<a href=\"KeysEN.Html\">keys link</a> <a href=\"help\\MemoryEN.Html\">memory link</a> "
-    "<a href=\"../secret.Html\">outside link</a> <a href=\"MissingEN.Html\">missing link</a></p>"
+    "<a href=\"../../secret.Html\">outside link</a> <a href=\"MissingEN.Html\">missing link</a> "
+    "<a href=\"../Other.Html\">other link</a> <a href=\"help-link\\KeysEN.Html\">linked folder</a></p>"
     "<p><img src=\"pic.png\" alt=\"pic\"></p>");
 
-// A working folder with LC.INI and an installed help folder: three topics in
+// A working folder ("work" in a temporary folder, beside a secret page that
+// no link may reach) with LC.INI and an installed help folder: three topics in
 // three languages, the first page holding links of every kind and a picture.
 struct Folder {
-    QTemporaryDir dir;
+    QTemporaryDir top;
+    QDir dir{top.filePath("work")};
     QString saved = QDir::currentPath();
 
     explicit Folder(const QByteArray& lc = "EN\r\nBR\r\n", bool withHelp = true) {
-        QDir(dir.path()).mkdir("help");
+        QDir(top.path()).mkpath("work/help");
         write(dir.filePath("LC.INI"), lc);
-        write(dir.filePath("secret.Html"), "<html><body>secret</body></html>");
+        write(top.filePath("secret.Html"), "<html><body>secret</body></html>");
+        write(dir.filePath("Other.Html"), "<html><body>other</body></html>");
+        QDir(top.path()).mkdir("outside");
+        write(top.filePath("outside/KeysEN.Html"), "<html><body>secret keys</body></html>");
+        QFile::link(top.filePath("outside"), dir.filePath("help-link"));
         if (withHelp) {
             write(dir.filePath("help/Topics.INI"), IndexText);
             for (const char* l : {"EN", "ES", "PT"}) {
@@ -174,6 +184,10 @@ private slots:
     void scratchPageLinkNotFollowed();
     void badIndexStaysInside();
     void hugeAndOddPages();
+    void hostilePages_data();
+    void hostilePages();
+    void hostileIndex_data();
+    void hostileIndex();
     void closedSignal();
 };
 
@@ -212,7 +226,9 @@ void TForm5Test::links_data() {
     QTest::newRow("capitals are a help page, none such") << "HTTP://numelio.example/caps" << "" << "StartEN.Html";
     QTest::newRow("page beside the page") << "KeysEN.Html" << "" << "KeysEN.Html";
     QTest::newRow("page from the working folder") << "help\\MemoryEN.Html" << "" << "MemoryEN.Html";
-    QTest::newRow("outside the help folder: nothing") << "../secret.Html" << "" << "StartEN.Html";
+    QTest::newRow("inside the working folder, outside help") << "../Other.Html" << "" << "Other.Html";
+    QTest::newRow("outside the working folder: nothing") << "../../secret.Html" << "" << "StartEN.Html";
+    QTest::newRow("through a linked folder: nothing") << "help-link\\KeysEN.Html" << "" << "StartEN.Html";
     QTest::newRow("missing page: nothing") << "MissingEN.Html" << "" << "StartEN.Html";
 }
 
@@ -234,34 +250,48 @@ void TForm5Test::links() {
 }
 
 void TForm5Test::pictures() {
-    // A picture inside the help folder is shown; a broken one, one with an
-    // unknown extension and one outside the folder get the placeholder when
-    // one is installed, nothing otherwise.
+    // A picture inside the working folder is shown, named from the working
+    // folder ("help\\pic.png", "help/pic.png", "Publ\\Img\\w.png") or beside
+    // the page ("pic.png"); a broken one, one with an unknown extension, one
+    // outside the working folder, one reached through a link, a device and a
+    // missing one get the placeholder when one is installed, an empty
+    // picture otherwise (never one that Qt loads by itself).
     for (const bool placeholder : {false, true}) {
         Folder folder;
         write(folder.path("help/broken.png"), "not a picture");
         write(folder.path("help/odd.xyz"), read(folder.path("help/pic.png")));
         QImage outside(4, 4, QImage::Format_RGB32);
         outside.fill(Qt::green);
-        outside.save(folder.path("outside.png"));
+        QVERIFY(outside.save(folder.top.filePath("outside.png")));
+        QVERIFY(QFile::link(folder.top.filePath("outside.png"), folder.path("help/linked.png")));
+        QVERIFY(QDir(folder.path("")).mkpath("Publ/Img"));
+        QImage white(4, 4, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QVERIFY(white.save(folder.path("Publ/Img/w.png")));
         if (placeholder)
             write(folder.path("ErroOpenImagem.xpm"),
                   "/* XPM */\nstatic char *x[] = {\n\"2 2 1 1\",\n\"r c #FF0000\",\n\"rr\",\n\"rr\"};");
-        write(folder.path("help/StartEN.Html"),
-              "<html><body><img src=\"pic.png\"><img src=\"broken.png\"><img src=\"odd.xyz\">"
-              "<img src=\"../outside.png\"><img src=\"missing.png\"></body></html>");
+        write(folder.path("help/StartEN.Html"), "<html><body><img src=\"pic.png\"></body></html>");
         Window w;
         QTextDocument* doc = w.view()->document();
         auto image = [&](const char* name) {
             return doc->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name))).value<QImage>();
         };
-        QCOMPARE(image("pic.png").pixelColor(0, 0), QColor(Qt::blue));
-        for (const char* bad : {"broken.png", "odd.xyz", "../outside.png", "missing.png"}) {
+        for (const char* good : {"pic.png", "help\\pic.png", "help/pic.png", "help%5Cpic.png"})
+            QVERIFY2(image(good).pixelColor(0, 0) == QColor(Qt::blue), good);
+        QCOMPARE(image("Publ\\Img\\w.png").pixelColor(0, 0), QColor(Qt::white));
+        QCOMPARE(image("../Publ/Img/w.png").pixelColor(0, 0), QColor(Qt::white));
+        const QByteArray absoluteOutside = QFile::encodeName(folder.top.filePath("outside.png"));
+        for (const char* bad : {"broken.png", "odd.xyz", "../../outside.png", "linked.png", "/dev/zero", "/dev/stdin",
+                                "file:///dev/zero", absoluteOutside.constData(), "missing.png",
+                                "http://127.0.0.1:1/x.png"}) {
             const QImage got = image(bad);
-            if (placeholder)
-                QCOMPARE(got.pixelColor(0, 0), QColor(Qt::red));
-            else
-                QVERIFY2(got.isNull(), bad);
+            if (placeholder) {
+                QVERIFY2(got.pixelColor(0, 0) == QColor(Qt::red), bad);
+            } else {
+                QVERIFY2(got.size() == QSize(1, 1), bad);
+                QVERIFY2(got.pixelColor(0, 0).alpha() == 0, bad);
+            }
         }
     }
 }
@@ -526,6 +556,67 @@ void TForm5Test::hugeAndOddPages() {
     QVERIFY(w.view()->toPlainText().isEmpty());
     const QList<SeenModal> seen = w.search("memory", "2");
     QCOMPARE(seen[0].text, QStringLiteral("No occurrence was located."));
+}
+
+void TForm5Test::hostilePages_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("device as a style sheet") << QByteArray("<link rel=\"stylesheet\" href=\"/dev/zero\">");
+    QTest::newRow("stdin as a style sheet") << QByteArray("<link rel=\"stylesheet\" href=\"/dev/stdin\">");
+    QTest::newRow("@import of devices") << QByteArray("<style>@import \"/dev/zero\"; @import url(/dev/stdin);</style>");
+    QTest::newRow("style sheet outside help") << QByteArray("<link rel=\"stylesheet\" href=\"/etc/hostname\">");
+    QTest::newRow("style sheet inside help") << QByteArray("<link rel=\"stylesheet\" href=\"red.css\">");
+    QTest::newRow("@import inside help") << QByteArray("<style>@import \"red.css\";</style>");
+    QTest::newRow("device as a picture") << QByteArray("<img src=\"/dev/zero\"><img src=\"/dev/stdin\">");
+    QTest::newRow("tables 1000 deep") << QByteArray("<table><tr><td>").repeated(1000);
+    QTest::newRow("tables 3000 deep") << QByteArray("<table><tr><td>").repeated(3000);
+    QTest::newRow("divs 100000 deep") << QByteArray("<div>").repeated(100000);
+    QTest::newRow("b and i 100000 deep") << QByteArray("<b><i>").repeated(50000);
+    QTest::newRow("lists 20000 deep") << QByteArray("<ul><li>").repeated(20000);
+}
+
+void TForm5Test::hostilePages() {
+    // The page opens at once, shows its text, and nothing outside is read:
+    // style sheets are never loaded (a red one inside help included).
+    QFETCH(QByteArray, body);
+    Folder folder;
+    write(folder.path("help/red.css"), "p { color: #ff0000 }");
+    write(folder.path("help/StartEN.Html"), "<html><body><p>marker</p>" + body + "</body></html>");
+    Window w;
+    QCOMPARE(w.shown(), QStringLiteral("StartEN.Html"));
+    QVERIFY(w.view()->toPlainText().startsWith("marker"));
+    QTextCursor c(w.view()->document());
+    c.setPosition(2);
+    QVERIFY(c.charFormat().foreground().color() != QColor(0xff, 0, 0));
+}
+
+void TForm5Test::hostileIndex_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to an index outside") << "link";
+    QTest::newRow("index above its limit") << "huge";
+    QTest::newRow("pipe in its place") << "fifo";
+    QTest::newRow("linked help folder") << "folder";
+}
+
+void TForm5Test::hostileIndex() {
+    // Each counts as a missing index: the error bars, nothing read outside,
+    // and no wait on a pipe.
+    QFETCH(QString, kind);
+    Folder folder;
+    const QString index = folder.path("help/Topics.INI");
+    QFile::remove(index);
+    write(folder.top.filePath("Topics.INI"), IndexText);
+    if (kind == "link") QVERIFY(QFile::link(folder.top.filePath("Topics.INI"), index));
+    if (kind == "huge") write(index, QByteArray(IndexText) + QByteArray(numelio::help::LimiteIndice, '\n'));
+    if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(index).constData(), 0600), 0);
+    if (kind == "folder") {
+        QVERIFY(QDir(folder.path("help")).removeRecursively());
+        QDir(folder.top.path()).mkdir("help2");
+        write(folder.top.filePath("help2/Topics.INI"), IndexText);
+        QVERIFY(QFile::link(folder.top.filePath("help2"), folder.path("help")));
+    }
+    Window w;
+    QVERIFY(child<QPushButton>(w.form.get(), "Button_Erro_Topics")->isVisible());
+    QCOMPARE(w.titles(), QStringList{});
 }
 
 void TForm5Test::closedSignal() {

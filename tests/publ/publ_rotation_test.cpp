@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTcpServer>
 
+#include "help/html_sanitizer.hpp"
 #include "help/html_view.hpp"
 #include "local_http_server.hpp"
 #include "publ/html_publicidade.hpp"
@@ -71,6 +72,8 @@ const QByteArray IndexPath = "va01/va01-br.htm";
 
 }  // namespace
 
+Q_DECLARE_METATYPE(LocalHttpServer::Answer)
+
 class PublRotationTest : public QObject {
     Q_OBJECT
 private slots:
@@ -92,7 +95,17 @@ private slots:
     void pageAndPictureFaults();
     void replacementList_data();
     void replacementList();
-    void onlyTheFirstThousandBufferFilesAreEmptied();
+    void everyBufferFileWrittenIsRecordedAndEmptied();
+    void activationByteLimit();
+    void leftoverBuffersAreEmptiedAtStart();
+    void hostileBodies_data();
+    void hostileBodies();
+    void plantedLinks_data();
+    void plantedLinks();
+    void hostilePages_data();
+    void hostilePages();
+    void offlinePagesInsidePublOnly();
+    void picturesWithinThePageBudget();
     void aNewActivationCancelsTheRunningOne();
     void stopTimersEndsTheDownloads();
     void linkClicks_data();
@@ -195,12 +208,17 @@ void PublRotationTest::onlineRotationWithAFailedPage() {
                           "Publ/TMP/Buffer(1).Html"}));
 
     // The page's picture comes from the buffer file, as the view asks for it.
-    const QUrl pageFolder = QUrl::fromLocalFile(QFileInfo(panel_->currentFile()).absolutePath() + '/');
     ad_->HTML_Publicidade_Abrir(local("Publ/TMP/Buffer(1).Html"));
-    const QString asked = pageFolder.resolved(QUrl(QStringLiteral("Publ\\TMP\\Buffer(1)Img(-1).png"))).toLocalFile();
-    QCOMPARE(ad_->HTML_Publicidade_NovoGetImage(asked).pixelColor(0, 0), QColor(Qt::red));
-    const QString missing = pageFolder.resolved(QUrl(QStringLiteral("Publ\\TMP\\Buffer(9)Img(-2).png"))).toLocalFile();
-    QCOMPARE(ad_->HTML_Publicidade_NovoGetImage(missing).pixelColor(0, 0), QColor(Qt::gray));
+    QCOMPARE(ad_->HTML_Publicidade_NovoGetImage(QStringLiteral("Publ\\TMP\\Buffer(1)Img(-1).png")).pixelColor(0, 0),
+             QColor(Qt::red));
+    QCOMPARE(ad_->HTML_Publicidade_NovoGetImage(QStringLiteral("Publ\\TMP\\Buffer(9)Img(-2).png")).pixelColor(0, 0),
+             QColor(Qt::gray));
+    // The view asks through the same supplier.
+    const QImage shownPicture = panel_->document()
+                                    ->resource(QTextDocument::ImageResource,
+                                               QUrl(QStringLiteral("Publ\\TMP\\Buffer(1)Img(-1).png")))
+                                    .value<QImage>();
+    QCOMPARE(shownPicture.pixelColor(0, 0), QColor(Qt::red));
 
     // Shutdown empties exactly the recorded files.
     ad_->stopTimers();
@@ -248,8 +266,7 @@ void PublRotationTest::indexFaults_data() {
     QTest::addColumn<bool>("refused");
     QTest::newRow("connection refused") << QList<S::Answer>{} << 0 << true;
     QTest::newRow("no answer") << QList<S::Answer>{S::silence()} << 1 << false;
-    // Qt Network sends a request once more when the connection closes before any answer.
-    QTest::newRow("connection closed") << QList<S::Answer>{S::close()} << 2 << false;
+    QTest::newRow("connection closed") << QList<S::Answer>{S::close()} << 1 << false;
     QTest::newRow("404") << QList<S::Answer>{S::response(404, "Not Found", "1\r\n")} << 1 << false;
     QTest::newRow("200 Fine") << QList<S::Answer>{S::response(200, "Fine", "1\r\n")} << 1 << false;
     QTest::newRow("redirect") << QList<S::Answer>{S::response(302, "Found", "", "Location: /va01/other.htm\r\n")} << 1 << false;
@@ -380,9 +397,7 @@ void PublRotationTest::offlineRotationReturnsToTheServer() {
     ad_->HTML_Publicidade_Abrir(local("Publ/PT/1.html"));
     panel_->show();
     QCoreApplication::processEvents();
-    const QUrl pageFolder = QUrl::fromLocalFile(local("Publ/PT/"));
-    const QString asked = pageFolder.resolved(QUrl(QStringLiteral("Publ\\Img\\r.png"))).toLocalFile();
-    QCOMPARE(ad_->HTML_Publicidade_NovoGetImage(asked).pixelColor(0, 0), QColor(Qt::blue));
+    QCOMPARE(ad_->HTML_Publicidade_NovoGetImage(QStringLiteral("Publ\\Img\\r.png")).pixelColor(0, 0), QColor(Qt::blue));
     QTest::qWait(100);
     QCOMPARE(server_->count("never.png"), 0);
     ad_->HTML_Publicidade_Abrir(local("Publ/PT/3.html"));
@@ -433,7 +448,8 @@ void PublRotationTest::pageAndPictureFaults() {
     s.route(IndexPath, s.ok("3\r\n\r\n" + s.url("p1.html") + "\r\n" + s.url("p2.html") + "\r\n"));
     s.route("p1.html", s.ok(QByteArray(4 * 1024 * 1024 + 1, 'x')));
     s.route("p2.html", s.ok("<img src=\"" + s.url("big.png") + "\"><img src=\"" + s.url("a.PNG") + "\"><img src=\"" +
-                            s.url("b.gif") + "\"><img src=\"" + s.url("c") + "\"><img src=\"" + s.url("ok.png") + "\">"));
+                            s.url("b.gif") + "\"><img src=\"" + s.url("c") + "\"><img src=\"" + s.url("q.png?v=1") +
+                            "\"><img src=\"" + s.url("ok.png") + "\">"));
     s.route("big.png", s.ok(QByteArray(16 * 1024 * 1024 + 1, 'p')));
     s.route("a.PNG", s.ok(pngBytes(Qt::green)));
     s.route("b.gif", s.ok("GIF89a"));
@@ -441,14 +457,17 @@ void PublRotationTest::pageAndPictureFaults() {
     s.route("ok.png", s.ok(QByteArray(16 * 1024 * 1024, 'q')));  // exactly at the limit
 
     QVERIFY(activate(s.base()));
-    QCOMPARE(s.requests(), (QByteArrayList{IndexPath, IndexPath, "p1.html", "p2.html", "ok.png", "a.PNG", "big.png"}));
+    // Every image address is requested, whatever its extension (the server
+    // counts its impressions so); only the picture types are stored.
+    QCOMPARE(s.requests(), (QByteArrayList{IndexPath, IndexPath, "p1.html", "p2.html", "ok.png", "q.png?v=1", "c", "b.gif",
+                                           "a.PNG", "big.png"}));
     QVERIFY(!ad_->PaginaOk(1));
     QVERIFY(ad_->PaginaOk(2));
     QVERIFY(!ad_->PaginaOk(3));
     const QByteArray err = "Publ\\TMP\\ErroOpenImagePubl.png";
     QCOMPARE(readFile(local("Publ/TMP/Buffer(2).Html")),
              "<img src=\"" + err + "\"><img src=\"Publ\\TMP\\Buffer(2)Img(-1).PNG\"><img src=\"" + err + "\"><img src=\"" + err +
-                 "\"><img src=\"Publ\\TMP\\Buffer(2)Img(-2).png\">\r\n");
+                 "\"><img src=\"" + err + "\"><img src=\"Publ\\TMP\\Buffer(2)Img(-2).png\">\r\n");
     QCOMPARE(readFile(local("Publ/TMP/Buffer(2)Img(-1).PNG")), pngBytes(Qt::green));
     QCOMPARE(QFileInfo(local("Publ/TMP/Buffer(2)Img(-2).png")).size(), 16 * 1024 * 1024);
     QVERIFY(!QFile::exists(local("Publ/TMP/Buffer(2)Img(0).png")));
@@ -503,11 +522,11 @@ void PublRotationTest::replacementList() {
     QCOMPARE(ad_->QtdOffLine(), indexReplaced ? 0 : 1);
 }
 
-void PublRotationTest::onlyTheFirstThousandBufferFilesAreEmptied() {
+void PublRotationTest::everyBufferFileWrittenIsRecordedAndEmptied() {
     LocalHttpServer& s = *server_;
     QByteArray index = "20\r\n\r\n";
     QByteArray page;
-    for (int k = 0; k < 50; ++k) page += "<img src=\"" + s.url("i.png") + "\">";
+    for (int k = 0; k < 60; ++k) page += "<img src=\"" + s.url("i.png") + "\">";
     for (int i = 1; i <= 20; ++i) {
         const QByteArray name = "p" + QByteArray::number(i) + ".html";
         index += s.url(name) + "\r\n";
@@ -515,23 +534,224 @@ void PublRotationTest::onlyTheFirstThousandBufferFilesAreEmptied() {
     }
     s.route(IndexPath, s.ok(index));
     s.route("i.png", s.ok(pngBytes()));
-    QVERIFY(activate(s.base()));
-    QCOMPARE(s.count("i.png"), 1000);
-    QCOMPARE(ad_->bufferNames().size(), 1000);
-    // 19 pages of 51 files, then 31 pictures of page 20.
-    QCOMPARE(ad_->bufferNames().at(50), QStringLiteral("Publ/TMP/Buffer(1).Html"));
-    QCOMPARE(ad_->bufferNames().back(), QStringLiteral("Publ/TMP/Buffer(20)Img(28).png"));
+    // Two activations write the same names: each is recorded once.
+    for (int run = 0; run < 2; ++run) {
+        s.clearRequests();
+        QVERIFY(activate(s.base()));
+        // 48 pictures a page are requested, the rest take the placeholder.
+        QCOMPARE(s.count("i.png"), 20 * HtmlPublicidade::MaxPicturesPerPage);
+        QCOMPARE(ad_->bufferNames().size(), 20 * (HtmlPublicidade::MaxPicturesPerPage + 1));
+    }
+    QVERIFY(readFile(local("Publ/TMP/Buffer(20).Html")).contains("Img(45).png"));
+    QVERIFY(readFile(local("Publ/TMP/Buffer(20).Html")).contains("ErroOpenImagePubl.png"));
     ad_->BufferExcluir();
     const QStringList files = QDir(local("Publ/TMP")).entryList({"Buffer*"}, QDir::Files);
-    QCOMPARE(files.size(), 1020);
-    int emptied = 0;
+    QCOMPARE(files.size(), 20 * (HtmlPublicidade::MaxPicturesPerPage + 1));
     for (const QString& f : files) {
-        const bool recorded = ad_->bufferNames().contains("Publ/TMP/" + f);
-        QCOMPARE(QFileInfo(local("Publ/TMP/" + f)).size() == 0, recorded);
-        emptied += recorded;
+        QVERIFY2(ad_->bufferNames().contains("Publ/TMP/" + f), qPrintable(f));
+        QCOMPARE(QFileInfo(local("Publ/TMP/" + f)).size(), 0);
     }
-    QCOMPARE(emptied, 1000);
-    QVERIFY(QFileInfo(local("Publ/TMP/Buffer(20).Html")).size() > 0);
+}
+
+void PublRotationTest::activationByteLimit() {
+    LocalHttpServer& s = *server_;
+    ad_->setActivationByteLimit(1024 * 1024);
+    const QByteArray big(300 * 1024, 'p');
+    QByteArray page;
+    for (int k = 0; k < 10; ++k) page += "<img src=\"" + s.url("b" + QByteArray::number(k) + ".png") + "\">";
+    s.route(IndexPath, s.ok("2\r\n" + s.url("list.txt") + "\r\n" + s.url("p1.html") + "\r\n" + s.url("p2.html") + "\r\n"));
+    s.route("p1.html", s.ok(page));
+    s.route("p2.html", s.ok("<p>2</p>"));
+    s.route("list.txt", s.ok("2\r\n" + s.url("r1") + "\r\nPubl\\a.html\r\n"));
+    for (int k = 0; k < 10; ++k) s.route("b" + QByteArray::number(k) + ".png", s.ok(big));
+    QVERIFY(activate(s.base()));
+    // Four pictures pass the megabyte; nothing is requested after that.
+    QCOMPARE(s.requests(), (QByteArrayList{IndexPath, IndexPath, "p1.html", "b9.png", "b8.png", "b7.png", "b6.png", "list.txt"}));
+    QVERIFY(ad_->PaginaOk(1));
+    QVERIFY(!ad_->PaginaOk(2));
+    QVERIFY(!QFile::exists(local("Publ/a.html")));
+}
+
+void PublRotationTest::leftoverBuffersAreEmptiedAtStart() {
+    // A killed run left its buffer files full; the next one empties them and
+    // nothing else.
+    ad_.reset();
+    writeFile(local("Publ/TMP/Buffer(3).Html"), "<p>old</p>");
+    writeFile(local("Publ/TMP/Buffer(3)Img(-2).png"), pngBytes());
+    writeFile(local("Publ/TMP/buffer(12)img(7).JPG"), "x");
+    writeFile(local("Publ/TMP/Notes.txt"), "keep");
+    writeFile(dir_->filePath("outside.txt"), "keep");
+    QVERIFY(QFile::link(dir_->filePath("outside.txt"), local("Publ/TMP/Buffer(4).Html")));
+    ad_ = std::make_unique<HtmlPublicidade>(*host_, panel_.get());
+    for (const char* name : {"Publ/TMP/Buffer(3).Html", "Publ/TMP/Buffer(3)Img(-2).png", "Publ/TMP/buffer(12)img(7).JPG"})
+        QCOMPARE(QFileInfo(local(name)).size(), 0);
+    QCOMPARE(readFile(local("Publ/TMP/Notes.txt")), QByteArray("keep"));
+    QCOMPARE(readFile(dir_->filePath("outside.txt")), QByteArray("keep"));
+    QVERIFY(QFileInfo(local("Publ/TMP/ErroOpenImagePubl.png")).size() > 0);
+}
+
+void PublRotationTest::hostileBodies_data() {
+    using S = LocalHttpServer;
+    QTest::addColumn<S::Answer>("answer");
+    const QByteArray head = S::chunkedHead();
+    QTest::newRow("endless chunks") << S::stream(head, "4000\r\n" + QByteArray(0x4000, 'a') + "\r\n");
+    QTest::newRow("chunk extension that never ends") << S::stream(head + "5;", QByteArray(64 * 1024, 'x'));
+    QTest::newRow("chunks with 1 MiB extensions for ever") << S::stream(head, "1;" + QByteArray(1024 * 1024, 'x') + "\r\na\r\n");
+    QTest::newRow("chunks trickled for ever") << S::stream(head, "1\r\na\r\n", 20);
+    QTest::newRow("chunk size ffffffffffffffff") << S::raw(head + "ffffffffffffffff\r\nabc\r\n0\r\n\r\n");
+    QTest::newRow("chunk size -1") << S::raw(head + "-1\r\n\r\n");
+    QTest::newRow("chunk size not hex") << S::raw(head + "zz\r\nabc\r\n0\r\n\r\n");
+    QTest::newRow("length above the limit, endless") << S::stream("HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n",
+                                                                  QByteArray(64 * 1024, 'b'));
+    QTest::newRow("endless body without length") << S::stream("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n",
+                                                              QByteArray(64 * 1024, 'c'));
+    QTest::newRow("endless headers") << S::stream("HTTP/1.1 200 OK\r\n", "X-Numelio: aaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n");
+}
+
+void PublRotationTest::hostileBodies() {
+    QFETCH(LocalHttpServer::Answer, answer);
+    LocalHttpServer& s = *server_;
+    ad_->setTransferTimeout(1500ms);
+    s.route(IndexPath, s.ok("3\r\n\r\n" + s.url("p1.html") + "\r\n" + s.url("p2.html") + "\r\n" + s.url("p3.html") + "\r\n"));
+    // The hostile answer as a page and as a picture; the pages after it
+    // still come through.
+    s.route("p1.html", answer);
+    s.route("p2.html", s.ok("<img src=\"" + s.url("bad.png") + "\"><p>2</p>"));
+    s.route("bad.png", answer);
+    s.route("p3.html", s.ok("<p>3</p>"));
+    // An endless answer would hold the activation for ever: that it ends at
+    // all shows the limits held.
+    QVERIFY(activate(s.base()));
+    QVERIFY(!ad_->PaginaOk(1));
+    QVERIFY(ad_->PaginaOk(2));
+    QVERIFY(ad_->PaginaOk(3));
+    QVERIFY(readFile(local("Publ/TMP/Buffer(2).Html")).contains("ErroOpenImagePubl.png"));
+    QVERIFY(!QFile::exists(local("Publ/TMP/Buffer(2)Img(-2).png")));
+    // The aborted transfers really stopped: the server sees them closed.
+    QTRY_COMPARE_WITH_TIMEOUT(s.openStreams(), 0, 5000);
+}
+
+void PublRotationTest::plantedLinks_data() {
+    QTest::addColumn<QString>("link");    // below the working folder
+    QTest::addColumn<bool>("folder");     // the link points at the outside folder, else at the outside file
+    QTest::newRow("buffer page") << "Publ/TMP/Buffer(1).Html" << false;
+    QTest::newRow("buffer picture") << "Publ/TMP/Buffer(1)Img(-2).png" << false;
+    QTest::newRow("replacement target") << "Publ/EN/1.html" << false;
+    QTest::newRow("buffer folder") << "Publ/TMP" << true;
+    QTest::newRow("folder of a replacement target") << "Publ/EN" << true;
+}
+
+void PublRotationTest::plantedLinks() {
+    QFETCH(QString, link);
+    QFETCH(bool, folder);
+    LocalHttpServer& s = *server_;
+    const QString outsideFolder = dir_->filePath("outside");
+    const QString outsideFile = dir_->filePath("outside/file.txt");
+    QVERIFY(QDir().mkpath(outsideFolder));
+    writeFile(outsideFile, "keep");
+    if (link == "Publ/TMP") {
+        // The placeholder lives there too: keep a copy outside, as the link finds it.
+        writeFile(outsideFolder + "/ErroOpenImagePubl.png", pngBytes(Qt::gray));
+        QVERIFY(QDir(local("Publ/TMP")).removeRecursively());
+    }
+    QDir().mkpath(QFileInfo(local(link)).absolutePath());
+    QVERIFY(QFile::link(folder ? outsideFolder : outsideFile, local(link)));
+    const QStringList outsideBefore = QDir(outsideFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    s.route(IndexPath, s.ok("1\r\n" + s.url("list.txt") + "\r\n" + s.url("p1.html") + "\r\n"));
+    s.route("p1.html", s.ok("<img src=\"" + s.url("a.png") + "\"><p>1</p>"));
+    s.route("a.png", s.ok(pngBytes()));
+    s.route("list.txt", s.ok("2\r\n" + s.url("r1") + "\r\nPubl\\EN\\1.html\r\n"));
+    s.route("r1", s.ok("new"));
+    QVERIFY(activate(s.base()));
+    ad_->stopTimers();
+    ad_->BufferExcluir();
+    // Nothing outside changed, nothing was created there, the link is still
+    // a link, and the shutdown emptied nothing through it.
+    QCOMPARE(readFile(outsideFile), QByteArray("keep"));
+    QCOMPARE(QDir(outsideFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outsideBefore);
+    QVERIFY(QFileInfo(local(link)).isSymLink());
+    // And the page shown never comes from outside.
+    ad_->HTML_Publicidade_Abrir(local("Publ/TMP/Buffer(1).Html"));
+    QVERIFY(!panel_->toPlainText().contains("keep"));
+}
+
+void PublRotationTest::hostilePages_data() {
+    QTest::addColumn<QByteArray>("page");
+    QTest::newRow("device as a style sheet") << QByteArray("<link rel=\"stylesheet\" href=\"/dev/zero\"><p>marker</p>");
+    QTest::newRow("stdin as a style sheet") << QByteArray("<link rel=\"stylesheet\" href=\"/dev/stdin\"><p>marker</p>");
+    QTest::newRow("@import of a device") << QByteArray("<style>@import \"/dev/zero\"; @import url(/dev/stdin);</style><p>marker</p>");
+    QTest::newRow("style sheet outside") << QByteArray("<link rel=\"stylesheet\" href=\"../../../outside.css\"><p>marker</p>");
+    QTest::newRow("device as a picture") << QByteArray("<img src=\"/dev/zero\"><img src=\"file:///dev/stdin\"><p>marker</p>");
+    QTest::newRow("device as a background") << QByteArray("<body background=\"/dev/zero\"><p style=\"background-image: url(/dev/stdin)\">marker</p>");
+    QTest::newRow("tables 24 deep") << QByteArray("marker") + QByteArray("<table><tr><td>").repeated(24) + "x";
+    QTest::newRow("tables 300 deep") << QByteArray("marker") + QByteArray("<table><tr><td>").repeated(300) + "x";
+    QTest::newRow("tables 3000 deep") << QByteArray("marker") + QByteArray("<table><tr><td>").repeated(3000) + "x";
+    QTest::newRow("divs 100000 deep") << QByteArray("<p>marker</p>") + QByteArray("<div>").repeated(100000) + "x";
+    QTest::newRow("lists 20000 deep") << QByteArray("<p>marker</p>") + QByteArray("<ul><li>").repeated(20000) + "x";
+    QTest::newRow("4000 pictures") << QByteArray("<p>marker</p>") + [] {
+        QByteArray p;
+        for (int k = 0; k < 4000; ++k) p += "<img src=\"Publ\\Img\\" + QByteArray::number(k) + ".png\">";
+        return p;
+    }();
+    QTest::newRow("script and frames") << QByteArray("<script>document.write('x')</script><iframe src=\"/etc/passwd\"></iframe><p>marker</p>");
+}
+
+void PublRotationTest::hostilePages() {
+    QFETCH(QByteArray, page);
+    writeFile(dir_->filePath("outside.css"), "p { color: red }");
+    writeFile(local("Publ/EN/hostile.html"), page);
+    panel_->show();
+    ad_->HTML_Publicidade_Abrir(local("Publ/EN/hostile.html"));
+    QCOMPARE(QDir(work_).relativeFilePath(panel_->currentFile()), QStringLiteral("Publ/EN/hostile.html"));
+    QCoreApplication::processEvents();
+    QVERIFY(panel_->toPlainText().contains("marker"));
+    // What the view holds stays within the sanitiser's limits.
+    const numelio::help::HtmlShape shape = numelio::help::measureHtml(
+        numelio::help::sanitizeHtml(QString::fromLatin1(page)));
+    const numelio::help::SanitizerLimits limits;
+    QVERIFY(shape.tableDepth <= limits.maxTableDepth);
+    QVERIFY(shape.elements <= limits.maxElements);
+    QVERIFY(shape.pictures <= limits.maxPictures);
+    QVERIFY(!shape.forbidden);
+}
+
+void PublRotationTest::offlinePagesInsidePublOnly() {
+    // An offline index (which a replacement list may rewrite) shows pages
+    // inside Publ only: never another file of the working folder, one
+    // outside it, or one reached through a link.
+    writeFile(local("LC.INI"), "EN\r\nUS\r\n");
+    writeFile(local("CONFIG.INI"), "<p>config</p>");
+    writeFile(dir_->filePath("outside.html"), "<p>outside</p>");
+    writeFile(local("Publ/EN/ok.html"), "<p>ok</p>");
+    QVERIFY(QFile::link(dir_->filePath("outside.html"), local("Publ/EN/link.html")));
+    writeFile(local("Publ/IndexEN.INI"),
+              "6\r\nCONFIG.INI\r\nPubl\\..\\CONFIG.INI\r\n..\\..\\outside.html\r\n" +
+                  QFile::encodeName(dir_->filePath("outside.html")) + "\r\nPubl\\EN\\link.html\r\nPubl\\EN\\ok.html\r\n");
+    QVERIFY(activate(refusingBase()));
+    QCOMPARE(ad_->QtdOffLine(), 6);
+    QCOMPARE(shownAfterTicks(6, false), (QStringList{"", "", "", "", "", "Publ/EN/ok.html"}));
+    QCOMPARE(panel_->toPlainText(), QStringLiteral("ok"));
+}
+
+void PublRotationTest::picturesWithinThePageBudget() {
+    // Two pictures of 1500 x 1500: the second would pass the page's pixels,
+    // and gets the placeholder instead of being decoded.
+    QImage big(1500, 1500, QImage::Format_RGB32);
+    big.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    big.save(&buffer, "PNG");
+    writeFile(local("Publ/Img/a.png"), bytes);
+    writeFile(local("Publ/Img/b.png"), bytes);
+    writeFile(local("Publ/EN/two.html"), "<img src=\"Publ\\Img\\a.png\"><img src=\"Publ\\Img\\b.png\">");
+    ad_->HTML_Publicidade_Abrir(local("Publ/EN/two.html"));
+    auto picture = [this](const char* name) {
+        return panel_->document()->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name))).value<QImage>();
+    };
+    QCOMPARE(picture("Publ\\Img\\a.png").size(), QSize(1500, 1500));
+    QCOMPARE(picture("Publ\\Img\\b.png").pixelColor(0, 0), QColor(Qt::gray));
 }
 
 void PublRotationTest::aNewActivationCancelsTheRunningOne() {
