@@ -1,6 +1,5 @@
 #include "help/help_topics.hpp"
 
-
 #include <QFileInfo>
 #include <QStringMatcher>
 
