@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmp-dev libmpfr-dev
   clang libclang-rt-14-dev
   python3 bc
+  # The Windows build of the toolkit-free parts and its tests under Wine.
+  g++-mingw-w64-x86-64-posix googletest wine64
 )
 
 missing=()
