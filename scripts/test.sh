@@ -34,6 +34,7 @@ cmake --build "$windows_build" -j "$jobs"
 echo "=== windows tests (Wine) ==="
 export WINEDEBUG=-all WINEPREFIX="$windows_build/wineprefix"
 wine_folder=/usr/lib/wine
+mkdir -p "$WINEPREFIX"
 "$wine_folder/wineserver" -p
 trap '"$wine_folder/wineserver" -k 2>/dev/null || true' EXIT
 "$wine_folder/wine64" wineboot --init >/dev/null 2>&1 || true
