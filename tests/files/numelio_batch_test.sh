@@ -225,6 +225,41 @@ count_line() { head -n 1 "$1" | tr -d '\r'; }
 
 history_entries() { grep -c '^Number: ' "$1" 2>/dev/null || true; }
 
+# 5s. Windows: a batch file that another program holds open without sharing it
+#     stops the run with status 1 and a message saying so; nothing is written
+#     (input.txt and Memory.txt are read first, output.txt is written first) and
+#     input.txt keeps the calculation; once the file is released, the retry
+#     completes the run.
+if [ $windows = yes ] && [ -n "${NUMELIO_HOLD_FILE:-}" ]; then
+  for held in input.txt output.txt Memory.txt; do
+    folder=$(new_folder)
+    printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
+    printf 'old\r\n' >"$folder/data/output.txt"
+    printf '1\r\nNumber: 1\r\nold\r\n' >"$folder/data/Memory.txt"
+    before=$(snapshot "$folder")
+    (cd "$folder/data" && timeout 60 "${runner[@]}" "$NUMELIO_HOLD_FILE" "$held" >/dev/null 2>&1) &
+    holder=$!
+    for _ in $(seq 200); do [ -e "$folder/data/$held.held" ] && break; sleep 0.1; done
+    if [ ! -e "$folder/data/$held.held" ]; then
+      fail "held $held: the holding program did not start"
+    else
+      rm "$folder/data/$held.held"
+      run_case "$folder"
+      [ "$status" -eq 1 ] || fail "held $held: exit status $status, expected 1 ($err)"
+      [[ "$err" == *"$held"*"in use by another program"* ]] || fail "held $held: no clear message: $err"
+      [ "$(snapshot "$folder")" = "$before" ] || fail "held $held: the folder changed"
+    fi
+    : >"$folder/data/$held.release"
+    wait "$holder" || true
+    rm -f "$folder/data/$held.release"
+    run_case "$folder"
+    [ "$status" -eq 0 ] || fail "held $held, retry: exit status $status ($err)"
+    [ "$(count_line "$folder/data/Memory.txt")" = 2 ] || fail "held $held, retry: not exactly one new entry"
+    printf '5,0\r\n' | cmp -s - "$folder/data/output.txt" || fail "held $held, retry: output.txt"
+    rm -rf "$folder"
+  done
+fi
+
 if [ $windows = no ]; then
 # 6. A full disk (a file size limit, with SIGXFSZ ignored by the program): the
 #    run fails with status 1, every file keeps its old content whole, no
