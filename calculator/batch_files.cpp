@@ -157,9 +157,10 @@ BatchFolder::Read BatchFolder::read(const std::string& name, std::size_t limit, 
 
 bool BatchFolder::replace(const std::string& name, std::string_view bytes, std::string& error, bool flush) const {
     const std::string temporary = temporaryName(name);
-    Failure failure;
-    folder_.remove(temporary, failure);  // one left by a killed run
+    Failure ignored;
+    folder_.remove(temporary, ignored);  // one left by a killed run
 
+    Failure failure;
     const Kind old = folder_.kind(name, failure);
     if (old != Kind::Absent && old != Kind::Regular) {
         if (failure.text.empty()) {
@@ -192,13 +193,11 @@ bool BatchFolder::replace(const std::string& name, std::string_view bytes, std::
     if (ok) {
         ok = file.close(failure);
     } else {
-        Failure ignored;
         file.close(ignored);
     }
     if (ok) ok = folder_.replace(temporary, name, failure);
     if (!ok) {
         error = message(display(name), failure);
-        Failure ignored;
         folder_.remove(temporary, ignored);
         return false;
     }
