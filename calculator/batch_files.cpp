@@ -1,17 +1,15 @@
 #include "calculator/batch_files.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace numelio::calculator {
 
 namespace {
+
+using batch_system::Failure;
+using batch_system::Kind;
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -22,68 +20,56 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string systemError(int error) { return std::strerror(error); }
-
 // What stands in a file's place when it is not a regular file.
-std::string kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a folder";
-    if (S_ISFIFO(mode)) return "is a pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
-    if (S_ISSOCK(mode)) return "is a socket";
-    if (S_ISLNK(mode)) return "is a symbolic link";
-    return "is not a regular file";
+std::string kindText(Kind kind) {
+    switch (kind) {
+    case Kind::Folder: return "is a folder";
+    case Kind::Pipe: return "is a pipe";
+    case Kind::Device: return "is a device";
+    case Kind::Socket: return "is a socket";
+#ifdef _WIN32
+    case Kind::Link: return "is a symbolic link or junction";
+#else
+    case Kind::Link: return "is a symbolic link";
+#endif
+    default: return "is not a regular file";
+    }
 }
 
 constexpr const char* RegularOnly = "; batch files must be regular files";
 
-// Writes all of `bytes`, retrying short writes and interruptions.
-bool writeAll(int fd, std::string_view bytes, int& error) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            return false;
-        }
-        if (n == 0) {
-            error = EIO;
-            return false;
-        }
-        p += n;
-        left -= std::size_t(n);
-    }
-    return true;
+// The message for a failed call on the file shown as `shown`.
+std::string message(const std::string& shown, const Failure& failure) {
+    if (failure.cause == Failure::Cause::NotRegular) return shown + " " + kindText(failure.kind) + RegularOnly;
+    return shown + ": " + failure.text;
 }
 
 // A temporary file's name for `name`: hidden, fixed, so that one left behind
 // by a killed run is found and removed by the next run that writes `name`.
 std::string temporaryName(const std::string& name) { return "." + name + ".numelio-new"; }
 
+#ifdef _WIN32
+constexpr char Separator = '\\';
+#else
+constexpr char Separator = '/';
+#endif
+
 }  // namespace
 
-BatchFolder::~BatchFolder() {
-    if (fd_ >= 0) ::close(fd_);
-}
+BatchFolder::~BatchFolder() = default;
 
 bool BatchFolder::open(const std::string& path, std::string& error) {
     path_ = path.empty() ? std::string(".") : path;
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
+    Failure failure;
+    if (!folder_.open(path_, failure)) {
         error = "the folder of the batch files, \"" + path_ + "\" (line 7 of CONFIG.INI), cannot be used: " +
-                systemError(errno);
+                failure.text;
         return false;
     }
-    const int listing = ::dup(fd_);
-    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
-    if (dir == nullptr) {
-        error = "the folder of the batch files, \"" + path_ + "\", cannot be listed: " + systemError(errno);
-        if (listing >= 0) ::close(listing);
+    if (!folder_.list(entries_, failure)) {
+        error = "the folder of the batch files, \"" + path_ + "\", cannot be listed: " + failure.text;
         return false;
     }
-    while (const dirent* entry = ::readdir(dir)) entries_.emplace_back(entry->d_name);
-    ::closedir(dir);
     std::sort(entries_.begin(), entries_.end());
     return true;
 }
@@ -97,61 +83,51 @@ std::string BatchFolder::resolve(std::string_view name) const {
 
 std::string BatchFolder::display(std::string_view name) const {
     std::string shown = path_;
-    if (!shown.empty() && shown.back() != '/') shown += '/';
+    if (!shown.empty() && shown.back() != '/' && shown.back() != Separator) shown += Separator;
     shown += name;
     return shown;
 }
 
 bool BatchFolder::checkRegularOrAbsent(const std::string& name, std::string& error) const {
-    struct stat st;
-    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT) return true;
-        error = display(name) + ": " + systemError(errno);
-        return false;
+    Failure failure;
+    const Kind kind = folder_.kind(name, failure);
+    if (kind == Kind::Absent || kind == Kind::Regular) return true;
+    if (failure.text.empty()) {
+        failure.cause = Failure::Cause::NotRegular;
+        failure.kind = kind;
     }
-    if (S_ISREG(st.st_mode)) return true;
-    error = display(name) + " " + kindOf(st.st_mode) + RegularOnly;
+    error = message(display(name), failure);
     return false;
 }
 
 BatchFolder::Read BatchFolder::read(const std::string& name, std::size_t limit, ByteBuffer& bytes,
                                     std::string& error) const {
-    const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return Read::Absent;
-        if (errno == ELOOP)
-            error = display(name) + " is a symbolic link" + RegularOnly;
-        else
-            error = display(name) + ": " + systemError(errno);
+    Failure failure;
+    batch_system::File file = folder_.openRegular(name, batch_system::Folder::Access::Read, failure);
+    if (!file.isOpen()) {
+        if (failure.cause == Failure::Cause::Absent) return Read::Absent;
+        error = message(display(name), failure);
         return Read::Failed;
     }
     const std::string tooLarge = display(name) + " is larger than " + std::to_string(limit >> 20) + " MiB";
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        error = display(name) + ": " + systemError(errno);
-        ::close(fd);
+    std::uint64_t size = 0;
+    if (!file.size(size, failure)) {
+        error = message(display(name), failure);
         return Read::Failed;
     }
-    if (!S_ISREG(st.st_mode)) {
-        error = display(name) + " " + kindOf(st.st_mode) + RegularOnly;
-        ::close(fd);
-        return Read::Failed;
-    }
-    if (std::uint64_t(st.st_size) > limit) {
+    if (size > limit) {
         error = tooLarge;
-        ::close(fd);
         return Read::Failed;
     }
     // The size is a hint: a file that grows while it is read is still read to
     // its end, within the limit.
     bytes.size_ = 0;
-    bytes.capacity_ = std::size_t(st.st_size) + 1;
+    bytes.capacity_ = std::size_t(size) + 1;
     bytes.data_.reset(new char[bytes.capacity_]);
     for (;;) {
         if (bytes.size_ == bytes.capacity_) {
             if (bytes.capacity_ > limit) {
                 error = tooLarge;
-                ::close(fd);
                 return Read::Failed;
             }
             const std::size_t grown = std::min(limit + 1, bytes.capacity_ * 2);
@@ -160,17 +136,18 @@ BatchFolder::Read BatchFolder::read(const std::string& name, std::size_t limit, 
             bytes.data_ = std::move(larger);
             bytes.capacity_ = grown;
         }
-        const ssize_t n = ::read(fd, bytes.data_.get() + bytes.size_, bytes.capacity_ - bytes.size_);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = display(name) + ": " + systemError(errno);
-            ::close(fd);
+        std::size_t got = 0;
+        if (!file.readSome(bytes.data_.get() + bytes.size_, bytes.capacity_ - bytes.size_, got, failure)) {
+            error = message(display(name), failure);
             return Read::Failed;
         }
-        if (n == 0) break;
-        bytes.size_ += std::size_t(n);
+        if (got == 0) break;
+        bytes.size_ += got;
     }
-    ::close(fd);
+    if (!file.close(failure)) {
+        error = message(display(name), failure);
+        return Read::Failed;
+    }
     if (bytes.size_ > limit) {
         error = tooLarge;
         return Read::Failed;
@@ -180,74 +157,66 @@ BatchFolder::Read BatchFolder::read(const std::string& name, std::size_t limit, 
 
 bool BatchFolder::replace(const std::string& name, std::string_view bytes, std::string& error, bool flush) const {
     const std::string temporary = temporaryName(name);
-    ::unlinkat(fd_, temporary.c_str(), 0);  // one left by a killed run
+    Failure ignored;
+    folder_.remove(temporary, ignored);  // one left by a killed run
 
-    struct stat old;
-    const bool exists = ::fstatat(fd_, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
-        error = display(name) + " " + kindOf(old.st_mode) + RegularOnly;
+    Failure failure;
+    const Kind old = folder_.kind(name, failure);
+    if (old != Kind::Absent && old != Kind::Regular) {
+        if (failure.text.empty()) {
+            failure.cause = Failure::Cause::NotRegular;
+            failure.kind = old;
+        }
+        error = message(display(name), failure);
         return false;
     }
 
-    int written = 0;
-    const int fd = ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int createError = errno;
-        if (exists && (createError == EACCES || createError == EPERM)) {
+    batch_system::File file = folder_.createNew(temporary, name, failure);
+    if (!file.isOpen()) {
+        if (old == Kind::Regular && failure.cause == Failure::Cause::Denied) {
             // The folder takes no new file, but the file itself may be writable:
             // rewrite it in place, still checking every byte.
-            const int in = ::openat(fd_, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            struct stat st;
-            if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-                error = display(name) + ": " + systemError(in < 0 ? errno : EINVAL);
-                if (in >= 0) ::close(in);
-                return false;
-            }
-            if (!writeAll(in, bytes, written) || ::ftruncate(in, off_t(bytes.size())) != 0 ||
-                (flush && ::fdatasync(in) != 0)) {
-                error = display(name) + ": " + systemError(written != 0 ? written : errno);
-                ::close(in);
-                return false;
-            }
-            if (::close(in) != 0) {
-                error = display(name) + ": " + systemError(errno);
+            batch_system::File in = folder_.openRegular(name, batch_system::Folder::Access::Write, failure);
+            if (!in.isOpen() || !in.writeAll(bytes, failure) || !in.truncate(bytes.size(), failure) ||
+                (flush && !in.flush(failure)) || !in.close(failure)) {
+                error = message(display(name), failure);
                 return false;
             }
             return true;
         }
-        error = display(name) + ": " + systemError(createError);
+        error = message(display(name), failure);
         return false;
     }
-    if (exists) ::fchmod(fd, old.st_mode & 07777);  // the new file keeps the old one's permissions
 
-    bool ok = writeAll(fd, bytes, written);
-    if (ok && flush && ::fdatasync(fd) != 0) ok = false, written = errno;
-    if (::close(fd) != 0 && ok) ok = false, written = errno;
-    if (ok && ::renameat(fd_, temporary.c_str(), fd_, name.c_str()) != 0) ok = false, written = errno;
+    bool ok = file.writeAll(bytes, failure);
+    if (ok && flush) ok = file.flush(failure);
+    if (ok) {
+        ok = file.close(failure);
+    } else {
+        file.close(ignored);
+    }
+    if (ok) ok = folder_.replace(temporary, name, failure);
     if (!ok) {
-        error = display(name) + ": " + systemError(written);
-        ::unlinkat(fd_, temporary.c_str(), 0);
+        error = message(display(name), failure);
+        folder_.remove(temporary, ignored);
         return false;
     }
     return true;
 }
 
 bool BatchFolder::empty(const std::string& name, std::string& error) const {
-    const int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
-        const int e = fd < 0 ? errno : (S_ISREG(st.st_mode) ? errno : EINVAL);
-        error = display(name) + ": " + (e == ELOOP ? std::string("is a symbolic link") : systemError(e));
-        if (fd >= 0) ::close(fd);
-        return false;
-    }
-    if (::close(fd) != 0) {
-        error = display(name) + ": " + systemError(errno);
+    Failure failure;
+    batch_system::File file = folder_.openRegular(name, batch_system::Folder::Access::Write, failure);
+    if (!file.isOpen() || !file.truncate(0, failure) || !file.close(failure)) {
+        error = message(display(name), failure);
         return false;
     }
     return true;
 }
 
-void BatchFolder::remove(const std::string& name) const { ::unlinkat(fd_, name.c_str(), 0); }
+void BatchFolder::remove(const std::string& name) const {
+    Failure ignored;
+    folder_.remove(name, ignored);
+}
 
 }  // namespace numelio::calculator

@@ -1,14 +1,16 @@
-// The batch folder's files as plain C++ over the operating system's calls.
+// The batch folder's files as plain C++ over the operating system's calls
+// (calculator/batch_system.hpp, one small file per system).
 //
 // Another program owns the batch folder, so nothing in it is trusted: every
-// batch file must be a regular file or absent. A symbolic link, pipe, device or
-// folder in a file's place is refused (opened with O_NOFOLLOW | O_NONBLOCK, then
-// checked with fstat), reads have a size limit, and every write is checked to
-// its last byte. A file is replaced through a temporary file beside it that
-// takes its place by rename once complete and flushed, so a failed write leaves
-// the old file whole; when the folder cannot take a new file but the file
-// itself is writable, the file is rewritten in place, still checked. The
-// folder itself may be a link: naming it is the user's choice.
+// batch file must be a regular file or absent. A symbolic link (on Windows any
+// reparse point: links and junctions), pipe, device or folder in a file's
+// place is refused (never followed, never waited for, checked on the opened
+// file), reads have a size limit, and every write is checked to its last byte.
+// A file is replaced through a temporary file beside it that takes its place
+// by rename once complete and flushed, so a failed write leaves the old file
+// whole; when the folder cannot take a new file but the file itself is
+// writable, the file is rewritten in place, still checked. The folder itself
+// may be a link: naming it is the user's choice.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "calculator/batch_system.hpp"
 
 namespace numelio::calculator {
 
@@ -59,8 +63,8 @@ public:
     Read read(const std::string& name, std::size_t limit, ByteBuffer& bytes, std::string& error) const;
 
     // Replaces the content of `name` by `bytes` as described above. With
-    // `flush`, the data is on the disk (fdatasync) before the new file takes
-    // the old one's place.
+    // `flush`, the data is on the disk (fdatasync, FlushFileBuffers) before
+    // the new file takes the old one's place.
     bool replace(const std::string& name, std::string_view bytes, std::string& error, bool flush = true) const;
 
     // Makes the existing regular file `name` empty (in place, not flushed).
@@ -70,7 +74,7 @@ public:
     void remove(const std::string& name) const;
 
 private:
-    int fd_ = -1;
+    batch_system::Folder folder_;
     std::string path_;
     std::vector<std::string> entries_;
 };

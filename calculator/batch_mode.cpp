@@ -7,13 +7,10 @@
 #include <new>
 
 #include "calculator/batch_files.hpp"
+#include "calculator/batch_system.hpp"
 #include "calculator/history_core.hpp"
 #include "calculator/number_format.hpp"
 #include "engine/operations.hpp"
-
-#ifdef NUMELIO_TEST_HOOKS
-#include <csignal>
-#endif
 
 namespace numelio::calculator {
 
@@ -34,7 +31,7 @@ constexpr std::size_t LimiteMemoria = std::size_t(1) << 30;
 void pontoDeCommit([[maybe_unused]] const char* ponto) {
 #ifdef NUMELIO_TEST_HOOKS
     const char* alvo = std::getenv("NUMELIO_TEST_KILL_AT");
-    if (alvo != nullptr && std::strcmp(alvo, ponto) == 0) std::raise(SIGKILL);
+    if (alvo != nullptr && std::strcmp(alvo, ponto) == 0) batch_system::stopProcessAbruptly();
 #endif
 }
 
@@ -261,9 +258,7 @@ ResultadoModoSilencioso Modo_Silencioso(const settings::ConfigIniValues& config,
         if (comUltimo && !pasta.checkRegularOrAbsent(nomeUltimo, r.erro)) return r;
         if (comMemoria && !pasta.checkRegularOrAbsent(nomeMarca, r.erro)) return r;
 
-        const std::time_t agora = std::time(nullptr);
-        std::tm momento{};
-        localtime_r(&agora, &momento);
+        const std::tm momento = batch_system::localTime(std::time(nullptr));
         const CalculoSilencioso calculo =
             CalcularEntradaSilenciosa(entrada, config, textos, momento, comUltimo || comMemoria);
 

@@ -12,6 +12,8 @@ packages=(
   python3 bc
   desktop-file-utils appstream man-db groff-base file
   dpkg-dev lintian
+  # The Windows build of the toolkit-free parts and its tests under Wine.
+  g++-mingw-w64-x86-64-posix googletest wine64
 )
 
 missing=()

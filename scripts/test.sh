@@ -20,6 +20,28 @@ run_suite() {
 }
 
 run_suite test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# The toolkit-free parts built for Windows with MinGW-w64 and their tests run
+# under Wine, the batch program's files compared byte for byte with the Linux
+# build's. One Wine server stays up for all the test programs (each start of
+# Wine without one costs seconds); the prefix is made once per build folder.
+echo "=== windows build (MinGW-w64) ==="
+windows_build="$here/build/windows"
+cmake -S "$here" -B "$windows_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DNUMELIO_GUI=OFF -DNUMELIO_BENCH=OFF \
+  -DNUMELIO_REFERENCE_PROGRAM="$here/build/test/shell/numelio"
+cmake --build "$windows_build" -j "$jobs"
+echo "=== windows tests (Wine) ==="
+export WINEDEBUG=-all WINEPREFIX="$windows_build/wineprefix"
+wine_folder=/usr/lib/wine
+mkdir -p "$WINEPREFIX"
+"$wine_folder/wineserver" -p
+trap '"$wine_folder/wineserver" -k 2>/dev/null || true' EXIT
+"$wine_folder/wine64" wineboot --init >/dev/null 2>&1 || true
+(cd "$windows_build" && ctest --output-on-failure -j "$jobs")
+"$wine_folder/wineserver" -k || true
+trap - EXIT
+unset WINEDEBUG WINEPREFIX
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_SANITIZE=ON -DNUMELIO_BENCH=OFF
 

@@ -16,11 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#ifdef _WIN32
-#include <process.h>
-
-#include <cstdint>
-#else
+#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,6 +29,9 @@
 #include "localisation/lc_ini.hpp"
 #include "settings/config_ini_core.hpp"
 #include "shell/heap_tunables.hpp"
+#ifdef _WIN32
+#include "shell/launcher_windows.hpp"
+#endif
 
 namespace {
 
@@ -163,39 +162,10 @@ void startWindowProgram(int argc, char* argv[], std::string& error) {
 }
 #else
 // Windows: the same steps with the system's own calls.
-std::string workingFileName(std::string_view name) { return std::string(name); }
-
-numelio::settings::ConfigIniValues readSettings() {
-    std::FILE* f = std::fopen("CONFIG.INI", "rb");
-    if (f == nullptr) return {};
-    std::string bytes;
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes.size() < (std::size_t(1) << 20))
-        bytes.append(chunk, n);
-    std::fclose(f);
-    return numelio::settings::parseConfigIni(bytes);
-}
-
-bool displayAvailable(std::string&) { return true; }
-
-void startWindowProgram(int argc, char* argv[], std::string& error) {
-    std::string program = "numelio-gui.exe";
-    if (argc > 0) {
-        const std::string first = argv[0];
-        const std::size_t slash = first.find_last_of("\\/");
-        if (slash != std::string::npos) program = first.substr(0, slash + 1) + program;
-    }
-    std::vector<char*> arguments(argv, argv + argc);
-    arguments.push_back(nullptr);
-    arguments[0] = const_cast<char*>(program.c_str());
-    const intptr_t status = _spawnv(_P_WAIT, program.c_str(), arguments.data());
-    if (status < 0) {
-        error = "cannot start the window program " + program + ": " + std::strerror(errno);
-        return;
-    }
-    std::exit(int(status));
-}
+using numelio::shell::windows_launcher::displayAvailable;
+using numelio::shell::windows_launcher::readSettings;
+using numelio::shell::windows_launcher::startWindowProgram;
+using numelio::shell::windows_launcher::workingFileName;
 #endif
 
 }  // namespace

@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
 # The real program in batch mode, without any display:
-#   numelio_batch_test.sh PATH/TO/numelio
+#   numelio_batch_test.sh PATH/TO/numelio [EMULATOR...]
 # Each case runs the program in a fresh working folder whose CONFIG.INI turns
 # the external files on, then checks the files it leaves and its exit status.
+#
+# With an emulator (wine64 and numelio.exe), every case that the emulator can
+# express runs the Windows program: Wine shows neither links, pipes nor devices
+# as such, has no resource limits of its own and opens no window here, so
+# those cases are left out (the Windows refusals are unit tests of
+# batch_files_tests). With NUMELIO_REFERENCE naming the Linux program, the
+# calculations below also run through both and must give byte-identical files.
 set -euo pipefail
 program=$(realpath "$1")
+shift
+runner=("$@")
 failures=0
+windows=no
+[ ${#runner[@]} -eq 0 ] || windows=yes
 
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -18,7 +29,7 @@ run_case() {
   shift
   set +e
   (cd "$folder" && { [ $# -eq 0 ] || ulimit "$@"; } && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-     timeout 60 "$program" >"$folder/.stdout" 2>"$folder/.stderr")
+     timeout 60 "${runner[@]}" "$program" >"$folder/.stdout" 2>"$folder/.stderr")
   status=$?
   set -e
   err=$(cat "$folder/.stderr")
@@ -48,6 +59,10 @@ printf '2,0\r\n+\r\n3,0\r\n=\r\n5,0\r\n' | cmp -s - "$folder/data/last.txt" || f
 [ ! -e "$folder/MEMORY.TXT" ] || fail "addition: the history was saved after a batch run"
 rm -rf "$folder"
 
+# The data folder's files as name and bytes, to compare before and after.
+snapshot() { (cd "$1/data" && for f in $(ls -A | sort); do printf '%s:' "$f"; od -An -tx1 "$f" | tr -d ' \n'; echo; done); }
+
+if [ $windows = no ] && [ -x "$(dirname "$program")/numelio-gui" ]; then
 # 3. No calculation waiting, or the external files off: the program opens its
 #    window instead (here on the offscreen platform, and stopped from outside
 #    after a few seconds: timeout's status 124 says it was still running) and
@@ -63,8 +78,6 @@ run_windowed() {
   err=$(cat "$folder/.stderr")
 }
 
-# The data folder's files as name and bytes, to compare before and after.
-snapshot() { (cd "$1/data" && for f in $(ls -A | sort); do printf '%s:' "$f"; od -An -tx1 "$f" | tr -d ' \n'; echo; done); }
 
 for gui_case in empty-input no-input files-off; do
   folder=$(new_folder)
@@ -127,11 +140,16 @@ run_windowed "$folder"
 [[ "$err" == *CONFIG.INI* ]] || fail "unreadable settings: no error naming CONFIG.INI on standard error ($err)"
 [ ! -e "$folder/data/output.txt" ] || fail "unreadable settings: a batch run took place"
 rm -rf "$folder"
+else
+  echo "SKIP: the window program's start (no numelio-gui here)"
+fi
 
 # 5. Without any display and with no calculation waiting, the program says
 #    why it cannot open its window instead of letting the toolkit abort; with
 #    the external files on, a line 7 that names no usable folder is reported.
-for no_window in no-display missing-folder file-as-folder; do
+no_window_cases=(missing-folder file-as-folder)
+[ $windows = yes ] || no_window_cases+=(no-display)
+for no_window in "${no_window_cases[@]}"; do
   folder=$(new_folder)
   case $no_window in
     no-display) expect='DISPLAY' ;;
@@ -148,6 +166,55 @@ for no_window in no-display missing-folder file-as-folder; do
   rm -rf "$folder"
 done
 
+# 5w. Windows: with no calculation waiting, numelio.exe starts numelio-gui.exe
+#     from its own folder (not the working folder) with its arguments, each
+#     given back whole by the system's splitting, and ends at once with
+#     status 0; without the window program it says so with status 1. A
+#     CONFIG.INI that cannot be read is reported, and the window still starts.
+if [ $windows = yes ] && [ -n "${NUMELIO_FAKE_WINDOW_PROGRAM:-}" ]; then
+  # run_launcher FOLDER ARGUMENT...: runs FOLDER/bin/numelio.exe in FOLDER.
+  run_launcher() {
+    local folder=$1
+    shift
+    set +e
+    (cd "$folder" && NUMELIO_FAKE_WINDOW_LOG=started.txt timeout 60 "${runner[@]}" "$folder/bin/numelio.exe" "$@" \
+       >"$folder/.stdout" 2>"$folder/.stderr")
+    status=$?
+    set -e
+    err=$(cat "$folder/.stderr")
+  }
+  # The window program's arguments as it logged them (it may still be starting).
+  started() {
+    for _ in $(seq 100); do [ -e "$1/started.txt" ] && break; sleep 0.1; done
+    cat "$1/started.txt" 2>/dev/null || echo "<not started>"
+  }
+  for launch in no-input settings-folder; do
+    folder=$(new_folder)
+    mkdir "$folder/bin"
+    cp "$program" "$folder/bin/numelio.exe"
+    case $launch in
+      settings-folder) rm "$folder/CONFIG.INI"; mkdir "$folder/CONFIG.INI"
+        printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt" ;;
+    esac
+    before=$(snapshot "$folder")
+    run_launcher "$folder" --folder
+    [ "$status" -eq 1 ] || fail "$launch without the window program: exit status $status ($err)"
+    [[ "$err" == *"numelio-gui.exe"* ]] || fail "$launch without the window program: the message does not name it: $err"
+    cp "$NUMELIO_FAKE_WINDOW_PROGRAM" "$folder/bin/numelio-gui.exe"
+    run_launcher "$folder" --folder 'C:\My Data\' 'say "hi"' '' 'a\\"b' $'\xc3\xa9\xe2\x82\xac'
+    [ "$status" -eq 0 ] || fail "$launch: exit status $status ($err)"
+    expected=$(printf '[%s]\n' --folder 'C:\My Data\' 'say "hi"' '' 'a\\"b' $'\xc3\xa9\xe2\x82\xac')
+    [ "$(started "$folder")" = "$expected" ] || fail "$launch: the window program got other arguments: $(started "$folder")"
+    [ "$(snapshot "$folder")" = "$before" ] || fail "$launch: the data files changed"
+    if [ $launch = settings-folder ]; then
+      [[ "$err" == *CONFIG.INI* ]] || fail "unreadable settings: no error naming CONFIG.INI on standard error ($err)"
+    else
+      [ -z "$err" ] || fail "$launch: standard error not empty: $err"
+    fi
+    rm -rf "$folder"
+  done
+fi
+
 # The data folder's files with their bytes, hidden ones included (a temporary
 # file left behind would show here).
 listing() { (cd "$1" && for f in $(ls -A | sort); do
@@ -158,6 +225,42 @@ count_line() { head -n 1 "$1" | tr -d '\r'; }
 
 history_entries() { grep -c '^Number: ' "$1" 2>/dev/null || true; }
 
+# 5s. Windows: a batch file that another program holds open without sharing it
+#     stops the run with status 1 and a message saying so; nothing is written
+#     (input.txt and Memory.txt are read first, output.txt is written first) and
+#     input.txt keeps the calculation; once the file is released, the retry
+#     completes the run.
+if [ $windows = yes ] && [ -n "${NUMELIO_HOLD_FILE:-}" ]; then
+  for held in input.txt output.txt Memory.txt; do
+    folder=$(new_folder)
+    printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
+    printf 'old\r\n' >"$folder/data/output.txt"
+    printf '1\r\nNumber: 1\r\nold\r\n' >"$folder/data/Memory.txt"
+    before=$(snapshot "$folder")
+    (cd "$folder/data" && timeout 60 "${runner[@]}" "$NUMELIO_HOLD_FILE" "$held" >/dev/null 2>&1) &
+    holder=$!
+    for _ in $(seq 200); do [ -e "$folder/data/$held.held" ] && break; sleep 0.1; done
+    if [ ! -e "$folder/data/$held.held" ]; then
+      fail "held $held: the holding program did not start"
+    else
+      rm "$folder/data/$held.held"
+      run_case "$folder"
+      [ "$status" -eq 1 ] || fail "held $held: exit status $status, expected 1 ($err)"
+      [[ "$err" == *"$held"*"in use by another program"* ]] || fail "held $held: no clear message: $err"
+      [ "$(snapshot "$folder")" = "$before" ] || fail "held $held: the folder changed"
+    fi
+    : >"$folder/data/$held.release"
+    wait "$holder" || true
+    rm -f "$folder/data/$held.release"
+    run_case "$folder"
+    [ "$status" -eq 0 ] || fail "held $held, retry: exit status $status ($err)"
+    [ "$(count_line "$folder/data/Memory.txt")" = 2 ] || fail "held $held, retry: not exactly one new entry"
+    printf '5,0\r\n' | cmp -s - "$folder/data/output.txt" || fail "held $held, retry: output.txt"
+    rm -rf "$folder"
+  done
+fi
+
+if [ $windows = no ]; then
 # 6. A full disk (a file size limit, with SIGXFSZ ignored by the program): the
 #    run fails with status 1, every file keeps its old content whole, no
 #    temporary file stays, input.txt keeps the calculation; the retry with room
@@ -207,6 +310,9 @@ else
   [ "$(listing "$folder/data")" = "$before" ] || fail "out of memory: the folder changed"
   rm -rf "$folder"
 fi
+else
+  echo "SKIP: full disk and out of memory (resource limits) under the emulator"
+fi
 
 # 7. A run killed at each commit point, then retried: the same files as one
 #    clean run, with exactly one history entry.
@@ -215,7 +321,7 @@ for point in output last memory input; do
   printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
   set +e
   (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM NUMELIO_TEST_KILL_AT=$point \
-     timeout 60 "$program" >/dev/null 2>&1) 2>/dev/null
+     timeout 60 "${runner[@]}" "$program" >/dev/null 2>&1) 2>/dev/null
   status=$?
   set -e
   [ "$status" -eq 137 ] || fail "killed at $point: the hook did not stop the program (status $status)"
@@ -234,7 +340,9 @@ done
 # 8. The batch folder is outside input: links, pipes, devices and folders in a
 #    batch file's place are refused before anything is written; the link's
 #    target is neither read, emptied nor replaced, and nothing blocks.
-for special in input-link output-link last-link memory-link input-fifo input-dev-zero output-fifo memory-folder; do
+special_cases=(memory-folder output-folder)
+[ $windows = yes ] || special_cases+=(input-link output-link last-link memory-link input-fifo input-dev-zero output-fifo)
+for special in "${special_cases[@]}"; do
   folder=$(new_folder)
   target="$folder/target.txt"
   printf '7\r\n*\r\n6\r\n' >"$target"
@@ -249,6 +357,7 @@ for special in input-link output-link last-link memory-link input-fifo input-dev
     input-dev-zero) ln -s /dev/zero "$folder/data/input.txt" ;;
     output-fifo) mkfifo "$folder/data/output.txt" ;;
     memory-folder) mkdir "$folder/data/Memory.txt" ;;
+    output-folder) mkdir "$folder/data/output.txt" ;;
   esac
   before=$(listing "$folder/data")
   run_case "$folder"
@@ -341,6 +450,52 @@ grep -q $'^N\xFAmero: 1\r$' "$folder/data/Memory.txt" || fail "Portuguese: no nu
 grep -q $'^Data: ' "$folder/data/Memory.txt" || fail "Portuguese: no date line in Portuguese"
 grep -q $'^Resto\r$' "$folder/data/last.txt" || fail "Portuguese: no remainder line in Portuguese"
 rm -rf "$folder"
+
+# 12. Byte identity with another build (NUMELIO_REFERENCE, the Linux program):
+#     the same calculations in the three languages give the same output.txt,
+#     last.txt and Memory.txt, the history accumulating over the run. The date
+#     lines carry the moment of each run: their digits are masked before the
+#     comparison.
+if [ -n "${NUMELIO_REFERENCE:-}" ]; then
+  reference=$(realpath "$NUMELIO_REFERENCE")
+  masked() { sed -E 's/^(Date|Fecha|Data): [0-9]{4}\/[0-9]{2}\/[0-9]{2} - [0-9]{2}:[0-9]{2}:[0-9]{2}/\1: <date>/' "$1"; }
+  # Every operator in English; in Spanish and Portuguese the calculations
+  # whose history lines hold words of the language (number, date, remainder).
+  all_calculations=('2;+;3' '1234567;*;2' '-7;\\;2' '-7;|;2' '1;/;7' '2;R' '200;+;10;%' '0,5;-;7' '2;x;3'
+                    "$(printf '9%.0s' $(seq 300));*;$(printf '7%.0s' $(seq 250))")
+  worded_calculations=('2;+;3' '-7;|;2' '1;/;7')
+  compared=0
+  for lang in EN ES PT; do
+    mine=$(new_folder)
+    theirs=$(new_folder)
+    for f in "$mine" "$theirs"; do
+      printf '%s\r\nBR\r\n' "$lang" >"$f/LC.INI"
+      # Date, number and separator lines on; history at the top; both files.
+      printf '%s\r\n' ',S.11' '50' '60' '200' '0SSSN' 'SSS' "$f/data" >"$f/CONFIG.INI"
+    done
+    if [ $lang = EN ]; then calculations=("${all_calculations[@]}"); else calculations=("${worded_calculations[@]}"); fi
+    for calc in "${calculations[@]}"; do
+      for f in "$mine" "$theirs"; do tr ';' '\n' <<<"$calc" | sed 's/$/\r/' >"$f/data/input.txt"; done
+      run_case "$mine"
+      [ "$status" -eq 0 ] || fail "identity $lang $calc: exit status $status ($err)"
+      set +e
+      (cd "$theirs" && timeout 60 "$reference" >/dev/null 2>&1)
+      reference_status=$?
+      set -e
+      [ "$reference_status" -eq 0 ] || fail "identity $lang $calc: the reference build's exit status $reference_status"
+      [ -s "$mine/data/output.txt" ] || fail "identity $lang $calc: no output.txt"
+      for file in output.txt last.txt Memory.txt; do
+        if ! cmp -s <(masked "$mine/data/$file") <(masked "$theirs/data/$file"); then
+          fail "identity $lang $calc: $file differs from the reference build's"
+        fi
+      done
+      compared=$((compared + 1))
+    done
+    grep -q '<date>' <(masked "$mine/data/Memory.txt") || fail "identity $lang: no date line was compared"
+    rm -rf "$mine" "$theirs"
+  done
+  echo "byte identity with $reference: $compared calculations compared"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures batch case(s) failed" >&2
