@@ -197,13 +197,13 @@ if [ $windows = yes ] && [ -n "${NUMELIO_FAKE_WINDOW_PROGRAM:-}" ]; then
         printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt" ;;
     esac
     before=$(snapshot "$folder")
-    run_launcher "$folder" --folder
+    run_launcher "$folder" --note
     [ "$status" -eq 1 ] || fail "$launch without the window program: exit status $status ($err)"
     [[ "$err" == *"numelio-gui.exe"* ]] || fail "$launch without the window program: the message does not name it: $err"
     cp "$NUMELIO_FAKE_WINDOW_PROGRAM" "$folder/bin/numelio-gui.exe"
-    run_launcher "$folder" --folder 'C:\My Data\' 'say "hi"' '' 'a\\"b' $'\xc3\xa9\xe2\x82\xac'
+    run_launcher "$folder" --note 'C:\My Data\' 'say "hi"' '' 'a\\"b' $'\xc3\xa9\xe2\x82\xac'
     [ "$status" -eq 0 ] || fail "$launch: exit status $status ($err)"
-    expected=$(printf '[%s]\n' --folder 'C:\My Data\' 'say "hi"' '' 'a\\"b' $'\xc3\xa9\xe2\x82\xac')
+    expected=$(printf '[%s]\n' --note 'C:\My Data\' 'say "hi"' '' 'a\\"b' $'\xc3\xa9\xe2\x82\xac')
     [ "$(started "$folder")" = "$expected" ] || fail "$launch: the window program got other arguments: $(started "$folder")"
     [ "$(snapshot "$folder")" = "$before" ] || fail "$launch: the data files changed"
     if [ $launch = settings-folder ]; then
