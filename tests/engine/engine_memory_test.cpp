@@ -11,13 +11,7 @@
 #include "engine/ntt.hpp"
 #include "engine/operations.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define NUMELIO_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NUMELIO_UNDER_ASAN 1
-#endif
-#endif
+#include "tests/support/capped_child.hpp"
 
 namespace numelio::engine {
 namespace {

@@ -7,20 +7,7 @@
 #include <ostream>
 #include <string>
 
-#ifdef Q_OS_LINUX
-#include <cstdio>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define NUMELIO_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NUMELIO_UNDER_ASAN 1
-#endif
-#endif
+#include "tests/support/capped_child.hpp"
 
 #include "file_bytes.hpp"
 
@@ -204,7 +191,7 @@ TEST(MemoryFile, NumbersLongerThanAFilePieceComeBackWhole) {
     EXPECT_TRUE(lido == conteudo);
 }
 
-#if defined(Q_OS_LINUX) && !defined(NUMELIO_UNDER_ASAN)
+#ifdef NUMELIO_CAPPED_CHILD
 
 // A history too large for the memory at hand: the load fails with a message,
 // and the close then leaves the file as it is. Run in a child whose address
@@ -218,41 +205,19 @@ TEST(LoadFailure, OutOfMemoryIsReportedAndTheCloseKeepsTheFile) {
         ASSERT_EQ(f.write("7\r\nNumber: 7\r\n"), 14);
         ASSERT_TRUE(f.resize(qint64(1) << 30));
     }
-    int canal[2];
-    ASSERT_EQ(::pipe(canal), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(canal[0]);
-        long paginas = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%ld", &paginas) != 1) paginas = 0;
-            std::fclose(statm);
-        }
-        const rlim_t limite = rlim_t(paginas) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
-        const rlimit r{limite, limite};
-        if (paginas == 0 || ::setrlimit(RLIMIT_AS, &r) != 0) ::_exit(77);
+    const test_support::CappedChildEnd end = test_support::runCappedChild([&](std::string& mensagem) {
         HistoricoAntesDaCarga antes;
         const CargaMemoria carga = MemoriaDeCalcCarregar(path, 200, antes, nullptr, nullptr);
-        std::string mensagem = carga.status.error.toStdString();
-        int codigo = 0;
-        if (carga.status.ok() || !antes.cargaFalhou()) codigo = 1;
+        mensagem = carga.status.error.toStdString();
+        if (carga.status.ok() || !antes.cargaFalhou()) return 1;
         const DescargaMemoria descarga = MemoriaDeCalcDescarregar(
             path, cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }), false, antes, {1, {"x"}}, nullptr);
-        if (descarga.salvou) codigo = 2;
-        if (::write(canal[1], mensagem.data(), mensagem.size()) < 0) {}
-        ::_exit(codigo);
-    }
-    ::close(canal[1]);
-    std::string mensagem;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(canal[0], buffer, sizeof buffer)) > 0;) mensagem.append(buffer, size_t(n));
-    ::close(canal[0]);
-    int estado = 0;
-    ::waitpid(pid, &estado, 0);
-    ASSERT_TRUE(WIFEXITED(estado)) << "the child died: " << mensagem;
-    if (WEXITSTATUS(estado) == 77) GTEST_SKIP() << "cannot cap the address space here";
-    EXPECT_EQ(WEXITSTATUS(estado), 0) << "1: the load did not fail, 2: the close saved; " << mensagem;
+        return descarga.salvou ? 2 : 0;
+    });
+    const std::string& mensagem = end.message;
+    ASSERT_FALSE(end.died) << "the child died: " << mensagem;
+    if (end.capUnavailable) GTEST_SKIP() << "cannot cap the address space here";
+    EXPECT_EQ(end.status, 0) << "1: the load did not fail, 2: the close saved; " << mensagem;
     EXPECT_NE(mensagem.find("not enough memory"), std::string::npos) << mensagem;
     EXPECT_EQ(QFileInfo(path).size(), qint64(1) << 30);
     QFile f(path);

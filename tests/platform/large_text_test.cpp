@@ -15,20 +15,7 @@
 #include <functional>
 #include <string>
 
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define NUMELIO_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NUMELIO_UNDER_ASAN 1
-#endif
-#endif
+#include "tests/support/capped_child.hpp"
 
 namespace numelio::platform {
 namespace {
@@ -341,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, LargeRead,
 
 // ---- out of memory
 
-#if defined(Q_OS_LINUX) && !defined(NUMELIO_UNDER_ASAN)
+#ifdef NUMELIO_CAPPED_CHILD
 
 // Reads, in a child whose address space is capped, a sparse file of 1 GiB
 // that is one line: the line cannot be held, the read fails with a message
@@ -355,36 +342,16 @@ TEST(OutOfMemory, AReadThatCannotBeHeldFailsWithAMessage) {
         ASSERT_TRUE(f.write("7\r\n") == 3);
         ASSERT_TRUE(f.resize(qint64(1) << 30));
     }
-    int canal[2];
-    ASSERT_EQ(::pipe(canal), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(canal[0]);
-        long paginas = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%ld", &paginas) != 1) paginas = 0;
-            std::fclose(statm);
-        }
-        const rlim_t limite = rlim_t(paginas) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
-        const rlimit r{limite, limite};
-        if (paginas == 0 || ::setrlimit(RLIMIT_AS, &r) != 0) ::_exit(77);
+    const test_support::CappedChildEnd end = test_support::runCappedChild([&](std::string& mensagem) {
         QStringList lines;
         const FileStatus status = readLines(path, lines);
-        const std::string mensagem = status.error.toStdString();
-        if (::write(canal[1], mensagem.data(), mensagem.size()) < 0) {}
-        ::_exit(status.ok() ? 1 : lines.isEmpty() ? 0 : 2);
-    }
-    ::close(canal[1]);
-    std::string mensagem;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(canal[0], buffer, sizeof buffer)) > 0;) mensagem.append(buffer, size_t(n));
-    ::close(canal[0]);
-    int estado = 0;
-    ::waitpid(pid, &estado, 0);
-    ASSERT_TRUE(WIFEXITED(estado)) << "the child died: " << mensagem;
-    if (WEXITSTATUS(estado) == 77) GTEST_SKIP() << "cannot cap the address space here";
-    EXPECT_EQ(WEXITSTATUS(estado), 0) << mensagem;
+        mensagem = status.error.toStdString();
+        return status.ok() ? 1 : lines.isEmpty() ? 0 : 2;
+    });
+    const std::string& mensagem = end.message;
+    ASSERT_FALSE(end.died) << "the child died: " << mensagem;
+    if (end.capUnavailable) GTEST_SKIP() << "cannot cap the address space here";
+    EXPECT_EQ(end.status, 0) << mensagem;
     EXPECT_NE(mensagem.find("MEMORY.TXT"), std::string::npos) << mensagem;
     EXPECT_NE(mensagem.find("not enough memory"), std::string::npos) << mensagem;
     EXPECT_EQ(QFileInfo(path).size(), qint64(1) << 30);
