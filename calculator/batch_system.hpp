@@ -34,6 +34,15 @@ struct Failure {
     std::string text;
 };
 
+// Records that `kind` stands where a regular file must be; always false, so
+// that a call can end with `return notRegular(failure, kind);`.
+inline bool notRegular(Failure& failure, Kind kind) {
+    failure.cause = Failure::Cause::NotRegular;
+    failure.kind = kind;
+    failure.text.clear();
+    return false;
+}
+
 // An open file. Closing it is checked with close(); the destructor closes what
 // is still open without a check.
 class File {

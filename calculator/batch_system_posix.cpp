@@ -36,13 +36,6 @@ bool fail(Failure& failure, int error) {
     return false;
 }
 
-bool notRegular(Failure& failure, Kind kind) {
-    failure.cause = Failure::Cause::NotRegular;
-    failure.kind = kind;
-    failure.text.clear();
-    return false;
-}
-
 // An opened descriptor that must be a regular file; closed otherwise.
 int checkedRegular(int fd, Failure& failure) {
     struct stat st;

@@ -40,13 +40,6 @@ bool fail(Failure& failure, DWORD error) {
     return false;
 }
 
-bool notRegular(Failure& failure, Kind kind) {
-    failure.cause = Failure::Cause::NotRegular;
-    failure.kind = kind;
-    failure.text.clear();
-    return false;
-}
-
 // A name that UTF-16 cannot hold from Windows-1252 (never the case with the
 // system's table, but the call's result is checked all the same).
 bool unconvertible(Failure& failure) {
