@@ -10,22 +10,55 @@
 //
 //   time_screens [REPEATS]
 //
+// With --digits N it times instead the steps of a calculation on operands of N
+// digits, each cold (first in the process) and warm (repeated), and prints
+// for each its time, the longest freeze and the peak resident size:
+//   - the paste of the N digits into the entry;
+//   - the "*" key (the entry read as the first operand);
+//   - "* 2 =" (the time of "=");
+//   - "* itself =" (the same N digits pasted as the second operand);
+//   - "R" at 50 places;
+//   - the close with saving on (MEMORY.TXT written; it holds the warm round's
+//     calculations).
+// It also prints the resident size at a fresh start and after "Delete previous
+// calculations" and C. It works in a temporary working folder, never in the
+// user's.
+//
+//   time_screens --digits N
+//
 // Built on request (cmake --build <build> --target time_screens); run it in a
 // release build, on a display or with QT_QPA_PLATFORM=offscreen. Each step
 // waits until both screens have been painted, or until the entry has when the
 // history does not change. The timer runs with the C library settings that the
 // program "numelio" gives the window program (shell/heap_tunables.hpp): it
 // starts itself again with them when they are missing.
+//
+// A step is over when the key's handler has returned and, where the window
+// has the property "calculating" (a step running beside the window), once it
+// is false again, and then the screens it changes have been painted. The
+// longest freeze is the longest gap between the ticks of a 1 ms timer on the
+// window's thread during the step. The peak resident size is VmHWM of
+// /proc/self/status, reset before each step through /proc/self/clear_refs.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QVariant>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -35,6 +68,7 @@
 #include <unistd.h>
 #endif
 
+#include "platform/working_folder.hpp"
 #include "settings/configuracao.hpp"
 #include "shell/big_text_edit.hpp"
 #include "shell/heap_tunables.hpp"
@@ -54,6 +88,290 @@ public:
     std::vector<QObject*> painted;
 };
 
+// A size from /proc/self/status ("VmRSS", "VmHWM") in bytes; 0 where the
+// system has no such file.
+std::int64_t statusBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::size_t length = std::strlen(field);
+    std::string line;
+    while (std::getline(status, line))
+        if (line.size() > length && line.compare(0, length, field) == 0 && line[length] == ':')
+            return std::int64_t(std::atoll(line.c_str() + length + 1)) * 1024;
+    return 0;
+}
+
+// Starts a new peak of the resident size: VmHWM becomes VmRSS (Linux 4.0 and
+// later).
+void resetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+double mib(std::int64_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// Whether the window runs a step beside its thread; false for a window
+// without the property, whose steps end when the key's handler returns.
+bool calculating(const QObject& form) {
+    const QVariant value = form.property("calculating");
+    return value.isValid() && value.toBool();
+}
+
+// The longest stretch without the event loop running, from the gaps between
+// the ticks of a 1 ms timer on the window's thread. The tick also runs the
+// current wait's check, so that waiting costs no processor time of its own.
+class FreezeWatch {
+public:
+    FreezeWatch() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        clock_.start();
+        last_ = clock_.nsecsElapsed();
+        timer_.start();
+    }
+    void restart() {
+        last_ = clock_.nsecsElapsed();
+        longest_ = 0;
+    }
+    // The longest gap since restart, the stretch since the last tick included.
+    double longestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
+
+    // Processes events until `done` holds or `limitMs` has passed; returns
+    // whether it held.
+    bool waitUntil(const std::function<bool()>& done, qint64 limitMs) {
+        QElapsedTimer waited;
+        waited.start();
+        if (done())
+            return true;
+        QEventLoop loop;
+        bool held = false;
+        check_ = [&] {
+            held = done();
+            if (held || waited.elapsed() > limitMs)
+                loop.quit();
+        };
+        loop.exec();
+        check_ = nullptr;
+        return held;
+    }
+
+private:
+    void tick() {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+        if (check_)
+            check_();
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+    std::function<void()> check_;
+};
+
+// Notes the paints of the screens that come once the window is no longer
+// calculating: those show a step's results.
+class ResultPaintWatch : public QObject {
+public:
+    explicit ResultPaintWatch(const QObject& form) : form_(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !calculating(form_))
+            painted.push_back(watched);
+        return false;
+    }
+    bool saw(QObject* o) const { return std::find(painted.begin(), painted.end(), o) != painted.end(); }
+    std::vector<QObject*> painted;
+
+private:
+    const QObject& form_;
+};
+
+// N decimal digits, the first not zero, from a fixed pseudo-random sequence.
+QString operandDigits(qint64 n) {
+    QString text(n, QLatin1Char('0'));
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    QChar* out = text.data();
+    for (qint64 i = 0; i < n; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        out[i] = QLatin1Char(char('0' + (state >> 32) % 10));
+    }
+    if (n > 0)
+        out[0] = QLatin1Char('7');
+    return text;
+}
+
+struct StepFigures {
+    double ms = 0;
+    double freezeMs = 0;
+    std::int64_t peakBytes = 0;
+    bool finished = true;
+};
+
+// Times the steps of a calculation on operands of `digits` digits, cold and
+// warm, then the close with saving on; prints them as a table.
+int timeDigits(qint64 digits) {
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "time_screens: no temporary folder: %s\n", qPrintable(folder.errorString()));
+        return 1;
+    }
+    numelio::platform::setWorkingFolder(folder.path());
+    {
+        // A stored language, so that no language window interrupts the run.
+        QFile lc(folder.filePath(QStringLiteral("LC.INI")));
+        if (!lc.open(QIODevice::WriteOnly) || lc.write("EN\r\nUS\r\n") != 8)
+            return 1;
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const qint64 limitMs = 30 * 60 * 1000;
+
+    FreezeWatch freeze;
+    numelio::shell::TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    auto* entry = form.findChild<QAbstractScrollArea*>(QStringLiteral("Memo_Valor"));
+    auto* history = form.findChild<QAbstractScrollArea*>(QStringLiteral("Memo_CalculoAnterior"));
+    auto* clearHistory = form.findChild<QPushButton*>(QStringLiteral("Button_LimparCalculoAnterior"));
+    if (!entry || !history || !clearHistory)
+        return 1;
+    ResultPaintWatch watch(form);
+    entry->viewport()->installEventFilter(&watch);
+    history->viewport()->installEventFilter(&watch);
+    numelio::settings::Configuracao().CasasD = 50;
+    numelio::settings::Configuracao().SalvarCalcAnterior = 0;  // the history is saved at close
+
+    // Idle: no step running, events processed, the progress panel's closing
+    // pause over.
+    auto settle = [&] {
+        freeze.waitUntil([&] { return !calculating(form); }, limitMs);
+        QTest::qWait(350);
+        freeze.waitUntil([&] { return !calculating(form); }, limitMs);
+    };
+    auto untimed = [&](const std::function<void()>& action) {
+        action();
+        settle();
+    };
+    auto step = [&](const std::function<void()>& action, bool historyToo) {
+        settle();
+        watch.painted.clear();
+        resetPeakResident();
+        StepFigures f;
+        QElapsedTimer t;
+        t.start();
+        freeze.restart();
+        action();
+        f.finished = freeze.waitUntil(
+            [&] {
+                return !calculating(form) && watch.saw(entry->viewport())
+                       && (!historyToo || watch.saw(history->viewport()));
+            },
+            limitMs);
+        f.ms = double(t.nsecsElapsed()) / 1e6;
+        f.freezeMs = freeze.longestMs();
+        f.peakBytes = statusBytes("VmHWM");
+        return f;
+    };
+    auto click = [&](char c) { return [=] { QTest::keyClick(entry, c); }; };
+    auto paste = [&] { QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier); };
+
+    std::printf("time_screens --digits %lld: operands of %lld digits, working folder %s\n", (long long)digits,
+                (long long)digits, qPrintable(folder.path()));
+    std::fflush(stdout);
+    const QString operand = operandDigits(digits);
+    QGuiApplication::clipboard()->setText(operand);
+    settle();
+    QTest::qWait(1000);
+    const std::int64_t freshBytes = statusBytes("VmRSS");
+    std::printf("resident at fresh start (window shown, operand on the clipboard): %.0f MiB\n", mib(freshBytes));
+    std::fflush(stdout);
+
+    const char* const names[] = {"paste N digits", "\"x\" key (reads the entry)", "x 2 =", "x itself =",
+                                 "R at 50 places"};
+    constexpr int stepCount = 5;
+    StepFigures figures[2][stepCount];
+    std::int64_t clearedBytes = 0;
+    auto report = [&](int round, int i) {
+        const StepFigures& f = figures[round][i];
+        std::printf("  %-4s %-28s %10.1f ms   longest freeze %10.1f ms   peak %8.0f MiB = %6.1f B/digit%s\n",
+                    round == 0 ? "cold" : "warm", names[i], f.ms, f.freezeMs, mib(f.peakBytes),
+                    double(f.peakBytes) / double(digits), f.finished ? "" : "   (not finished)");
+        std::fflush(stdout);
+    };
+    for (int round = 0; round < 2; ++round) {
+        StepFigures* row = figures[round];
+        untimed(click('c'));
+        row[0] = step(paste, false);
+        report(round, 0);
+        row[1] = step(click('*'), false);
+        report(round, 1);
+        untimed(click('2'));
+        row[2] = step(click('='), true);
+        report(round, 2);
+        untimed(click('c'));
+        untimed(paste);
+        untimed(click('*'));
+        untimed(paste);
+        row[3] = step(click('='), true);
+        report(round, 3);
+        untimed(click('c'));
+        untimed(paste);
+        row[4] = step(click('r'), true);
+        report(round, 4);
+        if (round == 0) {
+            untimed([&] { clearHistory->click(); });
+            untimed(click('c'));
+            QTest::qWait(1000);
+            clearedBytes = statusBytes("VmRSS");
+            std::printf("resident after \"Delete previous calculations\" and C: %.0f MiB\n", mib(clearedBytes));
+            std::fflush(stdout);
+        }
+    }
+
+    // The close with saving on; the history holds the warm round's three
+    // calculations.
+    settle();
+    resetPeakResident();
+    StepFigures closing;
+    QElapsedTimer t;
+    t.start();
+    freeze.restart();
+    form.close();
+    closing.finished = freeze.waitUntil([&] { return !form.isVisible() && !calculating(form); }, limitMs);
+    closing.ms = double(t.nsecsElapsed()) / 1e6;
+    closing.freezeMs = freeze.longestMs();
+    closing.peakBytes = statusBytes("VmHWM");
+    const qint64 savedBytes = QFileInfo(folder.filePath(QStringLiteral("MEMORY.TXT"))).size();
+    std::printf("  close with saving on: %.1f ms, longest freeze %.1f ms, peak %.0f MiB = %.1f B/digit, "
+                "MEMORY.TXT %lld bytes%s\n",
+                closing.ms, closing.freezeMs, mib(closing.peakBytes), double(closing.peakBytes) / double(digits),
+                (long long)savedBytes, closing.finished ? "" : " (not finished)");
+
+    std::printf("\n| step, %lld digits | cold ms | longest freeze | peak MiB (B/digit) | warm ms | longest freeze "
+                "| peak MiB (B/digit) |\n|---|---|---|---|---|---|---|\n",
+                (long long)digits);
+    for (int i = 0; i < stepCount; ++i) {
+        const StepFigures& c = figures[0][i];
+        const StepFigures& w = figures[1][i];
+        std::printf("| %s | %.1f | %.1f | %.0f (%.1f) | %.1f | %.1f | %.0f (%.1f) |\n", names[i], c.ms, c.freezeMs,
+                    mib(c.peakBytes), double(c.peakBytes) / double(digits), w.ms, w.freezeMs, mib(w.peakBytes),
+                    double(w.peakBytes) / double(digits));
+    }
+    std::printf("| close with saving on | %.1f | %.1f | %.0f (%.1f) | | | |\n", closing.ms, closing.freezeMs,
+                mib(closing.peakBytes), double(closing.peakBytes) / double(digits));
+    std::printf("\nresident: fresh start %.0f MiB, after clearing the history and the entry %.0f MiB, "
+                "difference %+.0f MiB; MEMORY.TXT %lld bytes\n",
+                mib(freshBytes), mib(clearedBytes), mib(clearedBytes - freshBytes), (long long)savedBytes);
+    bool allFinished = closing.finished;
+    for (const auto& round : figures)
+        for (const StepFigures& f : round)
+            allFinished = allFinished && f.finished;
+    return allFinished ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +385,15 @@ int main(int argc, char** argv) {
     }
 #endif
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--digits") == 0) {
+        // Plain counts or powers of ten written 1e8.
+        const double wanted = argc > 2 ? std::strtod(argv[2], nullptr) : 0;
+        if (!(wanted >= 1 && wanted <= 4e9)) {
+            std::fprintf(stderr, "usage: time_screens --digits N (1 <= N <= 4e9)\n");
+            return 1;
+        }
+        return timeDigits(qint64(wanted));
+    }
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
     numelio::shell::TForm1 form;
