@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <utility>
 
 namespace numelio::engine {
 
@@ -403,6 +404,23 @@ void vector_product(const std::uint32_t* const r[3], const Limb* a, std::size_t 
     ntt32::to_limbs(x[0], x[1], x[2], n, coefficients, wrap, out, out_len);
 }
 
+// vector_product for transformed residues used once: each prime's product is
+// formed in r itself, so one scratch array serves the three primes. The
+// pointwise product is the same either way round (Montgomery's product depends
+// only on x * r).
+void vector_product_in_place(std::uint32_t* const r[3], const Limb* a, std::size_t na, std::size_t n,
+                             std::size_t coefficients, bool wrap, Limb* out, std::size_t out_len) {
+    checkpoint(0);
+    std::uint32_t* x = scratch32(0, n);
+    for (int prime = 0; prime < 3; ++prime) {
+        ntt32::transform(prime, a, na, n, x);
+        ntt32::pointwise(prime, r[prime], x, n);
+        ntt32::inverse(prime, r[prime], n);
+    }
+    checkpoint(n);
+    ntt32::to_limbs(r[0], r[1], r[2], n, coefficients, wrap, out, out_len);
+}
+
 // Turns the residues left by the inverse transforms (the coefficients modulo
 // p1 and p2, in [0, 4p)) into limbs: each coefficient is rebuilt by Garner's
 // formula x = x1 + p1 * ((x2 - x1) p1^-1 mod p2), then carried in base 10^9.
@@ -526,20 +544,45 @@ void Operand::multiply_linear(const Limb* a, std::size_t na, Limb* out) const {
     product(a, na, false, out, count_ + na);
 }
 
+void Operand::product_once(const Limb* a, std::size_t na, bool wrap, Limb* out, std::size_t out_len) {
+    if (!vector_) return product(a, na, wrap, out, out_len);
+    const std::size_t n = length_;
+    std::uint32_t* const r[3] = {vector_residues_[0].data(), vector_residues_[1].data(),
+                                 vector_residues_[2].data()};
+    if (na > n) {
+        const LimbVector folded = fold(a, na, n);
+        return vector_product_in_place(r, folded.data(), n, n, n, wrap, out, out_len);
+    }
+    vector_product_in_place(r, a, na, n, std::min(n, count_ + na - 1), wrap, out, out_len);
+}
+
+void Operand::multiply_cyclic_once(const Limb* a, std::size_t na, Limb* out) && {
+    product_once(a, na, true, out, length_);
+}
+
+void Operand::multiply_linear_once(const Limb* a, std::size_t na, Limb* out) && {
+    assert(count_ + na - 1 <= length_);
+    product_once(a, na, false, out, count_ + na);
+}
+
 void mul_cyclic(const Limb* a, std::size_t na, const Limb* b, std::size_t nb, std::size_t length,
                 Limb* out) {
     if (nb > length) {
         const LimbVector folded = fold(b, nb, length);
-        return Operand(folded.data(), length, length).multiply_cyclic(a, na, out);
+        return Operand(folded.data(), length, length).multiply_cyclic_once(a, na, out);
     }
-    Operand(b, nb, length).multiply_cyclic(a, na, out);
+    Operand(b, nb, length).multiply_cyclic_once(a, na, out);
 }
 
 }  // namespace ntt
 
 void mul_ntt(Limb* r, const Limb* a, std::size_t na, const Limb* b, std::size_t nb) {
     assert(na >= nb && nb >= 1);
-    if (a == b && na == nb) {
+    // Equal operands, one array or two equal ones (a number times itself typed
+    // twice), are squared: one forward transform instead of two, and no
+    // transformed operand beside the scratch. Comparing costs a pass over the
+    // limbs at most, and usually stops at the first ones.
+    if (na == nb && (a == b || std::equal(a, a + na, b))) {
         const std::size_t n = ntt::good_length(2 * na - 1);
         if (use_vector(n)) {
             ntt32::prepare(n);
@@ -567,9 +610,9 @@ void mul_ntt(Limb* r, const Limb* a, std::size_t na, const Limb* b, std::size_t 
     };
     for (std::size_t n = ntt::good_length(2 * nb); n < best; n = ntt::good_length(n + 1))
         if (cost(n) < cost(best)) best = n;
-    const ntt::Operand transformed(b, nb, best);
+    ntt::Operand transformed(b, nb, best);
     const std::size_t piece = best - nb + 1;
-    if (piece >= na) return transformed.multiply_linear(a, na, r);
+    if (piece >= na) return std::move(transformed).multiply_linear_once(a, na, r);
     std::fill(r, r + na + nb, Limb(0));
     LimbVector partial(piece + nb);
     for (std::size_t at = 0; at < na; at += piece) {

@@ -24,8 +24,9 @@
 
 namespace numelio::engine {
 
-// r[0 .. na+nb) = a * b (na >= nb >= 1, r not overlapping a or b; a == b squares
-// with one transform fewer). When na is much longer than nb, a is cut into
+// r[0 .. na+nb) = a * b (na >= nb >= 1, r not overlapping a or b; equal operands,
+// the same array or two with the same limbs, are squared with one transform
+// fewer and no transformed operand kept). When na is much longer than nb, a is cut into
 // pieces that share b's transform, at the length that minimises the work.
 // Cost O((na + nb) log(na + nb)).
 void mul_ntt(Limb* r, const Limb* a, std::size_t na, const Limb* b, std::size_t nb);
@@ -59,8 +60,15 @@ public:
     // out[0 .. count() + na) = this * a; requires count() + na - 1 <= length.
     void multiply_linear(const Limb* a, std::size_t na, Limb* out) const;
 
+    // The same for an operand used once: the vector back end forms each prime's
+    // product in the operand's own residues, so one scratch array of `length`
+    // serves instead of three. The operand is spent afterwards.
+    void multiply_cyclic_once(const Limb* a, std::size_t na, Limb* out) &&;
+    void multiply_linear_once(const Limb* a, std::size_t na, Limb* out) &&;
+
 private:
     void product(const Limb* a, std::size_t na, bool wrap, Limb* out, std::size_t out_len) const;
+    void product_once(const Limb* a, std::size_t na, bool wrap, Limb* out, std::size_t out_len);
 
     std::size_t length_, count_;
     bool vector_;  // which back end holds the residues

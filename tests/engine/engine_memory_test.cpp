@@ -55,6 +55,54 @@ TEST_P(ReleaseMemory, GivesEverythingBackAndTheNextProductIsTheSame) {
     EXPECT_EQ(held_memory_bytes(), 0u);
 }
 
+// A number times an equal copy of itself (two texts, as "x itself" in the window
+// gives them) is squared: the general product's transformed operand is never
+// built, so less memory is kept, and the result is the product's.
+TEST_P(ReleaseMemory, EqualOperandsAreSquared) {
+    const std::string a = digits(2'000'000, 5);
+    const std::string copy(a.begin(), a.end());  // other storage, the same digits
+    const std::string b = digits(2'000'000, 6);
+    ASSERT_NE(a.data(), copy.data());
+    release_memory();
+    const std::string square = OpMultiplicar("", a, "", copy, 50).valor;
+    const std::size_t heldAfterSquare = held_memory_bytes();
+    release_memory();
+    OpMultiplicar("", a, "", b, 50);
+    const std::size_t heldAfterProduct = held_memory_bytes();
+    // The product's transformed operand, kept in the block cache once freed.
+    EXPECT_LT(heldAfterSquare, heldAfterProduct)
+        << "square " << heldAfterSquare << " bytes, product " << heldAfterProduct;
+    // a * a = a * (a - 1) + a, the right side through the general product.
+    const std::string aLessOne = OpSubtrair("", a, "", "1,0", 50).valor;
+    const std::string product = OpMultiplicar("", a, "", aLessOne, 50).valor;
+    EXPECT_EQ(OpSomar("", product, "", a, 50).valor, square);
+    release_memory();
+}
+
+// A product whose transformed operand serves once forms each prime's product in
+// that operand's residues: the vector back end keeps one scratch array where a
+// square, which has no transformed operand, needs three.
+TEST(ReleaseMemoryVector, AProductUsedOnceKeepsOneScratchArray) {
+    if (!ntt::vector_back_end_enabled()) GTEST_SKIP() << "no vector back end on this processor";
+    const std::string a = digits(2'000'000, 7), b = digits(2'000'000, 8);
+    auto heldBesideCache = [] { return held_memory_bytes() - block_cache::cached_bytes(); };
+    release_memory();
+    const std::string product = OpMultiplicar("", a, "", b, 50).valor;
+    const std::size_t forProduct = heldBesideCache();
+    release_memory();
+    OpMultiplicar("", a, "", a, 50);
+    const std::size_t forSquare = heldBesideCache();
+    // The same tables; two scratch arrays of about 1.5 MiB fewer.
+    EXPECT_LT(forProduct + (std::size_t(2) << 20), forSquare)
+        << "product " << forProduct << " bytes, square " << forSquare;
+    // The result is the scalar back end's (which has its own scratch).
+    ntt::enable_vector_back_end(false);
+    const std::string scalar = OpMultiplicar("", a, "", b, 50).valor;
+    ntt::enable_vector_back_end(true);
+    EXPECT_EQ(scalar, product);
+    release_memory();
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, ReleaseMemory, testing::Values(Caso{"Vector", true}, Caso{"Scalar", false}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
@@ -71,10 +119,11 @@ long residentKiB() {
 // process: its resident size falls by most of what the product added.
 TEST(ReleaseMemoryResident, TheResidentSizeFallsBack) {
     release_memory();
-    const std::string a = digits(3'000'000, 3), b = digits(3'000'000, 4);
+    // Large enough that the product adds over 40 MiB (about 10 bytes a digit).
+    const std::string a = digits(4'000'000, 3), b = digits(4'000'000, 4);
     const long antes = residentKiB();
     const std::size_t tamanho = OpMultiplicar("", a, "", b, 50).valor.size();
-    EXPECT_GT(tamanho, 5'999'000u);
+    EXPECT_GT(tamanho, 7'999'000u);
     const long depois = residentKiB();
     ASSERT_GT(depois - antes, 40 * 1024) << "the product added less than 40 MiB";
     release_memory();
