@@ -1,5 +1,6 @@
 #include "engine/ntt_avx2.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <vector>
@@ -81,9 +82,15 @@ constexpr u32 kInverseP1ModP2 = inverse_mod(kP1, kP2);
 constexpr u32 kInverseP1ModP3 = inverse_mod(kP1, kP3);
 constexpr u32 kInverseP2ModP3 = inverse_mod(kP2, kP3);
 
+// The inverse roots are tabled for the stages up to this length: those whose
+// passes run in the caches, where a table read is cheapest. The longer stages,
+// whose passes are bound by memory, read them from the forward table
+// backwards (inverse_twiddles), which spares half the tables' memory.
+constexpr std::size_t kInverseTableStage = 4096;
+
 // Twiddle factors of one prime, laid out as in the scalar back end: radix-2
 // stage entries [m, 2m) hold w_2m^j (j < m) and their Shoup companions, with the
-// inverse roots alongside. The radix-3 stage keeps only its cube roots of
+// inverse roots of the stages up to kInverseTableStage alongside. The radix-3 stage keeps only its cube roots of
 // unity: its twist factors W^j, W^2j (W a primitive 3M-th root) are computed as
 // the stage runs (Twist), which spares the largest tables and their building.
 struct Twiddles {
@@ -94,9 +101,10 @@ struct Twiddles {
     void reserve_radix2(const Field& f, std::size_t n) {
         if (n <= capacity) return;
         const std::size_t m = n / 2;
+        const std::size_t inverse_length = std::min(n, 2 * kInverseTableStage);
         for (auto* v : {&w, &ws, &iw, &iws}) {
             TableVector<u32>().swap(*v);  // nothing to copy: every entry is written below
-            v->resize(n);
+            v->resize(v == &iw || v == &iws ? inverse_length : n);
         }
         const u32 root = u32(pow_mod(f.generator, (f.p - 1) / n, f.p));
         const u32 root_s = f.shoup(root);
@@ -113,7 +121,7 @@ struct Twiddles {
                 ws[k + j] = ws[m + j * stride];
             }
         }
-        for (std::size_t k = 1; k <= m; k *= 2) {  // w^-j = -w^(k-j) within stage k
+        for (std::size_t k = 1; 2 * k <= inverse_length; k *= 2) {  // w^-j = -w^(k-j) within stage k
             iw[k] = 1;
             iws[k] = ws[k];
             for (std::size_t j = 1; j < k; ++j) {
@@ -237,23 +245,50 @@ NUMELIO_AVX2 void forward_last_three(u32* a, std::size_t n, const Constants& c, 
     }
 }
 
+// The inverse roots w^-j .. w^-(j+7) of stage k (the k-th roots' stage, j a
+// multiple of 8 below k) and their Shoup companions. Above kInverseTableStage
+// they come from the forward table: w^-j = -w^(k-j), that is p - w[2k - j]
+// with companion ~ws[2k - j] (as the table is built), and w^0 = 1 with
+// companion ws[k].
+struct InverseRoots {
+    V w, ws;
+};
+NUMELIO_AVX2 inline InverseRoots inverse_roots(const Twiddles& t, std::size_t k, std::size_t j, V p) {
+    if (k <= kInverseTableStage) return {load(t.iw.data() + k + j), load(t.iws.data() + k + j)};
+    const V ones = _mm256_set1_epi32(-1);
+    if (j != 0) {
+        // Lane l takes entry 2k - j - l: the eight entries from 2k - j - 7, reversed.
+        const V reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+        const std::size_t from = 2 * k - j - 7;
+        return {sub(p, _mm256_permutevar8x32_epi32(load(t.w.data() + from), reverse)),
+                _mm256_xor_si256(_mm256_permutevar8x32_epi32(load(t.ws.data() + from), reverse), ones)};
+    }
+    // Lanes 1 to 7 take entries 2k - 1 .. 2k - 7 (positions 7 .. 1 of the eight
+    // from 2k - 8); lane 0 is w^0.
+    const V order = _mm256_setr_epi32(0, 7, 6, 5, 4, 3, 2, 1);
+    const u32* w = t.w.data() + 2 * k - 8;
+    const u32* ws = t.ws.data() + 2 * k - 8;
+    return {_mm256_blend_epi32(sub(p, _mm256_permutevar8x32_epi32(load(w), order)), broadcast(1), 0x01),
+            _mm256_blend_epi32(_mm256_xor_si256(_mm256_permutevar8x32_epi32(load(ws), order), ones),
+                               broadcast(t.ws[k]), 0x01)};
+}
+
 // Decimation in time, stages of lengths 2q and 4q in one pass (q >= 8), with
 // Harvey's lazy butterflies: inputs and outputs in [0, 4p).
 NUMELIO_AVX2 void inverse_pair(u32* a, std::size_t q, const Constants& c, const Twiddles& t) {
-    const u32* w_outer = t.iw.data() + 2 * q;
-    const u32* ws_outer = t.iws.data() + 2 * q;
-    const u32* w_inner = t.iw.data() + q;
-    const u32* ws_inner = t.iws.data() + q;
     for (std::size_t j = 0; j < q; j += 8) {
-        const V wi = load(w_inner + j), wsi = load(ws_inner + j);
+        const InverseRoots inner = inverse_roots(t, q, j, c.p);
+        const V wi = inner.w, wsi = inner.ws;
         const V x0 = reduce_2p(load(a + j), c.two_p);
         const V x1 = mul_shoup(load(a + j + q), wi, wsi, c.p);
         const V x2 = reduce_2p(load(a + j + 2 * q), c.two_p);
         const V x3 = mul_shoup(load(a + j + 3 * q), wi, wsi, c.p);
         const V s0 = reduce_2p(add(x0, x1), c.two_p), d0 = reduce_2p(add(sub(x0, x1), c.two_p), c.two_p);
         const V s1 = add(x2, x3), d1 = add(sub(x2, x3), c.two_p);
-        const V y1 = mul_shoup(s1, load(w_outer + j), load(ws_outer + j), c.p);
-        const V y3 = mul_shoup(d1, load(w_outer + j + q), load(ws_outer + j + q), c.p);
+        const InverseRoots outer = inverse_roots(t, 2 * q, j, c.p);
+        const InverseRoots outer_high = inverse_roots(t, 2 * q, j + q, c.p);
+        const V y1 = mul_shoup(s1, outer.w, outer.ws, c.p);
+        const V y3 = mul_shoup(d1, outer_high.w, outer_high.ws, c.p);
         store(a + j, add(s0, y1));
         store(a + j + 2 * q, add(sub(s0, y1), c.two_p));
         store(a + j + q, add(d0, y3));
@@ -264,13 +299,12 @@ NUMELIO_AVX2 void inverse_pair(u32* a, std::size_t q, const Constants& c, const 
 // One decimation-in-time stage of length 2h (h >= 8), lazy.
 NUMELIO_AVX2 void inverse_stage(u32* a, std::size_t n, std::size_t h, const Constants& c,
                                 const Twiddles& t) {
-    const u32* w = t.iw.data() + h;
-    const u32* ws = t.iws.data() + h;
     for (std::size_t start = 0; start < n; start += 2 * h) {
         u32* block = a + start;
         for (std::size_t j = 0; j < h; j += 8) {
+            const InverseRoots roots = inverse_roots(t, h, j, c.p);
             const V x = reduce_2p(load(block + j), c.two_p);
-            const V y = mul_shoup(load(block + j + h), load(w + j), load(ws + j), c.p);
+            const V y = mul_shoup(load(block + j + h), roots.w, roots.ws, c.p);
             store(block + j, add(x, y));
             store(block + j + h, add(sub(x, y), c.two_p));
         }

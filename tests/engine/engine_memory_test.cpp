@@ -3,12 +3,15 @@
 // the same results.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <fstream>
 #include <random>
 #include <string>
 
 #include "engine/block_cache.hpp"
 #include "engine/ntt.hpp"
+#include "engine/ntt_avx2.hpp"
 #include "engine/operations.hpp"
 
 #include "tests/support/capped_child.hpp"
@@ -96,6 +99,25 @@ TEST(ReleaseMemoryVector, AProductUsedOnceKeepsOneScratchArray) {
     EXPECT_LT(forProduct + (std::size_t(2) << 20), forSquare)
         << "product " << forProduct << " bytes, square " << forSquare;
     // The result is the scalar back end's (which has its own scratch).
+    ntt::enable_vector_back_end(false);
+    const std::string scalar = OpMultiplicar("", a, "", b, 50).valor;
+    ntt::enable_vector_back_end(true);
+    EXPECT_EQ(scalar, product);
+    release_memory();
+}
+
+// The vector back end tables the inverse roots of the short stages only (the
+// long ones read the forward table backwards): per prime the forward roots and
+// their companions, and a little more, where four full tables used to be.
+TEST(ReleaseMemoryVector, TheLongStagesTakeNoInverseTable) {
+    if (!ntt::vector_back_end_enabled()) GTEST_SKIP() << "no vector back end on this processor";
+    const std::string a = digits(1'000'000, 9), b = digits(1'000'000, 10);
+    release_memory();
+    const std::string product = OpMultiplicar("", a, "", b, 50).valor;
+    const std::size_t length = ntt::good_length(2 * 111'112 - 1);  // 1 000 000 digits: 111 112 limbs
+    const std::size_t radix2 = std::has_single_bit(length) ? length : length / 3;
+    ASSERT_GT(radix2, std::size_t(1) << 15);
+    EXPECT_LT(ntt32::held_bytes(), 3 * 3 * radix2 * sizeof(std::uint32_t)) << "transform length " << length;
     ntt::enable_vector_back_end(false);
     const std::string scalar = OpMultiplicar("", a, "", b, 50).valor;
     ntt::enable_vector_back_end(true);
