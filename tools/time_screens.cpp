@@ -22,9 +22,11 @@
 //     calculations).
 // It also prints the resident size at a fresh start and after "Delete previous
 // calculations" and C. It works in a temporary working folder, never in the
-// user's.
+// user's. With --warm R the warm round runs R times (the history cleared
+// between rounds) and the table gives the median time and freeze and the
+// largest peak of those rounds.
 //
-//   time_screens --digits N
+//   time_screens --digits N [--warm R]
 //
 // Built on request (cmake --build <build> --target time_screens); run it in a
 // release build, on a display or with QT_QPA_PLATFORM=offscreen. Each step
@@ -54,6 +56,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -212,7 +215,7 @@ struct StepFigures {
 
 // Times the steps of a calculation on operands of `digits` digits, cold and
 // warm, then the close with saving on; prints them as a table.
-int timeDigits(qint64 digits) {
+int timeDigits(qint64 digits, int warmRounds) {
     QTemporaryDir folder;
     if (!folder.isValid()) {
         std::fprintf(stderr, "time_screens: no temporary folder: %s\n", qPrintable(folder.errorString()));
@@ -292,17 +295,17 @@ int timeDigits(qint64 digits) {
     const char* const names[] = {"paste N digits", "\"x\" key (reads the entry)", "x 2 =", "x itself =",
                                  "R at 50 places"};
     constexpr int stepCount = 5;
-    StepFigures figures[2][stepCount];
+    std::vector<std::array<StepFigures, stepCount>> figures(std::size_t(1 + warmRounds));
     std::int64_t clearedBytes = 0;
     auto report = [&](int round, int i) {
-        const StepFigures& f = figures[round][i];
+        const StepFigures& f = figures[std::size_t(round)][std::size_t(i)];
         std::printf("  %-4s %-28s %10.1f ms   longest freeze %10.1f ms   peak %8.0f MiB = %6.1f B/digit%s\n",
                     round == 0 ? "cold" : "warm", names[i], f.ms, f.freezeMs, mib(f.peakBytes),
                     double(f.peakBytes) / double(digits), f.finished ? "" : "   (not finished)");
         std::fflush(stdout);
     };
-    for (int round = 0; round < 2; ++round) {
-        StepFigures* row = figures[round];
+    for (int round = 0; round <= warmRounds; ++round) {
+        std::array<StepFigures, stepCount>& row = figures[std::size_t(round)];
         untimed(click('c'));
         row[0] = step(paste, false);
         report(round, 0);
@@ -321,17 +324,19 @@ int timeDigits(qint64 digits) {
         untimed(paste);
         row[4] = step(click('r'), true);
         report(round, 4);
-        if (round == 0) {
+        if (round < warmRounds) {
             untimed([&] { clearHistory->click(); });
             untimed(click('c'));
             QTest::qWait(1000);
-            clearedBytes = statusBytes("VmRSS");
-            std::printf("resident after \"Delete previous calculations\" and C: %.0f MiB\n", mib(clearedBytes));
+            const std::int64_t cleared = statusBytes("VmRSS");
+            if (round == 0)
+                clearedBytes = cleared;
+            std::printf("resident after \"Delete previous calculations\" and C: %.0f MiB\n", mib(cleared));
             std::fflush(stdout);
         }
     }
 
-    // The close with saving on; the history holds the warm round's three
+    // The close with saving on; the history holds the last warm round's three
     // calculations.
     settle();
     resetPeakResident();
@@ -350,12 +355,23 @@ int timeDigits(qint64 digits) {
                 closing.ms, closing.freezeMs, mib(closing.peakBytes), double(closing.peakBytes) / double(digits),
                 (long long)savedBytes, closing.finished ? "" : " (not finished)");
 
-    std::printf("\n| step, %lld digits | cold ms | longest freeze | peak MiB (B/digit) | warm ms | longest freeze "
+    std::printf("\n| step, %lld digits | cold ms | longest freeze | peak MiB (B/digit) | warm ms%s | longest freeze "
                 "| peak MiB (B/digit) |\n|---|---|---|---|---|---|---|\n",
-                (long long)digits);
-    for (int i = 0; i < stepCount; ++i) {
+                (long long)digits, warmRounds > 1 ? qPrintable(QStringLiteral(" (median of %1)").arg(warmRounds)) : "");
+    for (std::size_t i = 0; i < stepCount; ++i) {
         const StepFigures& c = figures[0][i];
-        const StepFigures& w = figures[1][i];
+        // The warm rounds' median time and freeze, and their largest peak.
+        std::vector<double> times, freezes;
+        StepFigures w;
+        for (std::size_t r = 1; r < figures.size(); ++r) {
+            times.push_back(figures[r][i].ms);
+            freezes.push_back(figures[r][i].freezeMs);
+            w.peakBytes = std::max(w.peakBytes, figures[r][i].peakBytes);
+        }
+        std::sort(times.begin(), times.end());
+        std::sort(freezes.begin(), freezes.end());
+        w.ms = times[times.size() / 2];
+        w.freezeMs = freezes[freezes.size() / 2];
         std::printf("| %s | %.1f | %.1f | %.0f (%.1f) | %.1f | %.1f | %.0f (%.1f) |\n", names[i], c.ms, c.freezeMs,
                     mib(c.peakBytes), double(c.peakBytes) / double(digits), w.ms, w.freezeMs, mib(w.peakBytes),
                     double(w.peakBytes) / double(digits));
@@ -388,11 +404,13 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--digits") == 0) {
         // Plain counts or powers of ten written 1e8.
         const double wanted = argc > 2 ? std::strtod(argv[2], nullptr) : 0;
-        if (!(wanted >= 1 && wanted <= 4e9)) {
-            std::fprintf(stderr, "usage: time_screens --digits N (1 <= N <= 4e9)\n");
+        const bool warmGiven = argc == 5 && std::strcmp(argv[3], "--warm") == 0;
+        const int warmRounds = warmGiven ? std::atoi(argv[4]) : 1;
+        if (!(wanted >= 1 && wanted <= 4e9) || warmRounds < 1 || warmRounds > 99 || (argc != 3 && !warmGiven)) {
+            std::fprintf(stderr, "usage: time_screens --digits N [--warm R] (1 <= N <= 4e9, 1 <= R <= 99)\n");
             return 1;
         }
-        return timeDigits(qint64(wanted));
+        return timeDigits(qint64(wanted), warmRounds);
     }
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
