@@ -3,6 +3,7 @@
 #include <string>
 
 #include "calculator/number_format.hpp"
+#include "engine/cancellation.hpp"
 
 namespace numelio::calculator {
 
@@ -41,8 +42,12 @@ QString FormatNumero(QStringView texto, const settings::TConfiguracao& config, Q
         else if ((c >= u'0' && c <= u'9') || c == u'-')
             bytes[std::size_t(i)] = char(c.unicode());
     }
+    // A step of big numbers can be cancelled between the passes over the
+    // text (engine/cancellation.hpp); outside a step these do nothing.
+    engine::checkpoint();
     std::string magnitude;
     const bool negativo = formatNumero(bytes, formato, magnitude);
+    engine::checkpoint();
     sinalNumero = negativo ? QStringLiteral("-") : QString();
     return QString::fromLatin1(magnitude.data(), qsizetype(magnitude.size()));
 }
@@ -65,6 +70,7 @@ QString exibirBytes(bool negativo, std::string_view magnitude, const settings::T
     formatExibicao(magnitude, formato, saida, &counts);
     contadores.inteiro = qsizetype(counts.inteiro);
     contadores.decimal = qsizetype(counts.decimal);
+    engine::checkpoint();
     QString texto = QString::fromLatin1(saida.data(), qsizetype(saida.size()));
     if (saida.capacity() > BufferKeptBytes) std::string().swap(saida);
     if (formato.simboloD == MarcaDecimal) texto.replace(QChar(MarcaDecimal), config.SimboloD);
@@ -97,6 +103,7 @@ QString FormatExibicao(QStringView valor, const settings::TConfiguracao& config,
         const char16_t c = origem[i];
         destino[i] = c > 0 && c < 0x80 ? char(c) : ' ';
     }
+    engine::checkpoint();
     return FormatExibicao(std::string_view(bytes), config, contadores);
 }
 

@@ -1,6 +1,8 @@
 #include "calculator/step_runner.hpp"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <exception>
 #include <QMetaObject>
 #include <QSemaphore>
 #include <utility>
@@ -28,7 +30,6 @@ void StepRunner::start(std::shared_ptr<CalculatorStep> step, Finished finished) 
     finished_ = std::move(finished);
     cancelled_ = false;
     const std::uint64_t generation = ++generation_;
-    const bool wasRunningQueue = runningQueue_;
     QMetaObject::invokeMethod(worker_, [this, step, generation] {
         // The sink runs on the worker: it posts the bar positions, at most one
         // per ProgressInterval, and always the panel's showing.
@@ -43,20 +44,64 @@ void StepRunner::start(std::shared_ptr<CalculatorStep> step, Finished finished) 
         QMetaObject::invokeMethod(this, [this, generation, outcome] { stepEnded(generation, outcome); },
                                   Qt::QueuedConnection);
     }, Qt::QueuedConnection);
-    // A step started from the queue keeps the runner busy without a new signal.
-    if (!wasRunningQueue)
-        emit busyChanged(true);
+    updateBusy();
+}
+
+void StepRunner::updateBusy() {
+    // A step started from the queue of the one before keeps the runner busy
+    // without a new signal.
+    const bool now = busy();
+    if (now == signalled_)
+        return;
+    signalled_ = now;
+    emit busyChanged(now);
 }
 
 void StepRunner::whenIdle(std::function<void()> action) {
     if (!busy()) {
         action();
+        // What waited for a job that the action ran goes on after it.
+        if (!runningQueue_)
+            runQueued();
         return;
     }
     if (runningQueue_)
         queue_.insert(queue_.begin() + std::ptrdiff_t(insertAt_++), std::move(action));
     else
         queue_.push_back(std::move(action));
+}
+
+void StepRunner::runAndWait(const std::function<void()>& work) {
+    Q_ASSERT(!busy());
+    jobRunning_ = true;
+    updateBusy();
+    // What the user does meanwhile goes to the back of the queue, even when
+    // the job runs for an action from the queue.
+    const bool wasRunningQueue = runningQueue_;
+    runningQueue_ = false;
+    QEventLoop loop;
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(worker_, [this, &work, &loop, &failure] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+    loop.exec();
+    runningQueue_ = wasRunningQueue;
+    jobRunning_ = false;
+    updateBusy();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void StepRunner::runQueued() {
+    if (busy() || queue_.empty())
+        return;
+    runQueue();
+    updateBusy();
 }
 
 void StepRunner::cancel() {
@@ -84,7 +129,7 @@ void StepRunner::abandon() {
     ++generation_;  // its end, already posted or not, is ignored
     step_.reset();
     finished_ = nullptr;
-    emit busyChanged(false);
+    updateBusy();
 }
 
 void StepRunner::stepEnded(std::uint64_t generation, CalculatorStep::Outcome outcome) {
@@ -98,8 +143,7 @@ void StepRunner::stepEnded(std::uint64_t generation, CalculatorStep::Outcome out
     if (finished)
         finished(outcome);
     runQueue();
-    if (!busy())
-        emit busyChanged(false);
+    updateBusy();
 }
 
 void StepRunner::runQueue() {

@@ -33,8 +33,10 @@ public:
     // Cancels a running step, waits for it and stops the worker thread.
     ~StepRunner() override;
 
-    // A step is running, or its end has not been handled yet.
-    bool busy() const { return step_ != nullptr; }
+    // A step or a job is running, or a step's end has not been handled yet.
+    bool busy() const { return step_ != nullptr || jobRunning_; }
+    // A step (not a job) is running: what Esc can stop.
+    bool stepRunning() const { return step_ != nullptr; }
     qsizetype queuedActions() const { return qsizetype(queue_.size()); }
 
     // Runs `step` on the worker. Its end calls `finished` on this thread
@@ -46,6 +48,16 @@ public:
     // actions queued before it (an action queued by an action that is running
     // from the queue goes before the rest of the queue, where it belongs).
     void whenIdle(std::function<void()> action);
+
+    // Runs `work` on the worker thread and returns once it has run (rethrowing
+    // what it threw); meanwhile this thread's event loop goes on, so the window
+    // paints and answers, and the runner is busy, so that what the user does
+    // waits in the queue. For the history file's load and save. Must not be
+    // busy. The queue is left for the caller (runQueued), who first applies
+    // the job's result.
+    void runAndWait(const std::function<void()>& work);
+    // Runs what waits in the queue when nothing runs.
+    void runQueued();
 
     // Stops the running step at its next checkpoint; its end is then reported
     // as Cancelled, even when the step had finished and its end was on its way
@@ -69,12 +81,16 @@ signals:
 private:
     void stepEnded(std::uint64_t generation, CalculatorStep::Outcome outcome);
     void runQueue();
+    // Signals busyChanged when busy() differs from what was signalled last.
+    void updateBusy();
 
     QThread thread_;
     QObject* worker_ = nullptr;  // lives on thread_: the steps run as its queued calls
     std::shared_ptr<CalculatorStep> step_;
     Finished finished_;
     bool cancelled_ = false;
+    bool jobRunning_ = false;
+    bool signalled_ = false;
     std::uint64_t generation_ = 0;
     std::deque<std::function<void()>> queue_;
     // While an action from the queue runs: where the actions it queues go.

@@ -28,6 +28,7 @@
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -650,6 +651,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // A close asked for while the history loads comes once it has loaded.
+    if (loading_) {
+        closeWanted_ = true;
+        event->ignore();
+        return;
+    }
     // A running step is cancelled and forgotten with the keys queued behind
     // it: the history is saved as it stood before the step.
     if (steps_->busy()) {
@@ -672,6 +679,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     const bool mayClose = saveHistoryAtClose();
     closing_ = false;
     if (!mayClose) {
+        // What the user did while the history was being saved goes on.
+        QTimer::singleShot(0, steps_, &calculator::StepRunner::runQueued);
         // The window stays open and goes on as before: its timers run again
         // (a load that the save ran, closing before the load, is not run
         // again) and the advertisements start over, their buffer files being
@@ -683,6 +692,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    steps_->dropQueued();
     QMainWindow::closeEvent(event);
 }
 
@@ -741,7 +751,10 @@ std::optional<QString> TForm1::chooseHistoryFile() {
 
 platform::FileStatus TForm1::saveHistoryTo(const QString& path) {
     const calculator::History& historico = calc_->historico();
-    return calculator::GravarArquivoMemoria(path, {historico.QtdCalcAnt(), historico.linhas()});
+    const calculator::ConteudoMemoria conteudo{historico.QtdCalcAnt(), historico.linhas()};
+    platform::FileStatus status;
+    offThread([&] { status = calculator::GravarArquivoMemoria(path, conteudo); });
+    return status;
 }
 
 void TForm1::saveHistoryAtSessionEnd() {
@@ -787,20 +800,61 @@ void TForm1::Timer_CarregarMemoriaTimer() {
 
 void TForm1::MemoriaDeCalcCarregar() {
     const QString pergunta = calc_->textos().TxtLimiteCalcAnt;
+    loading_ = true;
     progressShow();
-    const calculator::CargaMemoria carga = calculator::MemoriaDeCalcCarregar(
-        calculator::CaminhoMemoriaTxt(platform::workingFolder()), settings::Configuracao().LimparCalcAnt,
-        calc_->historicoAntesDaCarga(),
-        [this, &pergunta] {
-            return QMessageBox::question(this, windowTitle(), pergunta, QMessageBox::Yes | QMessageBox::No) ==
-                   QMessageBox::Yes;
-        },
-        [this](int posicao) { progressSet(posicao); });
+    // The file is read and decoded on the worker thread: the window paints
+    // and answers, and what the user does meanwhile waits for the history.
+    // The limit question is asked here, on the window's thread.
+    const QString caminho = calculator::CaminhoMemoriaTxt(platform::workingFolder());
+    const qint32 limite = settings::Configuracao().LimparCalcAnt;
+    calculator::HistoricoAntesDaCarga antes = calc_->historicoAntesDaCarga();
+    calculator::CargaMemoria carga;
+    offThread([&] {
+        carga = calculator::MemoriaDeCalcCarregar(
+            caminho, limite, antes,
+            [this, &pergunta] {
+                return onWindowThread([&] {
+                    return QMessageBox::question(this, windowTitle(), pergunta, QMessageBox::Yes | QMessageBox::No) ==
+                           QMessageBox::Yes;
+                });
+            },
+            [this](int posicao) { postProgress(posicao); });
+    });
+    loading_ = false;
+    calc_->historicoAntesDaCarga() = antes;
     if (carga.status.ok())
         calc_->definirHistorico(carga.historico.linhas, carga.historico.qtd);
     progressFinish(300);
     if (!carga.status.ok())
         QMessageBox::critical(this, windowTitle(), carga.status.error);
+    steps_->runQueued();
+    if (closeWanted_) {
+        closeWanted_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void TForm1::offThread(const std::function<void()>& work) {
+    // In place when a step holds the worker (the save at a desktop session's end).
+    if (steps_->busy())
+        work();
+    else
+        steps_->runAndWait(work);
+}
+
+bool TForm1::onWindowThread(const std::function<bool()>& question) {
+    if (QThread::currentThread() == thread())
+        return question();
+    bool answer = false;
+    QMetaObject::invokeMethod(this, [&] { answer = question(); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+void TForm1::postProgress(int position) {
+    if (QThread::currentThread() == thread())
+        progressSet(position);
+    else
+        QMetaObject::invokeMethod(this, [this, position] { progressSet(position); }, Qt::QueuedConnection);
 }
 
 platform::FileStatus TForm1::MemoriaDeCalcDescarregar() {
@@ -812,10 +866,18 @@ platform::FileStatus TForm1::MemoriaDeCalcDescarregar() {
     // fails is tried again by the next attempt.
     const calculator::HistoricoAntesDaCarga antesDaTentativa = antes;
     progressShow();
+    // Encoded and written on the worker thread; the window paints meanwhile.
     const calculator::History& historico = calc_->historico();
-    const calculator::DescargaMemoria descarga = calculator::MemoriaDeCalcDescarregar(
-        calculator::CaminhoMemoriaTxt(platform::workingFolder()), config, ExecutouModoSilencioso, antes,
-        {historico.QtdCalcAnt(), historico.linhas()}, [this](int posicao) { progressSet(posicao); });
+    const calculator::ConteudoMemoria conteudo{historico.QtdCalcAnt(), historico.linhas()};
+    const settings::TConfiguracao ajustes = config;
+    const QString caminho = calculator::CaminhoMemoriaTxt(platform::workingFolder());
+    calculator::HistoricoAntesDaCarga antesNoTrabalho = antes;
+    calculator::DescargaMemoria descarga;
+    offThread([&] {
+        descarga = calculator::MemoriaDeCalcDescarregar(caminho, ajustes, ExecutouModoSilencioso, antesNoTrabalho,
+                                                       conteudo, [this](int posicao) { postProgress(posicao); });
+    });
+    antes = antesNoTrabalho;
     // Closing before the load joined the stored history to this run's
     // entries: the box takes that history (written or not), so that a second
     // attempt writes the same.
@@ -1145,8 +1207,8 @@ void TForm1::startStep(std::function<void(calculator::Calculadora&)> key) {
 }
 
 void TForm1::cancelStep() {
-    if (!steps_->busy())
-        return;
+    if (!steps_->stepRunning())
+        return;  // the history's load and save are not cancelled
     // The keys queued behind the step were typed expecting its result: they
     // go with it. Keys typed from now on wait for the cancel and then run on
     // the state as it was before the step.
@@ -1158,11 +1220,12 @@ void TForm1::cancelStep() {
 }
 
 void TForm1::stepBusyChanged(bool busy) {
-    escape_->setEnabled(busy);
+    const bool cancelavel = steps_->stepRunning();
+    escape_->setEnabled(cancelavel);
     // While the Cancel button shows, the bar makes room for it.
-    barraAnchors_.place(ProgressBar_Barra, QRect(6, 8, busy ? 287 : 367, 24), Anchors::Left | Anchors::Top);
-    Button_Cancelar->setVisible(busy);
-    if (busy)
+    barraAnchors_.place(ProgressBar_Barra, QRect(6, 8, cancelavel ? 287 : 367, 24), Anchors::Left | Anchors::Top);
+    Button_Cancelar->setVisible(cancelavel);
+    if (cancelavel)
         stepPanel_->start(int(ProgressVisibleAfterMs));
     else
         stepPanel_->stop();

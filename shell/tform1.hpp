@@ -200,6 +200,13 @@ private:
     void stepProgress(const calculator::StepProgress& progress);
     // While a step runs, what the user does to the entry field waits for it.
     bool queueEntryEvent(QObject* watched, QEvent* event);
+    // Runs `work` on the worker thread while the window's event loop goes on
+    // (in place when a step holds the worker), and returns once it has run.
+    void offThread(const std::function<void()>& work);
+    // From `work`: asks on the window's thread and waits for the answer.
+    bool onWindowThread(const std::function<bool()>& question);
+    // From `work`: moves the progress bar on the window's thread.
+    void postProgress(int position);
     void FormShow();
     void startupStep(const char* name);
     void applyTexts(const localisation::TextosPrincipal& textos);
@@ -393,6 +400,8 @@ private:
     localisation::LcIni lcIni_;  // LC.INI as PTraduz_LC_INI read it last
     localisation::Language language_ = localisation::Language::EN;  // the language PTraduzir applied last
     bool closing_ = false;  // a close is asking the user about the history
+    bool loading_ = false;  // MEMORY.TXT is being loaded off the window's thread
+    bool closeWanted_ = false;  // a close came during the load
     bool IdiomaPendente = true;
     bool EmApresentacao = false;
     // An activation is downloading: the presentation timer leaves the splash

@@ -6,6 +6,8 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -96,6 +98,7 @@ private slots:
     void runnerCancelsARunningStep();
     void runnerCancelWinsOverAFinishedStep();
     void runnerAbandonWaitsAndForgets();
+    void runnerJobRunsWhileTheEventLoopGoesOn();
 };
 
 // Each row: the state before the key, and the key run as a step. Operands of
@@ -351,6 +354,44 @@ void CalculatorStepTest::runnerAbandonWaitsAndForgets() {
     // Idle again: actions run at once.
     runner.whenIdle([&] { acao = true; });
     QVERIFY(acao);
+}
+
+// A job (the history file's load or save) runs on the worker while this
+// thread's event loop goes on: here a timer of this thread lets the job end.
+// What is done meanwhile waits for the caller's runQueued; what the job
+// throws comes out of runAndWait.
+void CalculatorStepTest::runnerJobRunsWhileTheEventLoopGoesOn() {
+    StepRunner runner;
+    QSignalSpy ocupado(&runner, &StepRunner::busyChanged);
+    QSemaphore porta;
+    QStringList log;
+    bool outraThread = false;
+    QTimer::singleShot(0, &runner, [&] {
+        QVERIFY(runner.busy());
+        runner.whenIdle([&] { log << "typed meanwhile"; });
+        porta.release();
+    });
+    runner.runAndWait([&] {
+        porta.acquire();
+        outraThread = QThread::currentThread() != runner.thread();
+        log << "job";
+    });
+    QVERIFY(outraThread);
+    QVERIFY(!runner.busy());
+    QCOMPARE(log, QStringList{"job"});
+    log << "result applied";
+    runner.runQueued();
+    QCOMPARE(log, (QStringList{"job", "result applied", "typed meanwhile"}));
+    QCOMPARE(ocupado.size(), 2);
+
+    bool lancou = false;
+    try {
+        runner.runAndWait([] { throw std::bad_alloc(); });
+    } catch (const std::bad_alloc&) {
+        lancou = true;
+    }
+    QVERIFY(lancou);
+    QVERIFY(!runner.busy());
 }
 
 QTEST_GUILESS_MAIN(CalculatorStepTest)

@@ -76,6 +76,7 @@ private slots:
     void escapeWhenIdleDoesNothing();
     void bigProductCancelledAndRedone();
     void closeDuringAStepSavesTheHistoryBeforeIt();
+    void historyLoadAndSaveRunOffTheWindowThread();
 
 private:
     void abrir();
@@ -300,6 +301,39 @@ void TForm1StepsTest::closeDuringAStepSavesTheHistoryBeforeIt() {
     QVERIFY2(conteudo.startsWith("1\r\n"), conteudo.constData());
     QVERIFY(conteudo.contains("5,0"));
     QVERIFY(!conteudo.contains("20,0"));
+}
+
+// The load a moment after start-up and the save at close run on the worker
+// thread: the window is "calculating" meanwhile, and the results are those
+// of the load and save in place.
+void TForm1StepsTest::historyLoadAndSaveRunOffTheWindowThread() {
+    form.reset();
+    {
+        QFile arquivo(QDir(pasta->path()).filePath(QStringLiteral("MEMORY.TXT")));
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write("7\r\nan old line\r\n");
+    }
+    abrir();
+    QSignalSpy spy(form.get(), SIGNAL(calculatingChanged(bool)));
+    form->findChild<QTimer*>(QStringLiteral("Timer_CarregarMemoria"))->start();
+    QTRY_COMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("7 Previous calculations"));
+    QCOMPARE(form->findChild<BigTextEdit*>(QStringLiteral("Memo_CalculoAnterior"))->text(),
+             QStringLiteral("an old line"));
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(spy.at(0).at(0).toBool(), true);
+    QCOMPARE(spy.at(1).at(0).toBool(), false);
+
+    numelio::settings::Configuracao().SalvarCalcAnterior = 0;  // saved at close
+    entrar(QStringLiteral("'2+3='"));
+    spy.clear();
+    QVERIFY(form->close());
+    QCOMPARE(spy.size(), 2);
+    QFile arquivo(QDir(pasta->path()).filePath(QStringLiteral("MEMORY.TXT")));
+    QVERIFY(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = arquivo.readAll();
+    QVERIFY2(conteudo.startsWith("8\r\n"), conteudo.constData());
+    QVERIFY(conteudo.contains("an old line"));
+    QVERIFY(conteudo.contains("5,0"));
 }
 
 QTEST_MAIN(TForm1StepsTest)
