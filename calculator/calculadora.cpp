@@ -57,12 +57,12 @@ Calculadora::Calculadora(const Calculadora& other, CalculatorView& view, const s
       historico_(other.historico_),
       antesDaCarga_(other.antesDaCarga_) {}
 
-void Calculadora::adoptState(Calculadora&& other) {
-    estado_ = std::move(other.estado_);
-    Memoria_ = std::move(other.Memoria_);
-    SinalMemoria_ = std::move(other.SinalMemoria_);
-    historico_ = std::move(other.historico_);
-    antesDaCarga_ = std::move(other.antesDaCarga_);
+void Calculadora::swapState(Calculadora& other) {
+    std::swap(estado_, other.estado_);
+    std::swap(Memoria_, other.Memoria_);
+    std::swap(SinalMemoria_, other.SinalMemoria_);
+    std::swap(historico_, other.historico_);
+    std::swap(antesDaCarga_, other.antesDaCarga_);
 }
 
 void Calculadora::setTextos(const localisation::TextosPrincipal& textos) { textos_ = textos; }

@@ -40,9 +40,10 @@ public:
     Calculadora(const Calculadora& other, CalculatorView& view, const settings::TConfiguracao& config);
     Calculadora(const Calculadora&) = delete;
     Calculadora& operator=(const Calculadora&) = delete;
-    // Takes `other`'s calculator state, memory register and history (the
-    // result of a step), leaving its own view, settings, texts and clock. O(1).
-    void adoptState(Calculadora&& other);
+    // Exchanges the calculator state, memory register and history with
+    // `other` (a step's result comes in, the state it replaces goes out to be
+    // freed elsewhere); views, settings, texts and clocks stay. O(1).
+    void swapState(Calculadora& other);
 
     // Language texts used by the history lines and the counter label (copied).
     void setTextos(const localisation::TextosPrincipal& textos);

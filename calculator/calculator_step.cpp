@@ -184,18 +184,21 @@ CalculatorStep::Outcome CalculatorStep::run(StepProgressSink progress) {
             outcome = Outcome::OutOfMemory;
         }
     }
-    // The tables and scratch of a product of millions of digits do not stay
-    // resident between steps; everyday sizes keep theirs.
-    engine::release_memory_above(engine::kKeptBetweenCalls);
-    engine::arena::trim();
     sink_ = nullptr;
     control_.progress = nullptr;
     return outcome;
 }
 
+void CalculatorStep::releaseEngineMemory() {
+    // The tables and scratch of a product of millions of digits do not stay
+    // resident between steps; everyday sizes keep theirs.
+    engine::release_memory_above(engine::kKeptBetweenCalls);
+    engine::arena::trim();
+}
+
 void CalculatorStep::apply(Calculadora& calc, CalculatorView& view) {
     view_.applyTo(view);
-    calc.adoptState(std::move(calc_));
+    calc.swapState(calc_);
 }
 
 }  // namespace numelio::calculator

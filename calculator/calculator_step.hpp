@@ -103,9 +103,11 @@ public:
     // `progress` hears the calculator's own bar positions and, between them,
     // the engine's progress, never going back. Never throws: a cancel and an
     // out-of-memory are reported as outcomes (the snapshot is then garbage).
-    // Once run, the engine's memory above a modest size is released on this
-    // thread, whatever the outcome.
     Outcome run(StepProgressSink progress);
+    // On the thread that ran steps, after each (once its end has been
+    // reported, so that a cancel is not slowed by it): gives back the
+    // engine's memory above a modest size.
+    static void releaseEngineMemory();
 
     // From any thread: stops the step at its next checkpoint.
     void cancel() { control_.cancel.store(true, std::memory_order_relaxed); }
@@ -116,7 +118,9 @@ public:
     std::uint64_t checkpointsPassed() const { return control_.checkpoints; }
 
     // On the window's thread after run returned Done: shows the recorded
-    // changes on `view` and gives the snapshot's state to `calc`. O(1) per text.
+    // changes on `view` and gives the snapshot's state to `calc`. O(1) per
+    // text; the state it replaces stays in the step, whose end the runner
+    // leaves to the worker thread (freeing numbers of 10^8 digits takes time).
     void apply(Calculadora& calc, CalculatorView& view);
 
 private:

@@ -1,5 +1,6 @@
 #include "calculator/format.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "calculator/number_format.hpp"
@@ -13,6 +14,10 @@ namespace {
 // whose symbols are not ASCII; they are put back afterwards.
 constexpr char MarcaDecimal = '\x01';
 constexpr char MarcaGrupo = '\x02';
+
+// A pass over a long text is cut into pieces of this many characters (a few
+// milliseconds each), with a cancellation point after each.
+constexpr qsizetype CancelStride = qsizetype(1) << 22;
 
 bool ascii(QChar c) { return c.unicode() > 0 && c.unicode() < 0x80; }
 
@@ -35,16 +40,19 @@ QString FormatNumero(QStringView texto, const settings::TConfiguracao& config, Q
     NumberFormat formato = formatoDe(config);
     formato.simboloD = ',';
     std::string bytes(std::size_t(texto.size()), ' ');
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (c == config.SimboloD)
-            bytes[std::size_t(i)] = ',';
-        else if ((c >= u'0' && c <= u'9') || c == u'-')
-            bytes[std::size_t(i)] = char(c.unicode());
+    for (qsizetype piece = 0; piece < texto.size(); piece += CancelStride) {
+        const qsizetype end = std::min(texto.size(), piece + CancelStride);
+        for (qsizetype i = piece; i < end; ++i) {
+            const QChar c = texto[i];
+            if (c == config.SimboloD)
+                bytes[std::size_t(i)] = ',';
+            else if ((c >= u'0' && c <= u'9') || c == u'-')
+                bytes[std::size_t(i)] = char(c.unicode());
+        }
+        engine::checkpoint();
     }
     // A step of big numbers can be cancelled between the passes over the
     // text (engine/cancellation.hpp); outside a step these do nothing.
-    engine::checkpoint();
     std::string magnitude;
     const bool negativo = formatNumero(bytes, formato, magnitude);
     engine::checkpoint();
@@ -99,11 +107,14 @@ QString FormatExibicao(QStringView valor, const settings::TConfiguracao& config,
     std::string bytes(std::size_t(valor.size()), ' ');
     const char16_t* origem = valor.utf16();
     char* destino = bytes.data();
-    for (qsizetype i = 0; i < valor.size(); ++i) {
-        const char16_t c = origem[i];
-        destino[i] = c > 0 && c < 0x80 ? char(c) : ' ';
+    for (qsizetype piece = 0; piece < valor.size(); piece += CancelStride) {
+        const qsizetype end = std::min(valor.size(), piece + CancelStride);
+        for (qsizetype i = piece; i < end; ++i) {
+            const char16_t c = origem[i];
+            destino[i] = c > 0 && c < 0x80 ? char(c) : ' ';
+        }
+        engine::checkpoint();
     }
-    engine::checkpoint();
     return FormatExibicao(std::string_view(bytes), config, contadores);
 }
 

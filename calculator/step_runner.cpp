@@ -43,6 +43,7 @@ void StepRunner::start(std::shared_ptr<CalculatorStep> step, Finished finished) 
         const CalculatorStep::Outcome outcome = step->run(sink);
         QMetaObject::invokeMethod(this, [this, generation, outcome] { stepEnded(generation, outcome); },
                                   Qt::QueuedConnection);
+        CalculatorStep::releaseEngineMemory();
     }, Qt::QueuedConnection);
     updateBusy();
 }
@@ -137,11 +138,15 @@ void StepRunner::stepEnded(std::uint64_t generation, CalculatorStep::Outcome out
         return;
     Finished finished = std::move(finished_);
     finished_ = nullptr;
-    step_.reset();
+    std::shared_ptr<CalculatorStep> step = std::move(step_);
     if (cancelled_)
         outcome = CalculatorStep::Outcome::Cancelled;
     if (finished)
         finished(outcome);
+    finished = nullptr;
+    // The step holds the texts its results replaced (or its discarded
+    // snapshot): they are freed on the worker, not here.
+    QMetaObject::invokeMethod(worker_, [step = std::move(step)]() mutable { step.reset(); }, Qt::QueuedConnection);
     runQueue();
     updateBusy();
 }
