@@ -53,6 +53,7 @@ public:
 struct Run {
     double totalMs = 0;
     double stopMs = -1;  // from cancel() to the end; -1: it finished first
+    CalculatorStep::Outcome outcome{};
 };
 
 }  // namespace
@@ -96,12 +97,15 @@ int main(int argc, char** argv) {
         bool done = false;
         qint64 endNs = 0, cancelNs = -1;
         clock.start();
-        runner.start(step, [&](CalculatorStep::Outcome) {
+        CalculatorStep::Outcome outcome{};
+        runner.start(step, [&](CalculatorStep::Outcome o) {
+            outcome = o;
             endNs = clock.nsecsElapsed();
             done = true;
         });
+        QObject thisRun;  // the cancel timer goes with this run, even when the step finished first
         if (cancelAfterMs >= 0)
-            QTimer::singleShot(int(cancelAfterMs), Qt::PreciseTimer, &runner, [&] {
+            QTimer::singleShot(int(cancelAfterMs), Qt::PreciseTimer, &thisRun, [&] {
                 if (done)
                     return;
                 cancelNs = clock.nsecsElapsed();
@@ -110,6 +114,7 @@ int main(int argc, char** argv) {
         while (!done)
             app.processEvents(QEventLoop::WaitForMoreEvents);
         Run r;
+        r.outcome = outcome;
         r.totalMs = double(endNs) / 1e6;
         if (cancelNs >= 0)
             r.stopMs = double(endNs - cancelNs) / 1e6;
@@ -119,7 +124,12 @@ int main(int argc, char** argv) {
     std::printf("step_cancel_bench: %lld digits\n", static_cast<long long>(n));
     for (const Case& c : cases) {
         once(c, -1);  // the first run of a process builds the engine's tables
-        const double whole = once(c, -1).totalMs;
+        const Run full = once(c, -1);
+        if (full.outcome != CalculatorStep::Outcome::Done) {
+            std::printf("%-30s did not complete\n", c.name);
+            continue;
+        }
+        const double whole = full.totalMs;
         std::printf("%-30s whole %9.1f ms; stop after cancel at", c.name, whole);
         double longest = 0;
         for (double share : {0.1, 0.3, 0.5, 0.7, 0.9}) {

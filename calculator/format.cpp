@@ -79,7 +79,15 @@ QString exibirBytes(bool negativo, std::string_view magnitude, const settings::T
     contadores.inteiro = qsizetype(counts.inteiro);
     contadores.decimal = qsizetype(counts.decimal);
     engine::checkpoint();
-    QString texto = QString::fromLatin1(saida.data(), qsizetype(saida.size()));
+    // Widened piece by piece, with a cancellation point after each.
+    QString texto(qsizetype(saida.size()), Qt::Uninitialized);
+    char16_t* destino = reinterpret_cast<char16_t*>(texto.data());
+    for (std::size_t piece = 0; piece < saida.size(); piece += std::size_t(CancelStride)) {
+        const std::size_t end = std::min(saida.size(), piece + std::size_t(CancelStride));
+        for (std::size_t i = piece; i < end; ++i)
+            destino[i] = static_cast<unsigned char>(saida[i]);
+        engine::checkpoint();
+    }
     if (saida.capacity() > BufferKeptBytes) std::string().swap(saida);
     if (formato.simboloD == MarcaDecimal) texto.replace(QChar(MarcaDecimal), config.SimboloD);
     if (formato.simboloA == MarcaGrupo) texto.replace(QChar(MarcaGrupo), config.SimboloA);
