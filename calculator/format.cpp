@@ -19,6 +19,19 @@ constexpr char MarcaGrupo = '\x02';
 // milliseconds each), with a cancellation point after each.
 constexpr qsizetype CancelStride = qsizetype(1) << 22;
 
+// QString::fromLatin1, piece by piece with a cancellation point after each.
+QString widened(std::string_view bytes) {
+    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (std::size_t piece = 0; piece < bytes.size(); piece += std::size_t(CancelStride)) {
+        const std::size_t end = std::min(bytes.size(), piece + std::size_t(CancelStride));
+        for (std::size_t i = piece; i < end; ++i)
+            out[i] = static_cast<unsigned char>(bytes[i]);
+        engine::checkpoint();
+    }
+    return text;
+}
+
 bool ascii(QChar c) { return c.unicode() > 0 && c.unicode() < 0x80; }
 
 NumberFormat formatoDe(const settings::TConfiguracao& config) {
@@ -57,7 +70,7 @@ QString FormatNumero(QStringView texto, const settings::TConfiguracao& config, Q
     const bool negativo = formatNumero(bytes, formato, magnitude);
     engine::checkpoint();
     sinalNumero = negativo ? QStringLiteral("-") : QString();
-    return QString::fromLatin1(magnitude.data(), qsizetype(magnitude.size()));
+    return widened(magnitude);
 }
 
 namespace {
@@ -79,15 +92,7 @@ QString exibirBytes(bool negativo, std::string_view magnitude, const settings::T
     contadores.inteiro = qsizetype(counts.inteiro);
     contadores.decimal = qsizetype(counts.decimal);
     engine::checkpoint();
-    // Widened piece by piece, with a cancellation point after each.
-    QString texto(qsizetype(saida.size()), Qt::Uninitialized);
-    char16_t* destino = reinterpret_cast<char16_t*>(texto.data());
-    for (std::size_t piece = 0; piece < saida.size(); piece += std::size_t(CancelStride)) {
-        const std::size_t end = std::min(saida.size(), piece + std::size_t(CancelStride));
-        for (std::size_t i = piece; i < end; ++i)
-            destino[i] = static_cast<unsigned char>(saida[i]);
-        engine::checkpoint();
-    }
+    QString texto = widened(saida);
     if (saida.capacity() > BufferKeptBytes) std::string().swap(saida);
     if (formato.simboloD == MarcaDecimal) texto.replace(QChar(MarcaDecimal), config.SimboloD);
     if (formato.simboloA == MarcaGrupo) texto.replace(QChar(MarcaGrupo), config.SimboloA);
