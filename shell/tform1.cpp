@@ -751,9 +751,9 @@ std::optional<QString> TForm1::chooseHistoryFile() {
 
 platform::FileStatus TForm1::saveHistoryTo(const QString& path) {
     const calculator::History& historico = calc_->historico();
-    const calculator::ConteudoMemoria conteudo{historico.QtdCalcAnt(), historico.linhas()};
+    const calculator::ConteudoMemoria content{historico.QtdCalcAnt(), historico.linhas()};
     platform::FileStatus status;
-    offThread([&] { status = calculator::GravarArquivoMemoria(path, conteudo); });
+    offThread([&] { status = calculator::GravarArquivoMemoria(path, content); });
     return status;
 }
 
@@ -805,23 +805,23 @@ void TForm1::MemoriaDeCalcCarregar() {
     // The file is read and decoded on the worker thread: the window paints
     // and answers, and what the user does meanwhile waits for the history.
     // The limit question is asked here, on the window's thread.
-    const QString caminho = calculator::CaminhoMemoriaTxt(platform::workingFolder());
-    const qint32 limite = settings::Configuracao().LimparCalcAnt;
-    calculator::HistoricoAntesDaCarga antes = calc_->historicoAntesDaCarga();
+    const QString path = calculator::CaminhoMemoriaTxt(platform::workingFolder());
+    const qint32 limit = settings::Configuracao().LimparCalcAnt;
+    calculator::HistoricoAntesDaCarga beforeLoad = calc_->historicoAntesDaCarga();
     calculator::CargaMemoria carga;
     offThread([&] {
         carga = calculator::MemoriaDeCalcCarregar(
-            caminho, limite, antes,
+            path, limit, beforeLoad,
             [this, &pergunta] {
                 return onWindowThread([&] {
                     return QMessageBox::question(this, windowTitle(), pergunta, QMessageBox::Yes | QMessageBox::No) ==
                            QMessageBox::Yes;
                 });
             },
-            [this](int posicao) { postProgress(posicao); });
+            [this](int position) { postProgress(position); });
     });
     loading_ = false;
-    calc_->historicoAntesDaCarga() = antes;
+    calc_->historicoAntesDaCarga() = beforeLoad;
     if (carga.status.ok())
         calc_->definirHistorico(carga.historico.linhas, carga.historico.qtd);
     progressFinish(300);
@@ -868,16 +868,16 @@ platform::FileStatus TForm1::MemoriaDeCalcDescarregar() {
     progressShow();
     // Encoded and written on the worker thread; the window paints meanwhile.
     const calculator::History& historico = calc_->historico();
-    const calculator::ConteudoMemoria conteudo{historico.QtdCalcAnt(), historico.linhas()};
-    const settings::TConfiguracao ajustes = config;
-    const QString caminho = calculator::CaminhoMemoriaTxt(platform::workingFolder());
-    calculator::HistoricoAntesDaCarga antesNoTrabalho = antes;
+    const calculator::ConteudoMemoria content{historico.QtdCalcAnt(), historico.linhas()};
+    const settings::TConfiguracao settingsCopy = config;
+    const QString path = calculator::CaminhoMemoriaTxt(platform::workingFolder());
+    calculator::HistoricoAntesDaCarga workerCopy = antes;
     calculator::DescargaMemoria descarga;
     offThread([&] {
-        descarga = calculator::MemoriaDeCalcDescarregar(caminho, ajustes, ExecutouModoSilencioso, antesNoTrabalho,
-                                                       conteudo, [this](int posicao) { postProgress(posicao); });
+        descarga = calculator::MemoriaDeCalcDescarregar(path, settingsCopy, ExecutouModoSilencioso, workerCopy,
+                                                       content, [this](int position) { postProgress(position); });
     });
-    antes = antesNoTrabalho;
+    antes = workerCopy;
     // Closing before the load joined the stored history to this run's
     // entries: the box takes that history (written or not), so that a second
     // attempt writes the same.
@@ -896,10 +896,10 @@ void TForm1::PTraduzir(const QString& codigo) {
         language_ = localisation::languageFromCode(codigo.toStdString()).value_or(localisation::Language::EN);
     }
 
-    const localisation::StepTable& passos = localisation::stepTable(language_);
-    Button_Cancelar->setText(QString::fromUtf8(passos.cancel.data(), qsizetype(passos.cancel.size())));
+    const localisation::StepTable& stepTexts = localisation::stepTable(language_);
+    Button_Cancelar->setText(QString::fromUtf8(stepTexts.cancel.data(), qsizetype(stepTexts.cancel.size())));
     Button_Cancelar->setAccessibleName(
-        QString::fromUtf8(passos.cancelAccessible.data(), qsizetype(passos.cancelAccessible.size())));
+        QString::fromUtf8(stepTexts.cancelAccessible.data(), qsizetype(stepTexts.cancelAccessible.size())));
 
     // The pop-up menus repeat the main menu's words, whatever the language.
     MenuItem_Selecionar->setText(MI_Selecionar->text());
@@ -1170,9 +1170,9 @@ void TForm1::calculatorKey(std::function<void(calculator::Calculadora&)> key, bo
         // memory register. Small ones are done in less time than a step's
         // round trip to the worker.
         const calculator::EstadoCalculo& estado = calc_->estado();
-        const qsizetype tamanho = Memo_Valor->length() + estado.ValorA.size() + estado.ValorB.size() +
-                                  calc_->memoria().size();
-        if (mayTakeLong && tamanho > inPlaceLimit_)
+        const qsizetype size = Memo_Valor->length() + estado.ValorA.size() + estado.ValorB.size() +
+                               calc_->memoria().size();
+        if (mayTakeLong && size > inPlaceLimit_)
             startStep(key);
         else
             key(*calc_);
@@ -1220,12 +1220,12 @@ void TForm1::cancelStep() {
 }
 
 void TForm1::stepBusyChanged(bool busy) {
-    const bool cancelavel = steps_->stepRunning();
-    escape_->setEnabled(cancelavel);
+    const bool cancellable = steps_->stepRunning();
+    escape_->setEnabled(cancellable);
     // While the Cancel button shows, the bar makes room for it.
-    barraAnchors_.place(ProgressBar_Barra, QRect(6, 8, cancelavel ? 287 : 367, 24), Anchors::Left | Anchors::Top);
-    Button_Cancelar->setVisible(cancelavel);
-    if (cancelavel)
+    barraAnchors_.place(ProgressBar_Barra, QRect(6, 8, cancellable ? 287 : 367, 24), Anchors::Left | Anchors::Top);
+    Button_Cancelar->setVisible(cancellable);
+    if (cancellable)
         stepPanel_->start(int(ProgressVisibleAfterMs));
     else
         stepPanel_->stop();

@@ -34,28 +34,28 @@ namespace {
 
 using Key = std::function<void(Calculadora&)>;
 
-QString digitos(qsizetype n, quint32 semente) {
-    QRandomGenerator gerador(semente);
+QString randomDigits(qsizetype n, quint32 seed) {
+    QRandomGenerator generator(seed);
     QString s(n, u'0');
     for (qsizetype i = 0; i < n; ++i)
-        s[i] = QChar(u'0' + gerador.bounded(10));
+        s[i] = QChar(u'0' + generator.bounded(10));
     s[0] = u'7';
     return s;
 }
 
 // Everything a key can change, the progress panel's log left out (a step
 // sends its bar positions elsewhere while it runs).
-struct Tudo {
+struct Everything {
     Tela tela;
-    EstadoCalculo estado;
-    QString memoria, sinalMemoria;
-    QStringList historico;
-    qint32 qtd = 0;
-    bool operator==(const Tudo&) const = default;
+    EstadoCalculo state;
+    QString memory, memorySign;
+    QStringList history;
+    qint32 count = 0;
+    bool operator==(const Everything&) const = default;
 };
 
-Tudo tudo(const Bancada& b) {
-    Tudo t{b.view.tela, b.calc.estado(), b.calc.memoria(), b.calc.sinalMemoria(), b.calc.historico().linhas(),
+Everything everything(const Bancada& b) {
+    Everything t{b.view.tela, b.calc.estado(), b.calc.memoria(), b.calc.sinalMemoria(), b.calc.historico().linhas(),
            b.calc.historico().QtdCalcAnt()};
     t.tela.progresso.clear();
     return t;
@@ -63,26 +63,26 @@ Tudo tudo(const Bancada& b) {
 
 // The state before the step: a calculation already in the history, then
 // what the row prepares.
-using Preparo = std::function<void(Bancada&)>;
+using Setup = std::function<void(Bancada&)>;
 
-void preparar(Bancada& b, const Preparo& preparo) {
+void prepare(Bancada& b, const Setup& setup) {
     b.calc.setRelogio([] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); });
     b.digitar(u"12+30=");
-    preparo(b);
+    setup(b);
 }
 
-const QString A = digitos(150000, 1);
-const QString B = digitos(120000, 2);
+const QString A = randomDigits(150000, 1);
+const QString B = randomDigits(120000, 2);
 
 // A key that runs until its step is cancelled.
-void semFim(Calculadora&) {
+void untilCancelled(Calculadora&) {
     for (;;)
         numelio::engine::checkpoint();
 }
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Preparo)
+Q_DECLARE_METATYPE(Setup)
 
 class CalculatorStepTest : public QObject {
     Q_OBJECT
@@ -106,31 +106,31 @@ private slots:
 // that its checkpoints are many; the view's calls are checkpoints too (before
 // reading the entry, after formatting, around the history lines).
 void CalculatorStepTest::cancelledAtEveryCheckpoint_data() {
-    QTest::addColumn<Preparo>("preparo");
-    QTest::addColumn<Key>("tecla");
-    auto operacao = [](QString op) {
-        return Preparo([op](Bancada& b) {
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<Key>("key");
+    auto operation = [](QString op) {
+        return Setup([op](Bancada& b) {
             b.view.colar(A);
             b.calc.OrdenarCalculo(op);
             b.view.colar(B);
         });
     };
-    auto codigo = [](QString c) { return Key([c](Calculadora& calc) { calc.OrdenarCalculo(c); }); };
-    const Preparo entradaA = [](Bancada& b) { b.view.colar(A); };
-    QTest::newRow("times then =") << operacao(QStringLiteral("*")) << codigo(QStringLiteral("="));
-    QTest::newRow("times then + chains") << operacao(QStringLiteral("*")) << codigo(QStringLiteral("+"));
-    QTest::newRow("divide then =") << operacao(QStringLiteral("/")) << codigo(QStringLiteral("="));
-    QTest::newRow("plus then %") << operacao(QStringLiteral("+")) << codigo(QStringLiteral("%"));
-    QTest::newRow("operator reads the entry") << entradaA << codigo(QStringLiteral("*"));
-    QTest::newRow("square root") << entradaA << Key(&Calculadora::teclaRaiz);
-    QTest::newRow("root after a pending minus") << operacao(QStringLiteral("-")) << Key(&Calculadora::teclaRaiz);
-    QTest::newRow("sign") << entradaA << Key(&Calculadora::teclaInverter);
-    QTest::newRow("memory minus") << Preparo([](Bancada& b) {
+    auto code = [](QString c) { return Key([c](Calculadora& calc) { calc.OrdenarCalculo(c); }); };
+    const Setup entryA = [](Bancada& b) { b.view.colar(A); };
+    QTest::newRow("times then =") << operation(QStringLiteral("*")) << code(QStringLiteral("="));
+    QTest::newRow("times then + chains") << operation(QStringLiteral("*")) << code(QStringLiteral("+"));
+    QTest::newRow("divide then =") << operation(QStringLiteral("/")) << code(QStringLiteral("="));
+    QTest::newRow("plus then %") << operation(QStringLiteral("+")) << code(QStringLiteral("%"));
+    QTest::newRow("operator reads the entry") << entryA << code(QStringLiteral("*"));
+    QTest::newRow("square root") << entryA << Key(&Calculadora::teclaRaiz);
+    QTest::newRow("root after a pending minus") << operation(QStringLiteral("-")) << Key(&Calculadora::teclaRaiz);
+    QTest::newRow("sign") << entryA << Key(&Calculadora::teclaInverter);
+    QTest::newRow("memory minus") << Setup([](Bancada& b) {
         b.view.colar(B);
         b.calc.teclaMmais();
         b.view.colar(A);
     }) << Key(&Calculadora::teclaMmenos);
-    QTest::newRow("memory recall") << Preparo([](Bancada& b) {
+    QTest::newRow("memory recall") << Setup([](Bancada& b) {
         b.view.colar(B);
         b.calc.teclaMmais();
     }) << Key(&Calculadora::teclaM);
@@ -140,30 +140,30 @@ void CalculatorStepTest::cancelledAtEveryCheckpoint_data() {
 // cancel leaves the calculator and the window exactly as before the key, and
 // the completed step gives what the key gives run in place.
 void CalculatorStepTest::cancelledAtEveryCheckpoint() {
-    QFETCH(Preparo, preparo);
-    QFETCH(Key, tecla);
+    QFETCH(Setup, setup);
+    QFETCH(Key, key);
 
-    Bancada referencia;
-    preparar(referencia, preparo);
-    tecla(referencia.calc);
-    const Tudo esperado = tudo(referencia);
+    Bancada reference;
+    prepare(reference, setup);
+    key(reference.calc);
+    const Everything expected = everything(reference);
 
     std::uint64_t n = 1;
     for (;; ++n) {
         Bancada b;
-        preparar(b, preparo);
-        const Tudo antes = tudo(b);
-        CalculatorStep step(b.calc, b.view, b.config, tecla);
+        prepare(b, setup);
+        const Everything before = everything(b);
+        CalculatorStep step(b.calc, b.view, b.config, key);
         step.cancelAtCheckpoint(n);
         const Outcome outcome = step.run({});
         if (outcome == Outcome::Done) {
             QVERIFY(step.checkpointsPassed() < n);
             step.apply(b.calc, b.view);
-            QCOMPARE(tudo(b), esperado);
+            QCOMPARE(everything(b), expected);
             break;
         }
         QCOMPARE(outcome, Outcome::Cancelled);
-        QCOMPARE(tudo(b), antes);
+        QCOMPARE(everything(b), before);
         QVERIFY2(n < 100000, "the step never completes");
     }
     qInfo("%llu checkpoints", static_cast<unsigned long long>(n - 1));
@@ -171,43 +171,43 @@ void CalculatorStepTest::cancelledAtEveryCheckpoint() {
 
     // After a cancel halfway, the same bench runs the key to the same end.
     Bancada b;
-    preparar(b, preparo);
+    prepare(b, setup);
     {
-        CalculatorStep cancelado(b.calc, b.view, b.config, tecla);
-        cancelado.cancelAtCheckpoint(n / 2);
-        QCOMPARE(cancelado.run({}), Outcome::Cancelled);
+        CalculatorStep cancelled(b.calc, b.view, b.config, key);
+        cancelled.cancelAtCheckpoint(n / 2);
+        QCOMPARE(cancelled.run({}), Outcome::Cancelled);
     }
-    CalculatorStep step(b.calc, b.view, b.config, tecla);
+    CalculatorStep step(b.calc, b.view, b.config, key);
     QCOMPARE(step.run({}), Outcome::Done);
     step.apply(b.calc, b.view);
-    QCOMPARE(tudo(b), esperado);
+    QCOMPARE(everything(b), expected);
 }
 
 // The panel is shown first; then the bar only moves forward, and between the
 // calculator's own positions it follows the engine.
 void CalculatorStepTest::progressGoesForward() {
     Bancada b;
-    preparar(b, [](Bancada& b) {
+    prepare(b, [](Bancada& b) {
         b.view.colar(A);
         b.calc.OrdenarCalculo(QStringLiteral("*"));
         b.view.colar(A);
     });
-    std::vector<StepProgress> recebido;
+    std::vector<StepProgress> received;
     CalculatorStep step(b.calc, b.view, b.config, [](Calculadora& c) { c.OrdenarCalculo(QStringLiteral("=")); });
-    QCOMPARE(step.run([&](const StepProgress& p) { recebido.push_back(p); }), Outcome::Done);
-    QVERIFY(!recebido.empty());
-    QVERIFY(recebido.front().show);
-    int anterior = 0;
-    bool doMotor = false;
-    for (std::size_t i = 1; i < recebido.size(); ++i) {
-        QVERIFY(!recebido[i].show);
-        QVERIFY2(recebido[i].position >= anterior, "the bar went back");
-        QVERIFY(recebido[i].position <= 100);
-        anterior = recebido[i].position;
-        doMotor = doMotor || (anterior > 20 && anterior < 60);
+    QCOMPARE(step.run([&](const StepProgress& p) { received.push_back(p); }), Outcome::Done);
+    QVERIFY(!received.empty());
+    QVERIFY(received.front().show);
+    int previous = 0;
+    bool fromEngine = false;
+    for (std::size_t i = 1; i < received.size(); ++i) {
+        QVERIFY(!received[i].show);
+        QVERIFY2(received[i].position >= previous, "the bar went back");
+        QVERIFY(received[i].position <= 100);
+        previous = received[i].position;
+        fromEngine = fromEngine || (previous > 20 && previous < 60);
     }
-    QVERIFY2(doMotor, "no position from the engine between 20 and 60");
-    QCOMPARE(anterior, 100);
+    QVERIFY2(fromEngine, "no position from the engine between 20 and 60");
+    QCOMPARE(previous, 100);
     QCOMPARE(interpolatedPosition(20, 1, 2), 40);
     QCOMPARE(interpolatedPosition(20, 5, 2), 59);  // the estimate passed: short of the next position
     QCOMPARE(interpolatedPosition(20, 5, 0), 20);
@@ -219,27 +219,27 @@ void CalculatorStepTest::outOfMemoryChangesNothing() {
 #ifndef NUMELIO_CAPPED_CHILD
     QSKIP("needs a capped child process (Linux, no AddressSanitizer)");
 #else
-    const QString enorme = digitos(24'000'000, 3);
+    const QString huge = randomDigits(24'000'000, 3);
     numelio::engine::release_memory();
     ::malloc_trim(0);
-    const auto fim = numelio::test_support::runCappedChild([&](std::string& mensagem) {
+    const auto end = numelio::test_support::runCappedChild([&](std::string& message) {
         Bancada b;
-        preparar(b, [&](Bancada& b) {
-            b.view.colar(enorme);
+        prepare(b, [&](Bancada& b) {
+            b.view.colar(huge);
             b.calc.OrdenarCalculo(QStringLiteral("*"));
-            b.view.colar(enorme);
+            b.view.colar(huge);
         });
-        const Tudo antes = tudo(b);
+        const Everything before = everything(b);
         {
             CalculatorStep step(b.calc, b.view, b.config, [](Calculadora& c) { c.OrdenarCalculo(QStringLiteral("=")); });
             const Outcome outcome = step.run({});
             if (outcome != Outcome::OutOfMemory) {
-                mensagem = outcome == Outcome::Done ? "the product fitted" : "cancelled";
+                message = outcome == Outcome::Done ? "the product fitted" : "cancelled";
                 return 2;
             }
         }
-        if (!(tudo(b) == antes)) {
-            mensagem = "the state changed";
+        if (!(everything(b) == before)) {
+            message = "the state changed";
             return 3;
         }
         b.calc.teclaC();
@@ -248,20 +248,20 @@ void CalculatorStepTest::outOfMemoryChangesNothing() {
         b.view.colar(QStringLiteral("7"));
         CalculatorStep step(b.calc, b.view, b.config, [](Calculadora& c) { c.OrdenarCalculo(QStringLiteral("=")); });
         if (step.run({}) != Outcome::Done) {
-            mensagem = "the next step failed";
+            message = "the next step failed";
             return 4;
         }
         step.apply(b.calc, b.view);
         if (b.view.tela.entrada != QStringLiteral("42,0")) {
-            mensagem = "the next step is wrong";
+            message = "the next step is wrong";
             return 5;
         }
         return 0;
     }, rlim_t(200) << 20);
-    if (fim.capUnavailable)
+    if (end.capUnavailable)
         QSKIP("the address space cannot be capped here");
-    QVERIFY2(!fim.died, fim.message.c_str());
-    QVERIFY2(fim.status == 0, fim.message.c_str());
+    QVERIFY2(!end.died, end.message.c_str());
+    QVERIFY2(end.status == 0, end.message.c_str());
 #endif
 }
 
@@ -271,54 +271,54 @@ void CalculatorStepTest::outOfMemoryChangesNothing() {
 void CalculatorStepTest::runnerQueuesInOrder() {
     Bancada b;
     StepRunner runner;
-    QSignalSpy ocupado(&runner, &StepRunner::busyChanged);
+    QSignalSpy busySpy(&runner, &StepRunner::busyChanged);
     QStringList log;
-    auto porta = std::make_shared<QSemaphore>();
-    auto passo = [&] {
-        return std::make_shared<CalculatorStep>(b.calc, b.view, b.config, [porta](Calculadora&) { porta->acquire(); });
+    auto gate = std::make_shared<QSemaphore>();
+    auto makeStep = [&] {
+        return std::make_shared<CalculatorStep>(b.calc, b.view, b.config, [gate](Calculadora&) { gate->acquire(); });
     };
     runner.whenIdle([&] { log << "now"; });
     QCOMPARE(log, QStringList{"now"});
 
-    runner.start(passo(), [&](Outcome o) { log << (o == Outcome::Done ? "end1" : "bad1"); });
+    runner.start(makeStep(), [&](Outcome o) { log << (o == Outcome::Done ? "end1" : "bad1"); });
     QVERIFY(runner.busy());
     runner.whenIdle([&] {
         log << "a";
-        runner.start(passo(), [&](Outcome o) { log << (o == Outcome::Done ? "end2" : "bad2"); });
+        runner.start(makeStep(), [&](Outcome o) { log << (o == Outcome::Done ? "end2" : "bad2"); });
         runner.whenIdle([&] { log << "from a"; });
     });
     runner.whenIdle([&] { log << "b"; });
     QCOMPARE(log, QStringList{"now"});
     QCOMPARE(runner.queuedActions(), 2);
 
-    porta->release();
+    gate->release();
     QTRY_COMPARE(log, (QStringList{"now", "end1", "a"}));
     QVERIFY(runner.busy());
-    porta->release();
+    gate->release();
     QTRY_VERIFY(!runner.busy());
     QCOMPARE(log, (QStringList{"now", "end1", "a", "end2", "from a", "b"}));
     // One busy stretch: the second step started from the queue.
-    QCOMPARE(ocupado.size(), 2);
-    QCOMPARE(ocupado.at(0).at(0).toBool(), true);
-    QCOMPARE(ocupado.at(1).at(0).toBool(), false);
+    QCOMPARE(busySpy.size(), 2);
+    QCOMPARE(busySpy.at(0).at(0).toBool(), true);
+    QCOMPARE(busySpy.at(1).at(0).toBool(), false);
 }
 
 void CalculatorStepTest::runnerCancelsARunningStep() {
     Bancada b;
     StepRunner runner;
-    std::vector<Outcome> fins;
-    runner.start(std::make_shared<CalculatorStep>(b.calc, b.view, b.config, &semFim),
-                 [&](Outcome o) { fins.push_back(o); });
+    std::vector<Outcome> ends;
+    runner.start(std::make_shared<CalculatorStep>(b.calc, b.view, b.config, &untilCancelled),
+                 [&](Outcome o) { ends.push_back(o); });
     QTest::qWait(20);
     QVERIFY(runner.busy());
     runner.cancel();
     QTRY_VERIFY(!runner.busy());
-    QCOMPARE(fins, std::vector<Outcome>{Outcome::Cancelled});
+    QCOMPARE(ends, std::vector<Outcome>{Outcome::Cancelled});
     // The worker takes the next step.
     runner.start(std::make_shared<CalculatorStep>(b.calc, b.view, b.config, [](Calculadora&) {}),
-                 [&](Outcome o) { fins.push_back(o); });
+                 [&](Outcome o) { ends.push_back(o); });
     QTRY_VERIFY(!runner.busy());
-    QCOMPARE(fins, (std::vector<Outcome>{Outcome::Cancelled, Outcome::Done}));
+    QCOMPARE(ends, (std::vector<Outcome>{Outcome::Cancelled, Outcome::Done}));
 }
 
 // Esc after the step has finished, before its results were shown: they are
@@ -326,34 +326,34 @@ void CalculatorStepTest::runnerCancelsARunningStep() {
 void CalculatorStepTest::runnerCancelWinsOverAFinishedStep() {
     Bancada b;
     StepRunner runner;
-    auto terminou = std::make_shared<QSemaphore>();
-    std::vector<Outcome> fins;
+    auto finished = std::make_shared<QSemaphore>();
+    std::vector<Outcome> ends;
     runner.start(std::make_shared<CalculatorStep>(b.calc, b.view, b.config,
-                                                  [terminou](Calculadora&) { terminou->release(); }),
-                 [&](Outcome o) { fins.push_back(o); });
-    terminou->acquire();  // the key has run; its end waits for this thread's event loop
+                                                  [finished](Calculadora&) { finished->release(); }),
+                 [&](Outcome o) { ends.push_back(o); });
+    finished->acquire();  // the key has run; its end waits for this thread's event loop
     runner.cancel();
     QTRY_VERIFY(!runner.busy());
-    QCOMPARE(fins, std::vector<Outcome>{Outcome::Cancelled});
+    QCOMPARE(ends, std::vector<Outcome>{Outcome::Cancelled});
 }
 
 void CalculatorStepTest::runnerAbandonWaitsAndForgets() {
     Bancada b;
     StepRunner runner;
-    QSignalSpy ocupado(&runner, &StepRunner::busyChanged);
-    bool terminou = false, acao = false;
-    runner.start(std::make_shared<CalculatorStep>(b.calc, b.view, b.config, &semFim),
-                 [&](Outcome) { terminou = true; });
-    runner.whenIdle([&] { acao = true; });
+    QSignalSpy busySpy(&runner, &StepRunner::busyChanged);
+    bool finished = false, acted = false;
+    runner.start(std::make_shared<CalculatorStep>(b.calc, b.view, b.config, &untilCancelled),
+                 [&](Outcome) { finished = true; });
+    runner.whenIdle([&] { acted = true; });
     runner.abandon();
     QVERIFY(!runner.busy());
     QTest::qWait(50);
-    QVERIFY(!terminou);
-    QVERIFY(!acao);
-    QCOMPARE(ocupado.size(), 2);
+    QVERIFY(!finished);
+    QVERIFY(!acted);
+    QCOMPARE(busySpy.size(), 2);
     // Idle again: actions run at once.
-    runner.whenIdle([&] { acao = true; });
-    QVERIFY(acao);
+    runner.whenIdle([&] { acted = true; });
+    QVERIFY(acted);
 }
 
 // A job (the history file's load or save) runs on the worker while this
@@ -362,35 +362,35 @@ void CalculatorStepTest::runnerAbandonWaitsAndForgets() {
 // throws comes out of runAndWait.
 void CalculatorStepTest::runnerJobRunsWhileTheEventLoopGoesOn() {
     StepRunner runner;
-    QSignalSpy ocupado(&runner, &StepRunner::busyChanged);
-    QSemaphore porta;
+    QSignalSpy busySpy(&runner, &StepRunner::busyChanged);
+    QSemaphore gate;
     QStringList log;
-    bool outraThread = false;
+    bool otherThread = false;
     QTimer::singleShot(0, &runner, [&] {
         QVERIFY(runner.busy());
         runner.whenIdle([&] { log << "typed meanwhile"; });
-        porta.release();
+        gate.release();
     });
     runner.runAndWait([&] {
-        porta.acquire();
-        outraThread = QThread::currentThread() != runner.thread();
+        gate.acquire();
+        otherThread = QThread::currentThread() != runner.thread();
         log << "job";
     });
-    QVERIFY(outraThread);
+    QVERIFY(otherThread);
     QVERIFY(!runner.busy());
     QCOMPARE(log, QStringList{"job"});
     log << "result applied";
     runner.runQueued();
     QCOMPARE(log, (QStringList{"job", "result applied", "typed meanwhile"}));
-    QCOMPARE(ocupado.size(), 2);
+    QCOMPARE(busySpy.size(), 2);
 
-    bool lancou = false;
+    bool threw = false;
     try {
         runner.runAndWait([] { throw std::bad_alloc(); });
     } catch (const std::bad_alloc&) {
-        lancou = true;
+        threw = true;
     }
-    QVERIFY(lancou);
+    QVERIFY(threw);
     QVERIFY(!runner.busy());
 }
 

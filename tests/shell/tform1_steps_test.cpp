@@ -27,8 +27,8 @@ using numelio::testing::waitUntilIdle;
 
 namespace {
 
-QString nomeDaTecla(const QString& simbolo) {
-    static const QHash<QString, QString> nomes{
+QString keyName(const QString& symbol) {
+    static const QHash<QString, QString> names{
         {"0", "SpButton_001"},       {"1", "SpButton_01"},        {"2", "SpButton_02"},
         {"3", "SpButton_03"},        {"4", "SpButton_04"},        {"5", "SpButton_05"},
         {"6", "SpButton_06"},        {"7", "SpButton_07"},        {"8", "SpButton_08"},
@@ -40,23 +40,23 @@ QString nomeDaTecla(const QString& simbolo) {
         {"%", "SpButton_IgualPorcento"}, {"+/-", "SpButton_Inverter"}, {"Pi", "SpButton_Pi"},
         {"V", "SpButton_OpRaiz"},
     };
-    return nomes.value(simbolo);
+    return names.value(symbol);
 }
 
 // What the window shows.
-struct Vista {
-    QString entrada, historico, inteiro, decimal, memoria, erro, contador;
+struct Shown {
+    QString entry, history, integerDigits, decimalDigits, memory, error, counter;
     qsizetype cursor = 0;
-    bool operator==(const Vista&) const = default;
+    bool operator==(const Shown&) const = default;
 };
 
-char* toString(const Vista& v) {
+char* toString(const Shown& v) {
     return QTest::toString(QStringLiteral("entry \"%1\" caret %2, counters %3/%4, memory \"%5\", error \"%6\", "
                                           "counter \"%7\", history \"%8\"")
-                               .arg(v.entrada.left(80))
+                               .arg(v.entry.left(80))
                                .arg(v.cursor)
-                               .arg(v.inteiro, v.decimal, v.memoria, v.erro, v.contador,
-                                    QString(v.historico).replace(u'\n', u'|').left(300)));
+                               .arg(v.integerDigits, v.decimalDigits, v.memory, v.error, v.counter,
+                                    QString(v.history).replace(u'\n', u'|').left(300)));
 }
 
 }  // namespace
@@ -79,38 +79,38 @@ private slots:
     void historyLoadAndSaveRunOffTheWindowThread();
 
 private:
-    void abrir();
-    BigTextEdit* entrada() const { return form->findChild<BigTextEdit*>(QStringLiteral("Memo_Valor")); }
-    QString legenda(const char* nome) const { return form->findChild<QLabel*>(QLatin1String(nome))->text(); }
-    Vista vista() const {
-        return {entrada()->text(),
+    void openWindow();
+    BigTextEdit* entry() const { return form->findChild<BigTextEdit*>(QStringLiteral("Memo_Valor")); }
+    QString caption(const char* name) const { return form->findChild<QLabel*>(QLatin1String(name))->text(); }
+    Shown shown() const {
+        return {entry()->text(),
                 form->findChild<BigTextEdit*>(QStringLiteral("Memo_CalculoAnterior"))->text(),
-                legenda("Label_MostrarInteiro"),
-                legenda("Label_MostrarDecimal"),
-                legenda("Label_MostrarMemoria"),
-                legenda("Label_MostrarErro"),
-                legenda("Label_MostrarCalculoAnterior"),
-                entrada()->cursorPosition()};
+                caption("Label_MostrarInteiro"),
+                caption("Label_MostrarDecimal"),
+                caption("Label_MostrarMemoria"),
+                caption("Label_MostrarErro"),
+                caption("Label_MostrarCalculoAnterior"),
+                entry()->cursorPosition()};
     }
     // Tokens separated by spaces: a key's symbol clicks it; 'text' is typed
     // into the entry field; "paste" is Ctrl+V there; "clear" clicks the
     // history's clear button.
-    void entrar(const QString& sequencia) const;
+    void enter(const QString& sequence) const;
 
     std::unique_ptr<TForm1> form;
-    const QString pastaOriginal = QDir::currentPath();
-    std::unique_ptr<QTemporaryDir> pasta;
+    const QString originalFolder = QDir::currentPath();
+    std::unique_ptr<QTemporaryDir> folder;
 };
 
 void TForm1StepsTest::init() {
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
-    pasta = std::make_unique<QTemporaryDir>();
-    QVERIFY(pasta->isValid());
-    QVERIFY(QDir::setCurrent(pasta->path()));
-    abrir();
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    QVERIFY(QDir::setCurrent(folder->path()));
+    openWindow();
 }
 
-void TForm1StepsTest::abrir() {
+void TForm1StepsTest::openWindow() {
     form = std::make_unique<TForm1>();
     form->show();
     // The start-up's deferred work is not part of these cases.
@@ -122,23 +122,23 @@ void TForm1StepsTest::abrir() {
 
 void TForm1StepsTest::cleanup() {
     form.reset();
-    QDir::setCurrent(pastaOriginal);
-    pasta.reset();
+    QDir::setCurrent(originalFolder);
+    folder.reset();
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
 }
 
-void TForm1StepsTest::entrar(const QString& sequencia) const {
-    for (const QString& token : sequencia.split(u' ', Qt::SkipEmptyParts)) {
+void TForm1StepsTest::enter(const QString& sequence) const {
+    for (const QString& token : sequence.split(u' ', Qt::SkipEmptyParts)) {
         if (token.startsWith(u'\'')) {
-            entrada()->setFocus();
-            QTest::keyClicks(entrada(), token.mid(1, token.size() - 2));
+            entry()->setFocus();
+            QTest::keyClicks(entry(), token.mid(1, token.size() - 2));
         } else if (token == u"paste") {
-            QTest::keyClick(entrada(), Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(entry(), Qt::Key_V, Qt::ControlModifier);
         } else if (token == u"clear") {
             QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Button_LimparCalculoAnterior")),
                               Qt::LeftButton);
         } else {
-            auto* key = form->findChild<QToolButton*>(nomeDaTecla(token));
+            auto* key = form->findChild<QToolButton*>(keyName(token));
             QVERIFY2(key, qPrintable(token));
             QTest::mouseClick(key, Qt::LeftButton);
         }
@@ -148,7 +148,7 @@ void TForm1StepsTest::entrar(const QString& sequencia) const {
 // Each row runs twice: every long key as a step (the keys after it queued),
 // then every key in place, in a fresh window each time.
 void TForm1StepsTest::queuedKeysGiveTheInPlaceResults_data() {
-    QTest::addColumn<QString>("sequencia");
+    QTest::addColumn<QString>("sequence");
     QTest::newRow("typed sum") << "'2+3='";
     QTest::newRow("typed chain") << "'12*3+4='";
     QTest::newRow("typed root then a key") << "'9r' 5";
@@ -166,30 +166,30 @@ void TForm1StepsTest::queuedKeysGiveTheInPlaceResults_data() {
 }
 
 void TForm1StepsTest::queuedKeysGiveTheInPlaceResults() {
-    QFETCH(QString, sequencia);
+    QFETCH(QString, sequence);
     QApplication::clipboard()->setText(QStringLiteral("123"));
 
     form->setInPlaceLimit(0);
-    entrar(sequencia);
+    enter(sequence);
     QVERIFY(waitUntilIdle(form.get()));
-    const Vista emPassos = vista();
+    const Shown asSteps = shown();
 
     form.reset();
-    abrir();
-    entrar(sequencia);
+    openWindow();
+    enter(sequence);
     QVERIFY(!form->property("calculating").toBool());
-    QCOMPARE(emPassos, vista());
+    QCOMPARE(asSteps, shown());
 }
 
 void TForm1StepsTest::calculatingProperty() {
     QSignalSpy spy(form.get(), SIGNAL(calculatingChanged(bool)));
     form->setInPlaceLimit(0);
-    entrar(QStringLiteral("'2+3'"));
+    enter(QStringLiteral("'2+3'"));
     // The "+" ran as a step; "3" waited for it.
     QVERIFY(form->property("calculating").toBool());
-    QCOMPARE(entrada()->text(), QStringLiteral("2"));
+    QCOMPARE(entry()->text(), QStringLiteral("2"));
     QVERIFY(waitUntilIdle(form.get()));
-    QCOMPARE(entrada()->text(), QStringLiteral("3"));
+    QCOMPARE(entry()->text(), QStringLiteral("3"));
     QCOMPARE(spy.size(), 2);
     QCOMPARE(spy.at(0).at(0).toBool(), true);
     QCOMPARE(spy.at(1).at(0).toBool(), false);
@@ -198,62 +198,62 @@ void TForm1StepsTest::calculatingProperty() {
 // Esc right after "=": the step is stopped (or its finished results dropped),
 // and everything is as before "=", the pending "+" included.
 void TForm1StepsTest::escapeCancels() {
-    entrar(QStringLiteral("'2+3'"));
-    const Vista antes = vista();
+    enter(QStringLiteral("'2+3'"));
+    const Shown before = shown();
     form->setInPlaceLimit(0);
-    entrar(QStringLiteral("="));
+    enter(QStringLiteral("="));
     QVERIFY(form->property("calculating").toBool());
-    QTest::keyClick(entrada(), Qt::Key_Escape);
+    QTest::keyClick(entry(), Qt::Key_Escape);
     QVERIFY(waitUntilIdle(form.get()));
-    QCOMPARE(vista(), antes);
+    QCOMPARE(shown(), before);
     QVERIFY(!form->findChild<QWidget*>(QStringLiteral("Panel_Barra"))->isVisible());
-    entrar(QStringLiteral("="));
+    enter(QStringLiteral("="));
     QVERIFY(waitUntilIdle(form.get()));
-    QCOMPARE(entrada()->text(), QStringLiteral("5,0"));
+    QCOMPARE(entry()->text(), QStringLiteral("5,0"));
 }
 
 // Keys typed before Esc expected the cancelled result and go with it; keys
 // typed after Esc run on the state as it was before the step.
 void TForm1StepsTest::escapeDropsTheKeysQueuedBeforeIt() {
-    entrar(QStringLiteral("'2+3'"));
+    enter(QStringLiteral("'2+3'"));
     form->setInPlaceLimit(0);
-    entrar(QStringLiteral("= '7'"));
-    QTest::keyClick(entrada(), Qt::Key_Escape);
-    entrar(QStringLiteral("'9'"));
+    enter(QStringLiteral("= '7'"));
+    QTest::keyClick(entry(), Qt::Key_Escape);
+    enter(QStringLiteral("'9'"));
     QVERIFY(waitUntilIdle(form.get()));
-    QCOMPARE(entrada()->text(), QStringLiteral("39"));
-    entrar(QStringLiteral("="));
+    QCOMPARE(entry()->text(), QStringLiteral("39"));
+    enter(QStringLiteral("="));
     QVERIFY(waitUntilIdle(form.get()));
-    QCOMPARE(entrada()->text(), QStringLiteral("41,0"));
+    QCOMPARE(entry()->text(), QStringLiteral("41,0"));
 }
 
 void TForm1StepsTest::cancelButton() {
-    auto* cancelar = form->findChild<QPushButton*>(QStringLiteral("Button_Cancelar"));
-    QVERIFY(cancelar);
-    QCOMPARE(cancelar->text(), QStringLiteral("Cancel"));
-    QCOMPARE(cancelar->accessibleName(), QStringLiteral("Cancel the calculation"));
-    QVERIFY(cancelar->isHidden());
-    entrar(QStringLiteral("'4*5'"));
-    const Vista antes = vista();
+    auto* cancelButton = form->findChild<QPushButton*>(QStringLiteral("Button_Cancelar"));
+    QVERIFY(cancelButton);
+    QCOMPARE(cancelButton->text(), QStringLiteral("Cancel"));
+    QCOMPARE(cancelButton->accessibleName(), QStringLiteral("Cancel the calculation"));
+    QVERIFY(cancelButton->isHidden());
+    enter(QStringLiteral("'4*5'"));
+    const Shown before = shown();
     form->setInPlaceLimit(0);
-    entrar(QStringLiteral("="));
-    QVERIFY(!cancelar->isHidden());
-    cancelar->click();
+    enter(QStringLiteral("="));
+    QVERIFY(!cancelButton->isHidden());
+    cancelButton->click();
     QVERIFY(waitUntilIdle(form.get()));
-    QCOMPARE(vista(), antes);
-    QVERIFY(cancelar->isHidden());
+    QCOMPARE(shown(), before);
+    QVERIFY(cancelButton->isHidden());
     form->PTraduzir(QStringLiteral("PT"));
-    QCOMPARE(cancelar->text(), QStringLiteral("Cancelar"));
-    QCOMPARE(cancelar->accessibleName(), QStringLiteral("Cancelar o cálculo"));
+    QCOMPARE(cancelButton->text(), QStringLiteral("Cancelar"));
+    QCOMPARE(cancelButton->accessibleName(), QStringLiteral("Cancelar o cálculo"));
 }
 
 void TForm1StepsTest::escapeWhenIdleDoesNothing() {
     QSignalSpy spy(form.get(), SIGNAL(calculatingChanged(bool)));
-    entrar(QStringLiteral("'2+3=' '12'"));
-    const Vista antes = vista();
-    QTest::keyClick(entrada(), Qt::Key_Escape);
+    enter(QStringLiteral("'2+3=' '12'"));
+    const Shown before = shown();
+    QTest::keyClick(entry(), Qt::Key_Escape);
     QTest::keyClick(form.get(), Qt::Key_Escape);
-    QCOMPARE(vista(), antes);
+    QCOMPARE(shown(), before);
     QCOMPARE(spy.size(), 0);
 }
 
@@ -262,45 +262,45 @@ void TForm1StepsTest::escapeWhenIdleDoesNothing() {
 void TForm1StepsTest::bigProductCancelledAndRedone() {
     QString a(300000, u'7');
     a[0] = u'1';
-    entrada()->setText(a);
-    entrar(QStringLiteral("x"));
+    entry()->setText(a);
+    enter(QStringLiteral("x"));
     QVERIFY(waitUntilIdle(form.get()));
-    entrada()->setText(a);
-    const Vista antes = vista();
-    entrar(QStringLiteral("="));
+    entry()->setText(a);
+    const Shown before = shown();
+    enter(QStringLiteral("="));
     QVERIFY(form->property("calculating").toBool());
     QTest::qWait(5);  // the window's event loop runs while the step does
-    QTest::keyClick(entrada(), Qt::Key_Escape);
+    QTest::keyClick(entry(), Qt::Key_Escape);
     QVERIFY(waitUntilIdle(form.get()));
-    QCOMPARE(vista(), antes);
-    entrar(QStringLiteral("="));
+    QCOMPARE(shown(), before);
+    enter(QStringLiteral("="));
     QVERIFY(waitUntilIdle(form.get()));
-    const Vista emPasso = vista();
+    const Shown asStep = shown();
 
     form.reset();
-    abrir();
+    openWindow();
     form->setInPlaceLimit(1'000'000'000);
-    entrada()->setText(a);
-    entrar(QStringLiteral("x"));
-    entrada()->setText(a);
-    entrar(QStringLiteral("="));
-    QCOMPARE(emPasso, vista());
-    QCOMPARE(emPasso.inteiro, QStringLiteral("599999"));  // 1,77...e299999 squared
+    entry()->setText(a);
+    enter(QStringLiteral("x"));
+    entry()->setText(a);
+    enter(QStringLiteral("="));
+    QCOMPARE(asStep, shown());
+    QCOMPARE(asStep.integerDigits, QStringLiteral("599999"));  // 1,77...e299999 squared
 }
 
 void TForm1StepsTest::closeDuringAStepSavesTheHistoryBeforeIt() {
     numelio::settings::Configuracao().SalvarCalcAnterior = 0;  // saved at close
-    entrar(QStringLiteral("'2+3='"));
+    enter(QStringLiteral("'2+3='"));
     form->setInPlaceLimit(0);
-    entrar(QStringLiteral("'4*5='"));
+    enter(QStringLiteral("'4*5='"));
     QVERIFY(form->property("calculating").toBool());
     QVERIFY(form->close());
-    QFile arquivo(QDir(pasta->path()).filePath(QStringLiteral("MEMORY.TXT")));
-    QVERIFY(arquivo.open(QIODevice::ReadOnly));
-    const QByteArray conteudo = arquivo.readAll();
-    QVERIFY2(conteudo.startsWith("1\r\n"), conteudo.constData());
-    QVERIFY(conteudo.contains("5,0"));
-    QVERIFY(!conteudo.contains("20,0"));
+    QFile file(QDir(folder->path()).filePath(QStringLiteral("MEMORY.TXT")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY2(content.startsWith("1\r\n"), content.constData());
+    QVERIFY(content.contains("5,0"));
+    QVERIFY(!content.contains("20,0"));
 }
 
 // The load a moment after start-up and the save at close run on the worker
@@ -309,14 +309,14 @@ void TForm1StepsTest::closeDuringAStepSavesTheHistoryBeforeIt() {
 void TForm1StepsTest::historyLoadAndSaveRunOffTheWindowThread() {
     form.reset();
     {
-        QFile arquivo(QDir(pasta->path()).filePath(QStringLiteral("MEMORY.TXT")));
-        QVERIFY(arquivo.open(QIODevice::WriteOnly));
-        arquivo.write("7\r\nan old line\r\n");
+        QFile file(QDir(folder->path()).filePath(QStringLiteral("MEMORY.TXT")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("7\r\nan old line\r\n");
     }
-    abrir();
+    openWindow();
     QSignalSpy spy(form.get(), SIGNAL(calculatingChanged(bool)));
     form->findChild<QTimer*>(QStringLiteral("Timer_CarregarMemoria"))->start();
-    QTRY_COMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("7 Previous calculations"));
+    QTRY_COMPARE(caption("Label_MostrarCalculoAnterior"), QStringLiteral("7 Previous calculations"));
     QCOMPARE(form->findChild<BigTextEdit*>(QStringLiteral("Memo_CalculoAnterior"))->text(),
              QStringLiteral("an old line"));
     QCOMPARE(spy.size(), 2);
@@ -324,16 +324,16 @@ void TForm1StepsTest::historyLoadAndSaveRunOffTheWindowThread() {
     QCOMPARE(spy.at(1).at(0).toBool(), false);
 
     numelio::settings::Configuracao().SalvarCalcAnterior = 0;  // saved at close
-    entrar(QStringLiteral("'2+3='"));
+    enter(QStringLiteral("'2+3='"));
     spy.clear();
     QVERIFY(form->close());
     QCOMPARE(spy.size(), 2);
-    QFile arquivo(QDir(pasta->path()).filePath(QStringLiteral("MEMORY.TXT")));
-    QVERIFY(arquivo.open(QIODevice::ReadOnly));
-    const QByteArray conteudo = arquivo.readAll();
-    QVERIFY2(conteudo.startsWith("8\r\n"), conteudo.constData());
-    QVERIFY(conteudo.contains("an old line"));
-    QVERIFY(conteudo.contains("5,0"));
+    QFile file(QDir(folder->path()).filePath(QStringLiteral("MEMORY.TXT")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY2(content.startsWith("8\r\n"), content.constData());
+    QVERIFY(content.contains("an old line"));
+    QVERIFY(content.contains("5,0"));
 }
 
 QTEST_MAIN(TForm1StepsTest)
