@@ -46,6 +46,25 @@ Calculadora::Calculadora(CalculatorView& view, const settings::TConfiguracao& co
       textos_(localisation::TextosIngles()),
       relogio_([] { return QDateTime::currentDateTime(); }) {}
 
+Calculadora::Calculadora(const Calculadora& other, CalculatorView& view, const settings::TConfiguracao& config)
+    : view_(view),
+      config_(config),
+      textos_(other.textos_),
+      relogio_(other.relogio_),
+      estado_(other.estado_),
+      Memoria_(other.Memoria_),
+      SinalMemoria_(other.SinalMemoria_),
+      historico_(other.historico_),
+      antesDaCarga_(other.antesDaCarga_) {}
+
+void Calculadora::swapState(Calculadora& other) {
+    std::swap(estado_, other.estado_);
+    std::swap(Memoria_, other.Memoria_);
+    std::swap(SinalMemoria_, other.SinalMemoria_);
+    std::swap(historico_, other.historico_);
+    std::swap(antesDaCarga_, other.antesDaCarga_);
+}
+
 void Calculadora::setTextos(const localisation::TextosPrincipal& textos) { textos_ = textos; }
 
 void Calculadora::setRelogio(std::function<QDateTime()> relogio) { relogio_ = std::move(relogio); }
@@ -275,6 +294,16 @@ bool Calculadora::Memo_ValorKeyPress(QChar c) {
     case u'j': case u'J': teclaCM(); return true;
     default: return false;  // digits, symbols, other letters: typed as they are
     }
+}
+
+bool Calculadora::isCommandKey(QChar c) {
+    static constexpr std::u16string_view Commands = u"+-/*\\|=%\r\nrRiIpPdDcCmMnNbBjJ";
+    return Commands.find(c.unicode()) != std::u16string_view::npos;
+}
+
+bool Calculadora::commandMayTakeLong(QChar c) {
+    static constexpr std::u16string_view Quick = u"dDcCjJ";
+    return isCommandKey(c) && Quick.find(c.unicode()) == std::u16string_view::npos;
 }
 
 // ---- history --------------------------------------------------------------

@@ -33,6 +33,17 @@ struct EstadoCalculo {
 class Calculadora {
 public:
     Calculadora(CalculatorView& view, const settings::TConfiguracao& config);
+    // A copy of `other`'s whole state (operands, memory register, history,
+    // texts, clock) that talks to `view` and reads `config`. The texts are
+    // shared until one side changes them, so the copy costs O(1) whatever the
+    // numbers' sizes: a step runs a key on such a copy off the window's thread.
+    Calculadora(const Calculadora& other, CalculatorView& view, const settings::TConfiguracao& config);
+    Calculadora(const Calculadora&) = delete;
+    Calculadora& operator=(const Calculadora&) = delete;
+    // Exchanges the calculator state, memory register and history with
+    // `other` (a step's result comes in, the state it replaces goes out to be
+    // freed elsewhere); views, settings, texts and clocks stay. O(1).
+    void swapState(Calculadora& other);
 
     // Language texts used by the history lines and the counter label (copied).
     void setTextos(const localisation::TextosPrincipal& textos);
@@ -63,6 +74,11 @@ public:
     // A character typed into the entry field. Returns true when the field must
     // not receive it (operators, command letters, line breaks).
     bool Memo_ValorKeyPress(QChar c);
+    // Whether Memo_ValorKeyPress acts on `c` (and keeps it from the field),
+    // and whether that action can take long with big numbers (everything but
+    // CE, C and CM).
+    static bool isCommandKey(QChar c);
+    static bool commandMayTakeLong(QChar c);
 
     // "Delete previous calculations".
     void limparHistorico();

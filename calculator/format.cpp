@@ -1,8 +1,10 @@
 #include "calculator/format.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "calculator/number_format.hpp"
+#include "engine/cancellation.hpp"
 
 namespace numelio::calculator {
 
@@ -12,6 +14,23 @@ namespace {
 // whose symbols are not ASCII; they are put back afterwards.
 constexpr char MarcaDecimal = '\x01';
 constexpr char MarcaGrupo = '\x02';
+
+// A pass over a long text is cut into pieces of this many characters (a few
+// milliseconds each), with a cancellation point after each.
+constexpr qsizetype CancelStride = qsizetype(1) << 22;
+
+// QString::fromLatin1, piece by piece with a cancellation point after each.
+QString widened(std::string_view bytes) {
+    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (std::size_t piece = 0; piece < bytes.size(); piece += std::size_t(CancelStride)) {
+        const std::size_t end = std::min(bytes.size(), piece + std::size_t(CancelStride));
+        for (std::size_t i = piece; i < end; ++i)
+            out[i] = static_cast<unsigned char>(bytes[i]);
+        engine::checkpoint();
+    }
+    return text;
+}
 
 bool ascii(QChar c) { return c.unicode() > 0 && c.unicode() < 0x80; }
 
@@ -34,17 +53,24 @@ QString FormatNumero(QStringView texto, const settings::TConfiguracao& config, Q
     NumberFormat formato = formatoDe(config);
     formato.simboloD = ',';
     std::string bytes(std::size_t(texto.size()), ' ');
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (c == config.SimboloD)
-            bytes[std::size_t(i)] = ',';
-        else if ((c >= u'0' && c <= u'9') || c == u'-')
-            bytes[std::size_t(i)] = char(c.unicode());
+    for (qsizetype piece = 0; piece < texto.size(); piece += CancelStride) {
+        const qsizetype end = std::min(texto.size(), piece + CancelStride);
+        for (qsizetype i = piece; i < end; ++i) {
+            const QChar c = texto[i];
+            if (c == config.SimboloD)
+                bytes[std::size_t(i)] = ',';
+            else if ((c >= u'0' && c <= u'9') || c == u'-')
+                bytes[std::size_t(i)] = char(c.unicode());
+        }
+        engine::checkpoint();
     }
+    // A step of big numbers can be cancelled between the passes over the
+    // text (engine/cancellation.hpp); outside a step these do nothing.
     std::string magnitude;
     const bool negativo = formatNumero(bytes, formato, magnitude);
+    engine::checkpoint();
     sinalNumero = negativo ? QStringLiteral("-") : QString();
-    return QString::fromLatin1(magnitude.data(), qsizetype(magnitude.size()));
+    return widened(magnitude);
 }
 
 namespace {
@@ -65,7 +91,8 @@ QString exibirBytes(bool negativo, std::string_view magnitude, const settings::T
     formatExibicao(magnitude, formato, saida, &counts);
     contadores.inteiro = qsizetype(counts.inteiro);
     contadores.decimal = qsizetype(counts.decimal);
-    QString texto = QString::fromLatin1(saida.data(), qsizetype(saida.size()));
+    engine::checkpoint();
+    QString texto = widened(saida);
     if (saida.capacity() > BufferKeptBytes) std::string().swap(saida);
     if (formato.simboloD == MarcaDecimal) texto.replace(QChar(MarcaDecimal), config.SimboloD);
     if (formato.simboloA == MarcaGrupo) texto.replace(QChar(MarcaGrupo), config.SimboloA);
@@ -93,9 +120,13 @@ QString FormatExibicao(QStringView valor, const settings::TConfiguracao& config,
     std::string bytes(std::size_t(valor.size()), ' ');
     const char16_t* origem = valor.utf16();
     char* destino = bytes.data();
-    for (qsizetype i = 0; i < valor.size(); ++i) {
-        const char16_t c = origem[i];
-        destino[i] = c > 0 && c < 0x80 ? char(c) : ' ';
+    for (qsizetype piece = 0; piece < valor.size(); piece += CancelStride) {
+        const qsizetype end = std::min(valor.size(), piece + CancelStride);
+        for (qsizetype i = piece; i < end; ++i) {
+            const char16_t c = origem[i];
+            destino[i] = c > 0 && c < 0x80 ? char(c) : ' ';
+        }
+        engine::checkpoint();
     }
     return FormatExibicao(std::string_view(bytes), config, contadores);
 }

@@ -2,11 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/cancellation.hpp"
+
 namespace numelio::calculator {
 
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Long passes stop every this many characters at a cancellation point (a few
+// milliseconds of work), so that a calculator step of numbers of 10^8 digits
+// can be cancelled while it formats; outside a step a checkpoint costs a load
+// and a branch.
+constexpr std::size_t CancelStride = std::size_t(1) << 22;
 
 // Appends the digits of [begin, end) to `out`, run by run, and returns how many.
 // With `skipLeadingZeros`, zeros before the first other digit are dropped.
@@ -28,9 +36,11 @@ std::size_t appendDigits(const char* begin, const char* end, std::string& out, b
             skipLeadingZeros = false;
         }
         const char* run = p;
-        while (p < end && isDigit(*p) && std::size_t(p - run) < limit - taken) ++p;
+        while (p < end && isDigit(*p) && std::size_t(p - run) < limit - taken && std::size_t(p - run) < CancelStride)
+            ++p;
         out.append(run, std::size_t(p - run));
         taken += std::size_t(p - run);
+        if (std::size_t(p - run) == CancelStride) engine::checkpoint();
     }
     return taken;
 }
@@ -111,11 +121,13 @@ void formatExibicao(std::string_view value, const NumberFormat& format, std::str
             else
                 first = (n - 3 - 1) % 2 + 1;
             out.append(integer.substr(0, first));
+            std::size_t groups = 0;
             for (std::size_t pos = first; pos < n;) {
                 const std::size_t step = style == 1 || (style == 3 && n - pos == 3) ? 3 : 2;
                 out.push_back(format.simboloA);
                 out.append(integer.substr(pos, step));
                 pos += step;
+                if (++groups % (CancelStride / 2) == 0) engine::checkpoint();
             }
         }
     }

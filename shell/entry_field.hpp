@@ -23,6 +23,9 @@ public:
     // reach the text.
     using KeyPressHandler = std::function<bool(QChar)>;
     void setKeyPressHandler(KeyPressHandler handler) { handler_ = std::move(handler); }
+    // Types `text` as the keyboard would, through the handler (a typed key
+    // that had to wait for a calculation).
+    void type(const QString& text) { typeText(text); }
 
 protected:
     // Keys and input method commits: each character goes to the handler first.

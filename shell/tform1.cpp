@@ -17,15 +17,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -40,6 +43,7 @@
 #include "help/tform5.hpp"
 #include "localisation/close_save_texts.hpp"
 #include "localisation/lc_ini_file.hpp"
+#include "localisation/step_texts.hpp"
 #include "localisation/tform4.hpp"
 #include "settings/configuracao.hpp"
 #include "settings/tform6.hpp"
@@ -130,7 +134,28 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     criarTimers();
 
     calc_ = std::make_unique<calculator::Calculadora>(*this, settings::Configuracao());
-    Memo_Valor->setKeyPressHandler([this](QChar c) { return calc_->Memo_ValorKeyPress(c); });
+    steps_ = new calculator::StepRunner(this);
+    connect(steps_, &calculator::StepRunner::busyChanged, this, &TForm1::stepBusyChanged);
+    connect(steps_, &calculator::StepRunner::progress, this, &TForm1::stepProgress);
+    // Esc has a meaning only while a step runs.
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape_->setContext(Qt::WindowShortcut);
+    escape_->setEnabled(false);
+    connect(escape_, &QShortcut::activated, this, &TForm1::cancelStep);
+    Memo_Valor->setKeyPressHandler([this](QChar c) {
+        if (steps_->busy()) {
+            // Typed while a step runs: typed again once it has finished.
+            steps_->whenIdle([this, c] { Memo_Valor->type(QString(c)); });
+            return true;
+        }
+        if (!calculator::Calculadora::isCommandKey(c))
+            return false;
+        calculatorKey([c](calculator::Calculadora& calc) { calc.Memo_ValorKeyPress(c); },
+                      calculator::Calculadora::commandMayTakeLong(c));
+        return true;
+    });
+    Memo_Valor->installEventFilter(this);
+    Memo_Valor->viewport()->installEventFilter(this);
     advertising_ = std::make_unique<PresentationOnlyAdvertising>(*this);
     sobre_.setCheck([this] { Timer_Fechar_Form3Timer(); });
     idioma_.setCheck([this] { Timer_Fechar_Form4Timer(); });
@@ -156,6 +181,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 }
 
 TForm1::~TForm1() {
+    // A running step is stopped and forgotten before anything it would touch goes.
+    steps_->abandon();
     // The calculator talks to the controls; it goes before they do.
     calc_.reset();
     // The rotation talks to this window as its host.
@@ -359,8 +386,26 @@ void TForm1::criarPainelProgresso() {
     ProgressBar_Barra->setTextVisible(false);
     barraAnchors_.place(ProgressBar_Barra, QRect(6, 8, 367, 24), Anchors::Left | Anchors::Top);
 
+    Button_Cancelar = new QPushButton(Panel_Barra);
+    Button_Cancelar->setObjectName(QStringLiteral("Button_Cancelar"));
+    Button_Cancelar->setFocusPolicy(Qt::NoFocus);  // the keyboard stays with the entry field; Esc cancels too
+    barraAnchors_.place(Button_Cancelar, QRect(297, 6, 76, 28), Anchors::Left | Anchors::Top);
+    Button_Cancelar->hide();
+    connect(Button_Cancelar, &QPushButton::clicked, this, &TForm1::cancelStep);
+
     Panel_Barra->hide();
     Panel_Barra->raise();
+
+    // A step's panel appears once it has lasted long enough to be seen, with
+    // its Cancel button, even when the step moves no bar.
+    stepPanel_ = new QTimer(this);
+    stepPanel_->setSingleShot(true);
+    connect(stepPanel_, &QTimer::timeout, this, [this] {
+        if (!steps_->busy())
+            return;
+        Panel_Barra->raise();
+        Panel_Barra->show();
+    });
 
     progressHide_ = new QTimer(this);
     progressHide_->setSingleShot(true);
@@ -606,6 +651,19 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // A close asked for while the history loads comes once it has loaded.
+    if (loading_) {
+        closeWanted_ = true;
+        event->ignore();
+        return;
+    }
+    // A running step is cancelled and forgotten with the keys queued behind
+    // it: the history is saved as it stood before the step.
+    if (steps_->busy()) {
+        steps_->abandon();
+        progressHide_->stop();
+        Panel_Barra->hide();
+    }
     // Nothing deferred runs after the window has closed: no history load, no
     // splash, no secondary window reopened.
     QList<QTimer*> running;
@@ -621,6 +679,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     const bool mayClose = saveHistoryAtClose();
     closing_ = false;
     if (!mayClose) {
+        // What the user did while the history was being saved goes on.
+        QTimer::singleShot(0, steps_, &calculator::StepRunner::runQueued);
         // The window stays open and goes on as before: its timers run again
         // (a load that the save ran, closing before the load, is not run
         // again) and the advertisements start over, their buffer files being
@@ -632,6 +692,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    steps_->dropQueued();
     QMainWindow::closeEvent(event);
 }
 
@@ -690,7 +751,10 @@ std::optional<QString> TForm1::chooseHistoryFile() {
 
 platform::FileStatus TForm1::saveHistoryTo(const QString& path) {
     const calculator::History& historico = calc_->historico();
-    return calculator::GravarArquivoMemoria(path, {historico.QtdCalcAnt(), historico.linhas()});
+    const calculator::ConteudoMemoria content{historico.QtdCalcAnt(), historico.linhas()};
+    platform::FileStatus status;
+    offThread([&] { status = calculator::GravarArquivoMemoria(path, content); });
+    return status;
 }
 
 void TForm1::saveHistoryAtSessionEnd() {
@@ -725,7 +789,8 @@ void TForm1::Timer_CarregarMemoriaTimer() {
         // Stopped before loading: the limit question runs a nested event loop,
         // in which a running timer would tick into a second load.
         Timer_CarregarMemoria->stop();
-        MemoriaDeCalcCarregar();
+        // The loaded history joins the one a running step leaves.
+        whenIdle([this] { MemoriaDeCalcCarregar(); });
     }
     if (ContCarregarMemoria > 5)
         Timer_CarregarMemoria->stop();
@@ -735,20 +800,61 @@ void TForm1::Timer_CarregarMemoriaTimer() {
 
 void TForm1::MemoriaDeCalcCarregar() {
     const QString pergunta = calc_->textos().TxtLimiteCalcAnt;
+    loading_ = true;
     progressShow();
-    const calculator::CargaMemoria carga = calculator::MemoriaDeCalcCarregar(
-        calculator::CaminhoMemoriaTxt(platform::workingFolder()), settings::Configuracao().LimparCalcAnt,
-        calc_->historicoAntesDaCarga(),
-        [this, &pergunta] {
-            return QMessageBox::question(this, windowTitle(), pergunta, QMessageBox::Yes | QMessageBox::No) ==
-                   QMessageBox::Yes;
-        },
-        [this](int posicao) { progressSet(posicao); });
+    // The file is read and decoded on the worker thread: the window paints
+    // and answers, and what the user does meanwhile waits for the history.
+    // The limit question is asked here, on the window's thread.
+    const QString path = calculator::CaminhoMemoriaTxt(platform::workingFolder());
+    const qint32 limit = settings::Configuracao().LimparCalcAnt;
+    calculator::HistoricoAntesDaCarga beforeLoad = calc_->historicoAntesDaCarga();
+    calculator::CargaMemoria carga;
+    offThread([&] {
+        carga = calculator::MemoriaDeCalcCarregar(
+            path, limit, beforeLoad,
+            [this, &pergunta] {
+                return onWindowThread([&] {
+                    return QMessageBox::question(this, windowTitle(), pergunta, QMessageBox::Yes | QMessageBox::No) ==
+                           QMessageBox::Yes;
+                });
+            },
+            [this](int position) { postProgress(position); });
+    });
+    loading_ = false;
+    calc_->historicoAntesDaCarga() = beforeLoad;
     if (carga.status.ok())
         calc_->definirHistorico(carga.historico.linhas, carga.historico.qtd);
     progressFinish(300);
     if (!carga.status.ok())
         QMessageBox::critical(this, windowTitle(), carga.status.error);
+    steps_->runQueued();
+    if (closeWanted_) {
+        closeWanted_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void TForm1::offThread(const std::function<void()>& work) {
+    // In place when a step holds the worker (the save at a desktop session's end).
+    if (steps_->busy())
+        work();
+    else
+        steps_->runAndWait(work);
+}
+
+bool TForm1::onWindowThread(const std::function<bool()>& question) {
+    if (QThread::currentThread() == thread())
+        return question();
+    bool answer = false;
+    QMetaObject::invokeMethod(this, [&] { answer = question(); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+void TForm1::postProgress(int position) {
+    if (QThread::currentThread() == thread())
+        progressSet(position);
+    else
+        QMetaObject::invokeMethod(this, [this, position] { progressSet(position); }, Qt::QueuedConnection);
 }
 
 platform::FileStatus TForm1::MemoriaDeCalcDescarregar() {
@@ -760,10 +866,18 @@ platform::FileStatus TForm1::MemoriaDeCalcDescarregar() {
     // fails is tried again by the next attempt.
     const calculator::HistoricoAntesDaCarga antesDaTentativa = antes;
     progressShow();
+    // Encoded and written on the worker thread; the window paints meanwhile.
     const calculator::History& historico = calc_->historico();
-    const calculator::DescargaMemoria descarga = calculator::MemoriaDeCalcDescarregar(
-        calculator::CaminhoMemoriaTxt(platform::workingFolder()), config, ExecutouModoSilencioso, antes,
-        {historico.QtdCalcAnt(), historico.linhas()}, [this](int posicao) { progressSet(posicao); });
+    const calculator::ConteudoMemoria content{historico.QtdCalcAnt(), historico.linhas()};
+    const settings::TConfiguracao settingsCopy = config;
+    const QString path = calculator::CaminhoMemoriaTxt(platform::workingFolder());
+    calculator::HistoricoAntesDaCarga workerCopy = antes;
+    calculator::DescargaMemoria descarga;
+    offThread([&] {
+        descarga = calculator::MemoriaDeCalcDescarregar(path, settingsCopy, ExecutouModoSilencioso, workerCopy,
+                                                       content, [this](int position) { postProgress(position); });
+    });
+    antes = workerCopy;
     // Closing before the load joined the stored history to this run's
     // entries: the box takes that history (written or not), so that a second
     // attempt writes the same.
@@ -781,6 +895,11 @@ void TForm1::PTraduzir(const QString& codigo) {
         applyTexts(*textos);
         language_ = localisation::languageFromCode(codigo.toStdString()).value_or(localisation::Language::EN);
     }
+
+    const localisation::StepTable& stepTexts = localisation::stepTable(language_);
+    Button_Cancelar->setText(QString::fromUtf8(stepTexts.cancel.data(), qsizetype(stepTexts.cancel.size())));
+    Button_Cancelar->setAccessibleName(
+        QString::fromUtf8(stepTexts.cancelAccessible.data(), qsizetype(stepTexts.cancelAccessible.size())));
 
     // The pop-up menus repeat the main menu's words, whatever the language.
     MenuItem_Selecionar->setText(MI_Selecionar->text());
@@ -900,6 +1019,8 @@ void TForm1::MostrarSimboloD() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Memo_Valor || watched == Memo_Valor->viewport()) && steps_ && steps_->busy())
+        return queueEntryEvent(watched, event);
     if (event->type() == QEvent::Resize) {
         if (watched == client_) {
             clientAnchors_.apply();
@@ -1033,77 +1154,251 @@ QString TForm1::remainCaption() const {
 }
 
 // ---------------------------------------------------------------------------
+// Steps: the calculator's long keys off the window's thread
+
+bool TForm1::isCalculating() const {
+    return steps_->busy();
+}
+
+void TForm1::whenIdle(std::function<void()> action) {
+    steps_->whenIdle(std::move(action));
+}
+
+void TForm1::calculatorKey(std::function<void(calculator::Calculadora&)> key, bool mayTakeLong) {
+    whenIdle([this, key = std::move(key), mayTakeLong] {
+        // The numbers such a key reads: the entry, the operands and the
+        // memory register. Small ones are done in less time than a step's
+        // round trip to the worker.
+        const calculator::EstadoCalculo& estado = calc_->estado();
+        const qsizetype size = Memo_Valor->length() + estado.ValorA.size() + estado.ValorB.size() +
+                               calc_->memoria().size();
+        if (mayTakeLong && size > inPlaceLimit_)
+            startStep(key);
+        else
+            key(*calc_);
+    });
+    focarEntrada();
+}
+
+void TForm1::startStep(std::function<void(calculator::Calculadora&)> key) {
+    auto step = std::make_shared<calculator::CalculatorStep>(*calc_, *this, settings::Configuracao(), std::move(key));
+    steps_->start(step, [this, step](calculator::CalculatorStep::Outcome outcome) {
+        switch (outcome) {
+        case calculator::CalculatorStep::Outcome::Done:
+            step->apply(*calc_, *this);
+            break;
+        case calculator::CalculatorStep::Outcome::Cancelled:
+            progressHide_->stop();
+            Panel_Barra->hide();
+            break;
+        case calculator::CalculatorStep::Outcome::OutOfMemory: {
+            progressHide_->stop();
+            Panel_Barra->hide();
+            // The keys typed after it expected its result.
+            steps_->dropQueued();
+            const std::string_view text = localisation::stepTable(language_).outOfMemory;
+            QTimer::singleShot(0, this, [this, message = QString::fromUtf8(text.data(), qsizetype(text.size()))] {
+                QMessageBox::critical(this, windowTitle(), message);
+            });
+            break;
+        }
+        }
+    });
+}
+
+void TForm1::cancelStep() {
+    if (!steps_->stepRunning())
+        return;  // the history's load and save are not cancelled
+    // The keys queued behind the step were typed expecting its result: they
+    // go with it. Keys typed from now on wait for the cancel and then run on
+    // the state as it was before the step.
+    steps_->dropQueued();
+    steps_->cancel();
+    progressHide_->stop();
+    Panel_Barra->hide();
+    focarEntrada();
+}
+
+void TForm1::stepBusyChanged(bool busy) {
+    const bool cancellable = steps_->stepRunning();
+    escape_->setEnabled(cancellable);
+    // While the Cancel button shows, the bar makes room for it.
+    barraAnchors_.place(ProgressBar_Barra, QRect(6, 8, cancellable ? 287 : 367, 24), Anchors::Left | Anchors::Top);
+    Button_Cancelar->setVisible(cancellable);
+    if (cancellable)
+        stepPanel_->start(int(ProgressVisibleAfterMs));
+    else
+        stepPanel_->stop();
+    emit calculatingChanged(busy);
+}
+
+void TForm1::stepProgress(const calculator::StepProgress& progress) {
+    if (!steps_->busy())
+        return;  // a late report of a step already over
+    if (progress.show)
+        progressShow();
+    else
+        progressSet(progress.position);
+}
+
+bool TForm1::queueEntryEvent(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            cancelStep();
+            return true;
+        }
+        break;
+    }
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        break;
+    case QEvent::MouseMove:
+        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+            return false;
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // A drop cannot wait: its data belongs to the drag. Refused meanwhile.
+        event->ignore();
+        return true;
+    default:
+        return false;
+    }
+    // The event is kept and given to the field again once the step has finished.
+    std::shared_ptr<QEvent> copy(event->clone());
+    QPointer<QObject> target(watched);
+    steps_->whenIdle([target, copy] {
+        if (target)
+            QCoreApplication::sendEvent(target, copy.get());
+    });
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // Keypad: each key acts on the calculator, then gives the keyboard back to the
 // entry field.
 
-void TForm1::SpButton_001Click() { calc_->teclaDigitos(QStringLiteral("0")); focarEntrada(); }
-void TForm1::SpButton_002Click() { calc_->teclaDigitos(QStringLiteral("00")); focarEntrada(); }
-void TForm1::SpButton_003Click() { calc_->teclaDigitos(QStringLiteral("000")); focarEntrada(); }
-void TForm1::SpButton_01Click() { calc_->teclaDigitos(QStringLiteral("1")); focarEntrada(); }
-void TForm1::SpButton_02Click() { calc_->teclaDigitos(QStringLiteral("2")); focarEntrada(); }
-void TForm1::SpButton_03Click() { calc_->teclaDigitos(QStringLiteral("3")); focarEntrada(); }
-void TForm1::SpButton_04Click() { calc_->teclaDigitos(QStringLiteral("4")); focarEntrada(); }
-void TForm1::SpButton_05Click() { calc_->teclaDigitos(QStringLiteral("5")); focarEntrada(); }
-void TForm1::SpButton_06Click() { calc_->teclaDigitos(QStringLiteral("6")); focarEntrada(); }
-void TForm1::SpButton_07Click() { calc_->teclaDigitos(QStringLiteral("7")); focarEntrada(); }
-void TForm1::SpButton_08Click() { calc_->teclaDigitos(QStringLiteral("8")); focarEntrada(); }
-void TForm1::SpButton_09Click() { calc_->teclaDigitos(QStringLiteral("9")); focarEntrada(); }
-void TForm1::SpButton_SeparadorClick() { calc_->teclaSeparador(); focarEntrada(); }
-void TForm1::SpButton_BackspaceClick() { calc_->teclaBackspace(); focarEntrada(); }
-void TForm1::SpButton_CEClick() { calc_->teclaCE(); focarEntrada(); }
-void TForm1::SpButton_CClick() { calc_->teclaC(); focarEntrada(); }
-void TForm1::SpButton_OpSomarClick() { calc_->OrdenarCalculo(QStringLiteral("+")); focarEntrada(); }
-void TForm1::SpButton_OpSubtrairClick() { calc_->OrdenarCalculo(QStringLiteral("-")); focarEntrada(); }
-void TForm1::SpButton_OpMultiplicarClick() { calc_->OrdenarCalculo(QStringLiteral("*")); focarEntrada(); }
-void TForm1::SpButton_OpDividirClick() { calc_->OrdenarCalculo(QStringLiteral("/")); focarEntrada(); }
-void TForm1::SpButton_OpDivClick() { calc_->OrdenarCalculo(QStringLiteral("\\")); focarEntrada(); }
-void TForm1::SpButton_OpRestoClick() { calc_->OrdenarCalculo(QStringLiteral("|")); focarEntrada(); }
-void TForm1::SpButton_IgualClick() { calc_->OrdenarCalculo(QStringLiteral("=")); focarEntrada(); }
-void TForm1::SpButton_IgualPorcentoClick() { calc_->OrdenarCalculo(QStringLiteral("%")); focarEntrada(); }
-void TForm1::SpButton_InverterClick() { calc_->teclaInverter(); focarEntrada(); }
-void TForm1::SpButton_PiClick() { calc_->teclaPi(); focarEntrada(); }
-void TForm1::SpButton_OpRaizClick() { calc_->teclaRaiz(); focarEntrada(); }
-void TForm1::SpButton_MClick() { calc_->teclaM(); focarEntrada(); }
-void TForm1::SpButton_MmaisClick() { calc_->teclaMmais(); focarEntrada(); }
-void TForm1::SpButton_MmenosClick() { calc_->teclaMmenos(); focarEntrada(); }
-void TForm1::SpButton_CMClick() { calc_->teclaCM(); focarEntrada(); }
+void TForm1::SpButton_001Click() {
+    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("0")); }, false);
+}
+void TForm1::SpButton_002Click() {
+    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("00")); }, false);
+}
+void TForm1::SpButton_003Click() {
+    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("000")); }, false);
+}
+void TForm1::SpButton_01Click() {
+    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("1")); }, false);
+}
+void TForm1::SpButton_02Click() {
+    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("2")); }, false);
+}
+void TForm1::SpButton_03Click() {
+    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("3")); }, false);
+}
+void TForm1::SpButton_04Click() {
+    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("4")); }, false);
+}
+void TForm1::SpButton_05Click() {
+    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("5")); }, false);
+}
+void TForm1::SpButton_06Click() {
+    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("6")); }, false);
+}
+void TForm1::SpButton_07Click() {
+    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("7")); }, false);
+}
+void TForm1::SpButton_08Click() {
+    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("8")); }, false);
+}
+void TForm1::SpButton_09Click() {
+    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("9")); }, false);
+}
+void TForm1::SpButton_SeparadorClick() { calculatorKey(&calculator::Calculadora::teclaSeparador, false); }
+void TForm1::SpButton_BackspaceClick() { calculatorKey(&calculator::Calculadora::teclaBackspace, false); }
+void TForm1::SpButton_CEClick() { calculatorKey(&calculator::Calculadora::teclaCE, false); }
+void TForm1::SpButton_CClick() { calculatorKey(&calculator::Calculadora::teclaC, false); }
+void TForm1::SpButton_OpSomarClick() {
+    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("+")); }, true);
+}
+void TForm1::SpButton_OpSubtrairClick() {
+    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("-")); }, true);
+}
+void TForm1::SpButton_OpMultiplicarClick() {
+    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("*")); }, true);
+}
+void TForm1::SpButton_OpDividirClick() {
+    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("/")); }, true);
+}
+void TForm1::SpButton_OpDivClick() {
+    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("\\")); }, true);
+}
+void TForm1::SpButton_OpRestoClick() {
+    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("|")); }, true);
+}
+void TForm1::SpButton_IgualClick() {
+    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("=")); }, true);
+}
+void TForm1::SpButton_IgualPorcentoClick() {
+    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("%")); }, true);
+}
+void TForm1::SpButton_InverterClick() { calculatorKey(&calculator::Calculadora::teclaInverter, true); }
+void TForm1::SpButton_PiClick() { calculatorKey(&calculator::Calculadora::teclaPi, true); }
+void TForm1::SpButton_OpRaizClick() { calculatorKey(&calculator::Calculadora::teclaRaiz, true); }
+void TForm1::SpButton_MClick() { calculatorKey(&calculator::Calculadora::teclaM, true); }
+void TForm1::SpButton_MmaisClick() { calculatorKey(&calculator::Calculadora::teclaMmais, true); }
+void TForm1::SpButton_MmenosClick() { calculatorKey(&calculator::Calculadora::teclaMmenos, true); }
+void TForm1::SpButton_CMClick() { calculatorKey(&calculator::Calculadora::teclaCM, false); }
 
 // ---------------------------------------------------------------------------
 // Menus
 
+// Each acts on the entry or the history as they stand after any running step.
+
 void TForm1::MenuItem_VSelecionarClick() {
     focarEntrada();
-    Memo_Valor->selectAll();
+    whenIdle([this] { Memo_Valor->selectAll(); });
 }
 
 void TForm1::MenuItem_VCopiarClick() {
     focarEntrada();
-    Memo_Valor->copy();
+    whenIdle([this] { Memo_Valor->copy(); });
 }
 
 void TForm1::MenuItem_VColarClick() {
     focarEntrada();
-    Memo_Valor->paste();
+    whenIdle([this] { Memo_Valor->paste(); });
 }
 
 void TForm1::MenuItem_SelecionarClick() {
     Memo_CalculoAnterior->setFocus(Qt::OtherFocusReason);
-    Memo_CalculoAnterior->selectAll();
+    whenIdle([this] { Memo_CalculoAnterior->selectAll(); });
 }
 
 void TForm1::MenuItem_CopiarClick() {
     Memo_CalculoAnterior->setFocus(Qt::OtherFocusReason);
-    Memo_CalculoAnterior->copy();
+    whenIdle([this] { Memo_CalculoAnterior->copy(); });
 }
 
 void TForm1::MenuItem_LimparClick() {
-    calc_->limparHistorico();
+    whenIdle([this] { calc_->limparHistorico(); });
     focarEntrada();
 }
 
-void TForm1::MenuItem_SalvarRTFClick() { exportarHistorico(calculator::FormatoExportacao::RTF); }
-void TForm1::MenuItem_SalvarHTMLClick() { exportarHistorico(calculator::FormatoExportacao::HTML); }
-void TForm1::MenuItem_SalvarTXTClick() { exportarHistorico(calculator::FormatoExportacao::TXT); }
+void TForm1::MenuItem_SalvarRTFClick() {
+    whenIdle([this] { exportarHistorico(calculator::FormatoExportacao::RTF); });
+}
+void TForm1::MenuItem_SalvarHTMLClick() {
+    whenIdle([this] { exportarHistorico(calculator::FormatoExportacao::HTML); });
+}
+void TForm1::MenuItem_SalvarTXTClick() {
+    whenIdle([this] { exportarHistorico(calculator::FormatoExportacao::TXT); });
+}
 
 void TForm1::exportarHistorico(calculator::FormatoExportacao formato) {
     const localisation::TextosPrincipal& textos = calc_->textos();
@@ -1192,7 +1487,8 @@ void TForm1::Timer_Fechar_Form4Timer() {
     if (idioma->saveRequested()) {
         idioma_.destroy();
         Timer_Fechar_Form4->stop();
-        applySavedLanguage();
+        // The history's words change: after any running step.
+        whenIdle([this] { applySavedLanguage(); });
     } else if (idioma->cancelRequested()) {
         idioma_.destroy();
         Timer_Fechar_Form4->stop();
@@ -1207,7 +1503,7 @@ void TForm1::Timer_Fechar_Form6Timer() {
     const int codigo = config->outcome();
     config_.destroy();
     if (codigo == 1)
-        applySavedSettings();
+        whenIdle([this] { applySavedSettings(); });  // the keys before it use the settings they met
     Timer_Fechar_Form6->stop();
 }
 

@@ -22,7 +22,9 @@
 #include <optional>
 #include <vector>
 
+#include "calculator/calculator_step.hpp"
 #include "calculator/calculator_view.hpp"
+#include "calculator/step_runner.hpp"
 #include "calculator/close_save.hpp"
 #include "calculator/exports.hpp"
 #include "localisation/lc_ini.hpp"
@@ -42,6 +44,7 @@ class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 class QTextBrowser;
 
 namespace numelio::help {
@@ -72,6 +75,10 @@ class TForm3;
 
 class TForm1 : public QMainWindow, public calculator::CalculatorView, public publ::AdvertisingHost {
     Q_OBJECT
+    // A calculator step is running off the window's thread: true from the key
+    // that started it until its results are shown (or it was cancelled) and
+    // the keys queued behind it have run.
+    Q_PROPERTY(bool calculating READ isCalculating NOTIFY calculatingChanged)
 public:
     // Size of the client area the layout is designed for; also its minimum.
     static constexpr int DesignWidth = 780;
@@ -134,6 +141,17 @@ public:
     // Shows the configured decimal symbol on the separator key.
     void MostrarSimboloD();
 
+    bool isCalculating() const;
+    // Esc and the progress panel's Cancel button: stops the running step (the
+    // calculator, entry, history and memory register stay as they were
+    // before its key) and forgets the keys queued behind it. Nothing when no
+    // step runs.
+    void cancelStep();
+    // Keys whose numbers total at most this many characters run in place
+    // (they take well under a millisecond); bigger ones run as steps on the
+    // worker thread. Tests set 0 to run every such key as a step.
+    void setInPlaceLimit(qsizetype characters) { inPlaceLimit_ = characters; }
+
     // CalculatorView
     QString entryText() const override;
     void setEntryText(const QString& text) override;
@@ -151,6 +169,9 @@ public:
     void progressFinish(int pauseMs) override;
     QString remainCaption() const override;
 
+signals:
+    void calculatingChanged(bool calculating);
+
 protected:
     void showEvent(QShowEvent* event) override;
     // FormClose: stops the advertisements, empties their buffer files, then
@@ -167,6 +188,25 @@ private:
     void criarMenus();
     void criarPainelProgresso();
     void criarTimers();
+    // A calculator key: run now, or queued behind the running step. A key that
+    // `mayTakeLong` runs as a step on the worker thread when its numbers are
+    // big.
+    void calculatorKey(std::function<void(calculator::Calculadora&)> key, bool mayTakeLong);
+    // An action that reads or changes the calculator, the entry or the
+    // history: run now, or queued behind the running step.
+    void whenIdle(std::function<void()> action);
+    void startStep(std::function<void(calculator::Calculadora&)> key);
+    void stepBusyChanged(bool busy);
+    void stepProgress(const calculator::StepProgress& progress);
+    // While a step runs, what the user does to the entry field waits for it.
+    bool queueEntryEvent(QObject* watched, QEvent* event);
+    // Runs `work` on the worker thread while the window's event loop goes on
+    // (in place when a step holds the worker), and returns once it has run.
+    void offThread(const std::function<void()>& work);
+    // From `work`: asks on the window's thread and waits for the answer.
+    bool onWindowThread(const std::function<bool()>& question);
+    // From `work`: moves the progress bar on the window's thread.
+    void postProgress(int position);
     void FormShow();
     void startupStep(const char* name);
     void applyTexts(const localisation::TextosPrincipal& textos);
@@ -284,6 +324,7 @@ private:
     QFrame* Panel_Barra = nullptr;
     QLineEdit* barraFundo_ = nullptr;  // grey background of the progress panel
     QProgressBar* ProgressBar_Barra = nullptr;
+    QPushButton* Button_Cancelar = nullptr;  // on the progress panel while a step runs
 
     // Keys whose captions change at run time
     QToolButton* SpButton_Separador = nullptr;
@@ -350,11 +391,17 @@ private:
     bool shown_ = false;
 
     std::unique_ptr<calculator::Calculadora> calc_;
+    calculator::StepRunner* steps_ = nullptr;
+    QShortcut* escape_ = nullptr;       // Esc while a step runs
+    QTimer* stepPanel_ = nullptr;       // shows the panel once a step has lasted long enough
+    qsizetype inPlaceLimit_ = 20000;
 
     // Shell state
     localisation::LcIni lcIni_;  // LC.INI as PTraduz_LC_INI read it last
     localisation::Language language_ = localisation::Language::EN;  // the language PTraduzir applied last
     bool closing_ = false;  // a close is asking the user about the history
+    bool loading_ = false;  // MEMORY.TXT is being loaded off the window's thread
+    bool closeWanted_ = false;  // a close came during the load
     bool IdiomaPendente = true;
     bool EmApresentacao = false;
     // An activation is downloading: the presentation timer leaves the splash

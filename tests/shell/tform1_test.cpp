@@ -25,6 +25,7 @@
 
 #include "localisation/textos.hpp"
 #include "settings/configuracao.hpp"
+#include "tests/support/wait_idle.hpp"
 #include "shell/big_text_edit.hpp"
 #include "shell/deployment.hpp"
 #include "shell/tform1.hpp"
@@ -810,6 +811,8 @@ void TForm1Test::numeroGrande() {
     QTest::keyClick(entrada(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(entrada()->text(), digitos);
     digitarNaEntrada(QStringLiteral("*2="));
+    // A number this big is calculated off the window's thread.
+    QVERIFY(numelio::testing::waitUntilIdle(form.get()));
     // 1234567890 doubles without a carry, so the product repeats 2469135780;
     // grouped by threes from the right.
     QString dobro;

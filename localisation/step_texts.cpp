@@ -1,0 +1,32 @@
+#include "localisation/step_texts.hpp"
+
+namespace numelio::localisation {
+
+namespace {
+
+constexpr StepTable english{
+    .cancel = "Cancel",
+    .cancelAccessible = "Cancel the calculation",
+    .outOfMemory = "There is not enough memory for this calculation. It was stopped, and the entry, "
+                   "the previous calculations and the memory are as they were before it.",
+};
+
+constexpr StepTable spanish{
+    .cancel = "Cancelar",
+    .cancelAccessible = "Cancelar el cálculo",
+    .outOfMemory = "No hay memoria suficiente para este cálculo. Se detuvo, y el valor, los cálculos "
+                   "anteriores y la memoria quedan como estaban antes de él.",
+};
+
+constexpr StepTable portuguese{
+    .cancel = "Cancelar",
+    .cancelAccessible = "Cancelar o cálculo",
+    .outOfMemory = "Não há memória suficiente para este cálculo. Ele foi interrompido, e o valor, os "
+                   "cálculos anteriores e a memória estão como estavam antes dele.",
+};
+
+}  // namespace
+
+const StepTable& stepTable(Language language) { return inLanguage(language, english, spanish, portuguese); }
+
+}  // namespace numelio::localisation
