@@ -1,6 +1,7 @@
 #include "calculator/number_format.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace numelio::calculator {
 
@@ -8,11 +9,10 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Appends the digits of [begin, end) to `out`, run by run, and returns how many.
-// With `skipLeadingZeros`, zeros before the first other digit are dropped.
-// At most `limit` digits are taken.
-std::size_t appendDigits(const char* begin, const char* end, std::string& out, bool skipLeadingZeros,
-                         std::size_t limit) {
+// Copies the digits of [begin, end) to `out`, run by run, and returns how
+// many. With `skipLeadingZeros`, zeros before the first other digit are
+// dropped. At most `limit` digits are taken.
+std::size_t copyDigits(const char* begin, const char* end, char* out, bool skipLeadingZeros, std::size_t limit) {
     std::size_t taken = 0;
     const char* p = begin;
     while (p < end && taken < limit) {
@@ -28,8 +28,9 @@ std::size_t appendDigits(const char* begin, const char* end, std::string& out, b
             skipLeadingZeros = false;
         }
         const char* run = p;
-        while (p < end && isDigit(*p) && std::size_t(p - run) < limit - taken) ++p;
-        out.append(run, std::size_t(p - run));
+        const char* runEnd = p + std::min<std::size_t>(std::size_t(end - p), limit - taken);
+        while (p < runEnd && isDigit(*p)) ++p;
+        std::memcpy(out + taken, run, std::size_t(p - run));
         taken += std::size_t(p - run);
     }
     return taken;
@@ -37,45 +38,48 @@ std::size_t appendDigits(const char* begin, const char* end, std::string& out, b
 
 }  // namespace
 
-bool formatNumero(std::string_view text, const NumberFormat& format, std::string& out) {
+std::size_t formatNumeroInto(std::string_view text, const NumberFormat& format, char* out, bool& negative) {
     // Only the last decimal symbol separates; every other one is dropped.
     const std::size_t separator = text.rfind(format.simboloD);
     const std::size_t integerEnd = separator == std::string_view::npos ? text.size() : separator;
 
     // A minus counts only as the text's first character.
-    bool negative = false;
+    negative = false;
     std::size_t start = 0;
     if (!text.empty() && text[0] == '-' && separator != 0) {
         negative = true;
         start = 1;
     }
 
-    const std::size_t fractionRoom =
-        separator == std::string_view::npos ? 0 : std::min<std::size_t>(text.size() - separator - 1, format.casasD);
-    out.reserve(out.size() + integerEnd - start + 3 + fractionRoom);
-
-    const bool integerZero = appendDigits(text.data() + start, text.data() + integerEnd, out, true,
-                                          std::string_view::npos) == 0;
-    if (integerZero) out.push_back('0');
-    out.push_back(',');
+    std::size_t size = copyDigits(text.data() + start, text.data() + integerEnd, out, true, std::string_view::npos);
+    const bool integerZero = size == 0;
+    if (integerZero) out[size++] = '0';
+    out[size++] = ',';
 
     // Fraction digits, cut (never rounded) to CasasD, then trailing zeros dropped.
-    const std::size_t fractionStart = out.size();
+    const std::size_t fractionStart = size;
     if (separator != std::string_view::npos)
-        appendDigits(text.data() + separator + 1, text.data() + text.size(), out, false, format.casasD);
-    std::size_t fractionEnd = out.size();
-    while (fractionEnd > fractionStart && out[fractionEnd - 1] == '0') --fractionEnd;
-    out.resize(fractionEnd);
-    const bool fractionZero = fractionEnd == fractionStart;
-    if (fractionZero) out.push_back('0');
-    return negative && !(integerZero && fractionZero);  // there is no negative zero
+        size += copyDigits(text.data() + separator + 1, text.data() + text.size(), out + size, false, format.casasD);
+    while (size > fractionStart && out[size - 1] == '0') --size;
+    const bool fractionZero = size == fractionStart;
+    if (fractionZero) out[size++] = '0';
+    if (integerZero && fractionZero) negative = false;  // there is no negative zero
+    return size;
+}
+
+bool formatNumero(std::string_view text, const NumberFormat& format, std::string& out) {
+    const std::size_t old = out.size();
+    out.resize(old + formatNumeroCapacity(text));
+    bool negative = false;
+    out.resize(old + formatNumeroInto(text, format, out.data() + old, negative));
+    return negative;
 }
 
 std::size_t formatExibicaoCapacity(std::string_view value, const NumberFormat& format) {
     return value.size() + value.size() / 2 + 2 + format.casasD;
 }
 
-void formatExibicao(std::string_view value, const NumberFormat& format, std::string& out, DigitCounts* counts) {
+std::size_t formatExibicaoInto(std::string_view value, const NumberFormat& format, char* out, DigitCounts* counts) {
     const std::size_t comma = value.rfind(',');
     std::string_view integer = comma == std::string_view::npos ? value : value.substr(0, comma);
     const std::string_view fraction = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
@@ -92,8 +96,12 @@ void formatExibicao(std::string_view value, const NumberFormat& format, std::str
     const bool hideInteger = format.zero == 0 && integer == "0";
     const bool fill = format.ocultarD == 0 && comma != std::string_view::npos && fraction.size() < format.casasD;
 
-    out.reserve(out.size() + formatExibicaoCapacity(value, format));
-    if (negative) out.push_back('-');
+    char* o = out;
+    auto put = [&o](std::string_view part) {
+        std::memcpy(o, part.data(), part.size());
+        o += part.size();
+    };
+    if (negative) *o++ = '-';
     if (!hideInteger) {
         // Groups are counted from the right and a group never stands alone at
         // the left: style 1 groups of three, style 2 groups of two, style 3 a
@@ -101,7 +109,7 @@ void formatExibicao(std::string_view value, const NumberFormat& format, std::str
         const std::size_t n = integer.size();
         const std::uint8_t style = format.agrupamento;
         if (n == 0 || style < 1 || style > 3 || (style == 3 && n <= 3)) {
-            out.append(integer);
+            put(integer);
         } else {
             std::size_t first;
             if (style == 1)
@@ -110,21 +118,43 @@ void formatExibicao(std::string_view value, const NumberFormat& format, std::str
                 first = (n - 1) % 2 + 1;
             else
                 first = (n - 3 - 1) % 2 + 1;
-            out.append(integer.substr(0, first));
-            for (std::size_t pos = first; pos < n;) {
+            put(integer.substr(0, first));
+            const char* digits = integer.data();
+            std::size_t pos = first;
+            if (style == 1) {
+                // The usual style in one tight loop.
+                for (; pos < n; pos += 3) {
+                    *o++ = format.simboloA;
+                    o[0] = digits[pos];
+                    o[1] = digits[pos + 1];
+                    o[2] = digits[pos + 2];
+                    o += 3;
+                }
+            }
+            while (pos < n) {
                 const std::size_t step = style == 1 || (style == 3 && n - pos == 3) ? 3 : 2;
-                out.push_back(format.simboloA);
-                out.append(integer.substr(pos, step));
+                *o++ = format.simboloA;
+                put(integer.substr(pos, step));
                 pos += step;
             }
         }
     }
     if (comma != std::string_view::npos) {
-        out.push_back(format.simboloD);
-        out.append(fraction);
+        *o++ = format.simboloD;
+        put(fraction);
         // The fill only ever lengthens the fraction: a longer one stays as it is.
-        if (fill) out.append(format.casasD - fraction.size(), '0');
+        if (fill) {
+            std::memset(o, '0', format.casasD - fraction.size());
+            o += format.casasD - fraction.size();
+        }
     }
+    return std::size_t(o - out);
+}
+
+void formatExibicao(std::string_view value, const NumberFormat& format, std::string& out, DigitCounts* counts) {
+    const std::size_t old = out.size();
+    out.resize(old + formatExibicaoCapacity(value, format));
+    out.resize(old + formatExibicaoInto(value, format, out.data() + old, counts));
 }
 
 }  // namespace numelio::calculator

@@ -15,7 +15,7 @@ namespace numelio::calculator {
 
 void PrintTo(const ConteudoMemoria& c, std::ostream* os) {
     *os << "{qtd " << c.qtd << ", linhas [";
-    for (const QString& l : c.linhas) *os << '"' << l.toStdString() << "\" ";
+    for (const QString& l : numelio::platform::toStringList(c.linhas)) *os << '"' << l.toStdString() << "\" ";
     *os << "]}";
 }
 
@@ -76,8 +76,8 @@ TEST(MemoryLayout, FirstLineIsTheCount) {
     EXPECT_EQ(LerMemoria({}), (ConteudoMemoria{0, {}}));
     EXPECT_EQ(LerMemoria({"5"}), (ConteudoMemoria{5, {}}));
     EXPECT_EQ(LerMemoria({"x", "a", "", "b"}), (ConteudoMemoria{0, {"a", "", "b"}}));
-    EXPECT_EQ(LinhasMemoria({3, {"a", "b"}}), (QStringList{"3", "a", "b"}));
-    EXPECT_EQ(LinhasMemoria({0, {}}), (QStringList{"0"}));
+    EXPECT_EQ(numelio::platform::toStringList(LinhasMemoria({3, {"a", "b"}})), (QStringList{"3", "a", "b"}));
+    EXPECT_EQ(numelio::platform::toStringList(LinhasMemoria({0, {}})), (QStringList{"0"}));
 }
 
 TEST(MemoryFile, SaveWritesWindows1252WithCrLfAndLoadGivesItBack) {
@@ -253,7 +253,7 @@ History calcularAntesDaCarga(QList<Calculo> calculos, HistoricoAntesDaCarga& ant
     }
     for (Calculo& c : calculos) {
         c.entrada.numero = box.proximoNumero();
-        const QStringList linhas = LinhasDaEntrada(c.entrada, c.config, ingles(), "Remain");
+        const numelio::platform::CompactLines linhas = LinhasDaEntrada(c.entrada, c.config, ingles(), "Remain");
         box.adicionar(linhas, c.config.IncCalcAnt);
         antes.registrar(linhas, c.entrada, c.config, ingles());
     }
@@ -267,7 +267,7 @@ TEST(EarlyCalculations, FollowTheStoredHistoryRenumbered) {
 
     HistoricoAntesDaCarga antes;
     const History box = calcularAntesDaCarga({{{}, soma("2,0", "3,0", "5,0")}, {{}, raiz("25,0", "5,0")}}, antes);
-    ASSERT_EQ(box.linhas(), (QStringList{"Number: 2", Raiz, "25,0", "=", "5,0", Sep, "Number: 1", "2,0", "+",
+    ASSERT_EQ(numelio::platform::toStringList(box.linhas()), (QStringList{"Number: 2", Raiz, "25,0", "=", "5,0", Sep, "Number: 1", "2,0", "+",
                                          "3,0", "=", "5,0", Sep}));
 
     const CargaMemoria carga = MemoriaDeCalcCarregar(path, 200, antes, nullptr, nullptr);

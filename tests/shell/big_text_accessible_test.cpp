@@ -260,8 +260,7 @@ private slots:
         QCOMPARE(textOf(entry)->text(0, 2), QStringLiteral("93"));
     }
 
-    // A number of a million digits is answered by range: the value and a
-    // whole line come back shared with the box, never copied.
+    // A number of a million digits is answered by range.
     void millionDigits() {
         QString number(1'000'000, u'7');
         number[0] = u'1';
@@ -270,8 +269,11 @@ private slots:
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(entry);
         QAccessibleTextInterface* text = iface->textInterface();
         QCOMPARE(text->characterCount(), 1'000'000);
-        QCOMPARE(iface->text(QAccessible::Value).constData(), entry->line(0).constData());
-        QCOMPARE(text->text(0, 1'000'000).constData(), entry->line(0).constData());
+        // The box holds one byte per character: the value is its first 65536
+        // characters, and a range converts exactly what was asked.
+        QCOMPARE(iface->text(QAccessible::Value), number.left(65536));
+        QCOMPARE(text->text(0, 1'000'000), number);
+        QCOMPARE(text->text(1000, 1010), number.mid(1000, 10));
         QCOMPARE(text->text(999'990, 1'000'000), QStringLiteral("7777777779"));
         int start = 0, end = 0;
         QCOMPARE(text->textAtOffset(0, QAccessible::CharBoundary, &start, &end), QStringLiteral("1"));

@@ -706,8 +706,13 @@ void BigTextEditTest::millionDigits() {
     const QString number = digits(1000000);
     BigTextEdit* b = box({}, 10, 4);
     b->setText(number);
-    // The box holds the given text, not a copy of it.
-    QCOMPARE(b->text().constData(), number.constData());
+    QCOMPARE(b->text(), number);
+    // The box holds a given one-byte text, not a copy of it, and hands it out shared.
+    const numelio::platform::CompactText compact(number);
+    QVERIFY(compact.isNarrow());
+    b->setText(compact);
+    QCOMPARE(b->compactLine(0).bytes().constData(), compact.bytes().constData());
+    QCOMPARE(b->compactText().bytes().constData(), compact.bytes().constData());
     QCOMPARE(b->visualRowCount(), qsizetype(100000));
     QTest::keyClick(b, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(b->cursorPosition(), qsizetype(1000000));
