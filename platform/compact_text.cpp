@@ -47,23 +47,23 @@ QString describe(const QString& path, const QString& cause) { return QStringLite
 }  // namespace
 
 CompactText::CompactText(const QString& text) {
-    if (first1252Failure(text) >= 0) {
+    // One pass: encoded as it is checked; a character without a byte drops
+    // the bytes and keeps the QString, shared.
+    bytes_ = QByteArray(text.size(), Qt::Uninitialized);
+    if (encode1252Into(text, bytes_.data()) >= 0) {
+        bytes_ = QByteArray();
         text_ = text;
         wide_ = true;
-        return;
     }
-    bytes_ = QByteArray(text.size(), Qt::Uninitialized);
-    encode1252Into(text, bytes_.data());
 }
 
 CompactText::CompactText(QStringView text) {
-    if (first1252Failure(text) >= 0) {
+    bytes_ = QByteArray(text.size(), Qt::Uninitialized);
+    if (encode1252Into(text, bytes_.data()) >= 0) {
+        bytes_ = QByteArray();
         text_ = text.toString();
         wide_ = true;
-        return;
     }
-    bytes_ = QByteArray(text.size(), Qt::Uninitialized);
-    encode1252Into(text, bytes_.data());
 }
 
 CompactText CompactText::fromWindows1252(QByteArray windows1252) {

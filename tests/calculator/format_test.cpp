@@ -53,6 +53,10 @@ void FormatTest::formatNumero_data() {
     QTest::addRow("comma is grouping when point is decimal") << "D=. A=," << "1,5" << "15,0" << "";
     QTest::addRow("letter as decimal symbol") << "D=x A=." << "-12x75" << "12,75" << "-";
     QTest::addRow("symbols beyond ASCII") << "D=\u00B7 A=\u2019" << "1\u2019234\u00B75" << "1234,5" << "";
+    QTest::addRow("decimal symbol without a Windows-1252 byte") << "D=\u2027" << "-1.2\u202734" << "12,34" << "-";
+    QTest::addRow("text with a character outside Windows-1252") << "" << "\u03C01.2,5\u03C0" << "12,5" << "";
+    QTest::addRow("decimal symbol of 0x80 to 0x9F") << "D=\u2022 A=\u2019" << "1\u2019234\u20225,7\u20226"
+                                                     << "123457,6" << "";
     QTest::addRow("characters beyond ASCII dropped") << "" << "\u20AC1\u00B72,\u00E95" << "12,5" << "";
 }
 
@@ -101,6 +105,10 @@ void FormatTest::formatExibicao_data() {
     linha("fraction never grouped", "", "1,23456789", "1,23456789", 1, 8);
     linha("point and comma swapped", "D=. A=,", "1234,5", "1,234.5", 4, 1);
     linha("symbols beyond ASCII", "D=\u00B7 A=\u2019", "-1234567,5", QString::fromUtf8("-1\u2019234\u2019567\u00B75"), 7, 1);
+    linha("symbols without a Windows-1252 byte", "D=\u2027 A=\u2009", "-1234567,5",
+          QString::fromUtf8("-1\u2009234\u2009567\u20275"), 7, 1);
+    linha("one symbol of 0x80 to 0x9F", "D=\u2022 A=\u2019 G=2", "12345,5",
+          QString::fromUtf8("1\u201923\u201945\u20225"), 5, 1);
     linha("no leading zero", "Z=0", "0,73", ",73", 0, 2);
     linha("no leading zero, negative", "Z=0", "-0,5", "-,5", 0, 1);
     linha("no leading zero keeps other integers", "Z=0", "10,5", "10,5", 2, 1);

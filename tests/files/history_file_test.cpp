@@ -1,5 +1,6 @@
 #include "calculator/history_file.hpp"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -93,6 +94,33 @@ TEST(MemoryFile, SaveWritesWindows1252WithCrLfAndLoadGivesItBack) {
     ConteudoMemoria lido;
     ASSERT_TRUE(LerArquivoMemoria(path, lido).ok());
     EXPECT_EQ(lido, conteudo);
+}
+
+// The lines are kept as the file's bytes: every byte of the languages'
+// accented letters and of 0x80 to 0x9F (including the five that Windows-1252
+// leaves unassigned) comes back and is written again exactly.
+TEST(MemoryFile, LoadAndSaveKeepEveryByteOfTheLines) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = CaminhoMemoriaTxt(QDir(dir.path()));
+    QByteArray alto;
+    for (int b = 0x80; b < 0xA0; ++b) alto.append(char(b));
+    const QByteArray arquivo = crlf({"2", "N\xFAmero: 2", "Fecha: 2024/03/05 - 14:07:09", "1.234,5", "\xD7",
+                                     "-0,25", "=", "-308,625", alto, "C\xE1lculos anteriores \xE7\xE3\xF1\xC9",
+                                     "V\xAF", "\x80 1,5"});
+    ASSERT_TRUE(gravarBytes(path, arquivo));
+    ConteudoMemoria lido;
+    ASSERT_TRUE(LerArquivoMemoria(path, lido).ok());
+    EXPECT_EQ(lido.qtd, 2);
+    ASSERT_EQ(lido.linhas.size(), 11);
+    EXPECT_EQ(lido.linhas[0], QStringLiteral("N\u00FAmero: 2"));
+    EXPECT_EQ(lido.linhas[7].toString().at(0), QChar(0x20AC));
+    EXPECT_EQ(lido.linhas[7].toString().at(0x1F), QChar(0x0178));
+    EXPECT_EQ(lido.linhas[10], QStringLiteral("\u20AC 1,5"));
+    for (const numelio::platform::CompactText& linha : lido.linhas) EXPECT_TRUE(linha.isNarrow());
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(GravarArquivoMemoria(path, lido).ok());
+    EXPECT_EQ(lerBytes(path), arquivo);
 }
 
 TEST(MemoryFile, NameReachesTheFileWhateverItsCase) {

@@ -172,6 +172,26 @@ private slots:
         QCOMPARE(text->text(7, 3), QString());
     }
 
+    // The lines are held in one byte per character, or as UTF-16 for a line
+    // with a character outside Windows-1252: ranges read the same in both,
+    // the characters of bytes 0x80 to 0x9F included.
+    void rangesInBothForms() {
+        history->setLines({QStringLiteral("N\u00FAmero: 1"), QStringLiteral("\u20AC1,5\u0178"),
+                           QStringLiteral("\u00D7"), QStringLiteral("\u03C0 2,0"), QString(), QStringLiteral("=")});
+        QVERIFY(history->compactLine(1).isNarrow());
+        QVERIFY(!history->compactLine(3).isNarrow());
+        QAccessibleTextInterface* text = textOf(history);
+        const QString all = history->text();
+        QCOMPARE(all, QStringLiteral("N\u00FAmero: 1\n\u20AC1,5\u0178\n\u00D7\n\u03C0 2,0\n\n="));
+        QCOMPARE(text->characterCount(), all.size());
+        for (int a = 0; a <= all.size(); ++a)
+            for (int b = a; b <= all.size(); ++b)
+                QCOMPARE(text->text(a, b), all.mid(a, b - a));
+        int start = 0, end = 0;
+        QCOMPARE(text->textAtOffset(10, QAccessible::CharBoundary, &start, &end), QStringLiteral("\u20AC"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(history)->text(QAccessible::Value), all);
+    }
+
     // Segments by character, word, line (the box's rows) and paragraph (its
     // lines), at, before and after an offset.
     void segments_data() {
