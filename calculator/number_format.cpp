@@ -3,36 +3,102 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define NUMELIO_DIGIT_SHUFFLE 1
+#include <immintrin.h>
+#endif
+
 namespace numelio::calculator {
 
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Copies the digits of [begin, end) to `out`, run by run, and returns how
-// many. With `skipLeadingZeros`, zeros before the first other digit are
-// dropped. At most `limit` digits are taken.
-std::size_t copyDigits(const char* begin, const char* end, char* out, bool skipLeadingZeros, std::size_t limit) {
-    std::size_t taken = 0;
-    const char* p = begin;
-    while (p < end && taken < limit) {
-        if (!isDigit(*p)) {
-            ++p;
-            continue;
-        }
-        if (skipLeadingZeros) {
-            if (*p == '0') {
-                ++p;
-                continue;
-            }
-            skipLeadingZeros = false;
-        }
-        const char* run = p;
-        const char* runEnd = p + std::min<std::size_t>(std::size_t(end - p), limit - taken);
-        while (p < runEnd && isDigit(*p)) ++p;
-        std::memcpy(out + taken, run, std::size_t(p - run));
-        taken += std::size_t(p - run);
+// Copies every digit of [begin, end) to `out`, in order, and returns how
+// many. Writes go no further than out + (end - begin). A display text has a
+// group symbol every three digits, so the digits are gathered sixteen bytes at
+// a time where the processor can shuffle bytes, and byte by byte, without a
+// branch, elsewhere.
+std::size_t gatherDigitsPlain(const char* p, const char* end, char* out) {
+    char* o = out;
+    for (; p < end; ++p) {
+        const char c = *p;
+        *o = c;
+        o += static_cast<unsigned char>(c - '0') < 10 ? 1 : 0;
     }
+    return std::size_t(o - out);
+}
+
+#ifdef NUMELIO_DIGIT_SHUFFLE
+// For each 8-bit mask of digit bytes: the indices of those bytes, packed to
+// the front (0x80 clears the rest), and how many there are.
+struct ShuffleTable {
+    unsigned char index[256][8];
+    unsigned char count[256];
+};
+
+constexpr ShuffleTable makeShuffleTable() {
+    ShuffleTable t{};
+    for (int mask = 0; mask < 256; ++mask) {
+        int k = 0;
+        for (int b = 0; b < 8; ++b)
+            if ((mask >> b) & 1) t.index[mask][k++] = static_cast<unsigned char>(b);
+        t.count[mask] = static_cast<unsigned char>(k);
+        for (; k < 8; ++k) t.index[mask][k] = 0x80;
+    }
+    return t;
+}
+
+constexpr ShuffleTable Shuffles = makeShuffleTable();
+
+__attribute__((target("ssse3"))) std::size_t gatherDigitsShuffled(const char* p, const char* end, char* out) {
+    char* o = out;
+    const __m128i belowZero = _mm_set1_epi8('0' - 1), aboveNine = _mm_set1_epi8('9' + 1);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Signed compares: bytes from 0x80 up are negative, never digits.
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, belowZero), _mm_cmpgt_epi8(aboveNine, v));
+        const unsigned mask = unsigned(_mm_movemask_epi8(digit));
+        if (mask == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+            o += 16;
+        } else {
+            const unsigned low = mask & 0xFF, high = mask >> 8;
+            const __m128i lowIndex = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Shuffles.index[low]));
+            const __m128i highIndex = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Shuffles.index[high]));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, lowIndex));
+            o += Shuffles.count[low];
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(_mm_srli_si128(v, 8), highIndex));
+            o += Shuffles.count[high];
+        }
+        p += 16;
+    }
+    return std::size_t(o - out) + gatherDigitsPlain(p, end, o);
+}
+
+const bool CanShuffle = __builtin_cpu_supports("ssse3");
+#endif
+
+std::size_t gatherDigits(const char* p, const char* end, char* out) {
+#ifdef NUMELIO_DIGIT_SHUFFLE
+    if (CanShuffle) return gatherDigitsShuffled(p, end, out);
+#endif
+    return gatherDigitsPlain(p, end, out);
+}
+
+// Copies the digits of [begin, end) to `out` and returns how many. With
+// `skipLeadingZeros`, zeros before the first other digit are dropped. At
+// most `limit` digits are taken. Writes go no further than out + (end - begin).
+std::size_t copyDigits(const char* begin, const char* end, char* out, bool skipLeadingZeros, std::size_t limit) {
+    const char* p = begin;
+    if (skipLeadingZeros)
+        while (p < end && !(isDigit(*p) && *p != '0')) ++p;
+    if (std::size_t(end - p) <= limit) return gatherDigits(p, end, out);
+    // More characters than digits wanted (a fraction beyond CasasD): digit
+    // by digit up to the limit.
+    std::size_t taken = 0;
+    for (; p < end && taken < limit; ++p)
+        if (isDigit(*p)) out[taken++] = *p;
     return taken;
 }
 

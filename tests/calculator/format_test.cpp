@@ -2,7 +2,11 @@
 // them under every style, and numbers far longer than any screen.
 #include <QTest>
 
+#include <cstdint>
+#include <string>
+
 #include "calculator/format.hpp"
+#include "calculator/number_format.hpp"
 #include "fake_calculator_view.hpp"
 
 using namespace numelio::calculator;
@@ -20,6 +24,7 @@ private slots:
     void idaEVolta_data();
     void idaEVolta();
     void textoLongo();
+    void digitsGatheredAtEveryPlace();
 };
 
 void FormatTest::formatNumero_data() {
@@ -201,4 +206,46 @@ void FormatTest::textoLongo() {
 }
 
 QTEST_APPLESS_MAIN(FormatTest)
+// The byte converter gathers digits sixteen bytes at a time: texts of every
+// length around those blocks, with digits, leading zeros, group symbols,
+// minus signs and bytes from 0x80 up at every place, read exactly as one digit
+// at a time reads them.
+void FormatTest::digitsGatheredAtEveryPlace() {
+    auto reference = [](std::string_view text, const NumberFormat& f, bool& negative) {
+        const std::size_t sep = text.rfind(f.simboloD);
+        const std::size_t intEnd = sep == std::string_view::npos ? text.size() : sep;
+        negative = !text.empty() && text[0] == '-' && sep != 0;
+        std::string integer, fraction;
+        for (std::size_t i = negative ? 1 : 0; i < intEnd; ++i)
+            if (text[i] >= '0' && text[i] <= '9' && !(integer.empty() && text[i] == '0')) integer += text[i];
+        if (sep != std::string_view::npos)
+            for (std::size_t i = sep + 1; i < text.size() && fraction.size() < f.casasD; ++i)
+                if (text[i] >= '0' && text[i] <= '9') fraction += text[i];
+        while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+        if (integer.empty() && fraction.empty()) negative = false;
+        return (integer.empty() ? std::string("0") : integer) + ',' + (fraction.empty() ? std::string("0") : fraction);
+    };
+    const char alphabet[] = {'0', '0', '1', '5', '9', '.', ',', '-', ' ', '\xB7', '\x80', '/', ':'};
+    std::uint64_t x = 0x2545F4914F6CDD1Dull;
+    for (int casas : {3, 50}) {
+        NumberFormat f;
+        f.casasD = std::uint16_t(casas);
+        for (int length = 0; length <= 70; ++length) {
+            for (int round = 0; round < 40; ++round) {
+                std::string text(std::size_t(length), '0');
+                for (char& c : text) {
+                    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+                    c = alphabet[x % sizeof alphabet];
+                }
+                bool expectedNegative = false;
+                const std::string expected = reference(text, f, expectedNegative);
+                std::string out = "x";
+                const bool negative = numelio::calculator::formatNumero(text, f, out);
+                QCOMPARE(QString::fromLatin1(out), QStringLiteral("x") + QString::fromLatin1(expected));
+                QCOMPARE(negative, expectedNegative);
+            }
+        }
+    }
+}
+
 #include "format_test.moc"
