@@ -3,8 +3,10 @@
 // the entry's display text, in place on its bytes), formatting a result for
 // display (FormatExibicao), and the close's save of MEMORY.TXT for a history
 // holding one "x itself =" of that size, beside the same save through UTF-16
-// lines (how the history was kept before). Each step is timed cold (its first
-// run in the process) and warm (the median of the next runs). Run by hand:
+// lines (how the history was kept before); and "x itself =" through the
+// calculator (Calculadora with a view that only keeps what it is given) beside
+// the engine's own product of the same operands. Each step is timed cold (its
+// first run in the process) and warm (the median of the next runs). Run by hand:
 //
 //   window_text_bench [--digits N] [--save-digits M] [--folder DIR] [--repeats K]
 //
@@ -22,8 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "calculator/calculadora.hpp"
+#include "calculator/calculator_view.hpp"
 #include "calculator/format.hpp"
 #include "calculator/history_file.hpp"
+#include "engine/operations.hpp"
 #include "platform/compact_text.hpp"
 #include "platform/text_files.hpp"
 #include "settings/configuracao.hpp"
@@ -67,6 +72,28 @@ void timeStep(const char* what, int repeats, const std::function<void()>& step) 
     std::fflush(stdout);
 }
 
+// The main window as the calculator sees it, keeping texts and lines shared.
+class KeepingView : public numelio::calculator::CalculatorView {
+public:
+    numelio::platform::CompactText entry;
+    numelio::platform::CompactLines history;
+    numelio::platform::CompactText entryText() const override { return entry; }
+    void setEntryText(const numelio::platform::CompactText& text) override { entry = text; }
+    void replaceEntrySelection(const QString& text) override { entry.append(numelio::platform::CompactText(text)); }
+    void entryBackspace() override {}
+    void setErrorText(const QString&) override {}
+    void setDigitCounters(qsizetype, qsizetype) override {}
+    void setMemoryIndicator(const QString&) override {}
+    void setHistoryCounter(const QString&) override {}
+    void historyInsertAtTop(const numelio::platform::CompactLines& lines) override { history = lines + history; }
+    void historyAppend(const numelio::platform::CompactLines& lines) override { history += lines; }
+    void historySetLines(const numelio::platform::CompactLines& lines) override { history = lines; }
+    void progressShow() override {}
+    void progressSet(int) override {}
+    void progressFinish(int) override {}
+    QString remainCaption() const override { return QStringLiteral("Remain"); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +133,26 @@ int main(int argc, char** argv) {
             std::printf("FormatNumero gave a different value\n");
             return 1;
         }
+    }
+
+    {
+        // "x itself =": the operand typed (pasted) before each key.
+        calculator::ContadoresDigitos counters;
+        const std::string value = engineNumber(saveDigits, 4);
+        const platform::CompactText shown = calculator::FormatExibicao(std::string_view(value), config, counters);
+        KeepingView view;
+        calculator::Calculadora calc(view, config);
+        calc.historicoAntesDaCarga().concluir(false);
+        std::printf("x itself =: %lld digits\n", static_cast<long long>(saveDigits));
+        timeStep("engine alone: OpMultiplicar(x, x)", repeats,
+                 [&] { (void)engine::OpMultiplicar("", value, "", value, config.CasasD); });
+        timeStep("calculator: x * (x pasted) =", repeats, [&] {
+            view.entry = shown;
+            calc.OrdenarCalculo(QStringLiteral("*"));
+            view.entry = shown;
+            calc.OrdenarCalculo(QStringLiteral("="));
+            calc.limparHistorico();
+        });
     }
 
     {

@@ -76,7 +76,12 @@ __attribute__((target("ssse3"))) std::size_t gatherDigitsShuffled(const char* p,
     return std::size_t(o - out) + gatherDigitsPlain(p, end, o);
 }
 
-const bool CanShuffle = __builtin_cpu_supports("ssse3");
+// Asked once; the CPU model is read first, as a static initialiser may run
+// before the compiler's own start-up code has read it.
+const bool CanShuffle = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
 #endif
 
 std::size_t gatherDigits(const char* p, const char* end, char* out) {
