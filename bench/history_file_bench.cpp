@@ -22,6 +22,7 @@
 #include <string>
 
 #include "calculator/history_file.hpp"
+#include "platform/compact_text.hpp"
 #include "platform/text_files.hpp"
 
 namespace {
@@ -32,15 +33,16 @@ double peakResidentMiB() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-QString digits(qsizetype n, int seed) {
-    QString s(n, Qt::Uninitialized);
+// n pseudo-random digits (no leading zero), one byte each as the history holds them.
+numelio::platform::CompactText digits(qsizetype n, int seed) {
+    QByteArray s(n, Qt::Uninitialized);
     std::uint64_t x = 0x9E3779B97F4A7C15ull * std::uint64_t(seed + 1);
     for (qsizetype i = 0; i < n; ++i) {
         x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-        s[i] = QChar(char16_t(u'0' + x % 10));
+        s[i] = char('0' + x % 10);
     }
-    if (s[0] == u'0') s[0] = u'1';
-    return s;
+    if (s[0] == '0') s[0] = '1';
+    return numelio::platform::CompactText::fromWindows1252(std::move(s));
 }
 
 }  // namespace
@@ -67,15 +69,15 @@ int main(int argc, char** argv) {
 
     // Entries share their number texts, so the history in memory costs only
     // one operand and one result.
-    const QString operand = digits(n, 1);
-    const QString result = digits(2 * n, 2);
+    const platform::CompactText operand = digits(n, 1);
+    const platform::CompactText result = digits(2 * n, 2);
     calculator::ConteudoMemoria history;
     history.qtd = entries;
     for (int e = entries; e >= 1; --e)
         history.linhas << QStringLiteral("Number: %1").arg(e) << operand << QStringLiteral("\u00D7") << operand
                        << QStringLiteral("=") << result << QString(72, u'=');
     qint64 characters = 0;
-    for (const QString& l : history.linhas) characters += l.size() + 2;
+    for (const platform::CompactText& l : history.linhas) characters += l.size() + 2;
     std::printf("history: %d entries of %lld digits, %lld characters with line ends\n", entries,
                 static_cast<long long>(n), static_cast<long long>(characters));
 

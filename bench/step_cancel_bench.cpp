@@ -32,18 +32,20 @@ namespace {
 // The window's view reduced to its entry text.
 class EntryOnly : public calculator::CalculatorView {
 public:
-    QString entry;
-    QString entryText() const override { return entry; }
-    void setEntryText(const QString& text) override { entry = text; }
-    void replaceEntrySelection(const QString& text) override { entry += text; }
-    void entryBackspace() override { entry.chop(1); }
+    platform::CompactText entry;
+    platform::CompactText entryText() const override { return entry; }
+    void setEntryText(const platform::CompactText& text) override { entry = text; }
+    void replaceEntrySelection(const QString& text) override { entry.append(text); }
+    void entryBackspace() override {
+        if (!entry.isEmpty()) entry.truncate(entry.size() - 1);
+    }
     void setErrorText(const QString&) override {}
     void setDigitCounters(qsizetype, qsizetype) override {}
     void setMemoryIndicator(const QString&) override {}
     void setHistoryCounter(const QString&) override {}
-    void historyInsertAtTop(const QStringList&) override {}
-    void historyAppend(const QStringList&) override {}
-    void historySetLines(const QStringList&) override {}
+    void historyInsertAtTop(const platform::CompactLines&) override {}
+    void historyAppend(const platform::CompactLines&) override {}
+    void historySetLines(const platform::CompactLines&) override {}
     void progressShow() override {}
     void progressSet(int) override {}
     void progressFinish(int) override {}

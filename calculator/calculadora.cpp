@@ -30,13 +30,14 @@ OperacaoBinaria operacaoDoCodigo(const QString& codigo) {
 
 bool ehFinalizador(const QString& codigo) { return codigo == u"=" || codigo == u"%"; }
 
-// Numbers go to the engine as bytes: they hold only digits, ',' and '-', so
-// Latin-1 is the same text, and Qt converts it in bulk.
 std::string_view comoTexto(const QByteArray& bytes) {
     return std::string_view(bytes.constData(), std::size_t(bytes.size()));
 }
 
-const QString Cem = QStringLiteral("100,0");
+// Engine text is ASCII: a one-byte text is handed over as it is.
+std::string_view comoTexto(const platform::CompactText& valor) { return valor.view(); }
+
+const platform::CompactText Cem = platform::CompactText::fromWindows1252(QByteArray("100,0"));
 
 }  // namespace
 
@@ -88,12 +89,6 @@ std::string Calculadora::operar(OperacaoBinaria op, const QString& sinalA, std::
     return std::move(r.valor);
 }
 
-std::string Calculadora::operar(OperacaoBinaria op, const QString& sinalA, const QString& valorA,
-                                const QString& sinalB, const QString& valorB) {
-    const QByteArray va = valorA.toLatin1(), vb = valorB.toLatin1();
-    return operar(op, sinalA, comoTexto(va), sinalB, comoTexto(vb));
-}
-
 std::string Calculadora::raiz(const QString& sinal, std::string_view valor) {
     const QByteArray s = sinal.toLatin1();
     engine::OpResult r = engine::OpRaizQuadrada(comoTexto(s), valor, config_.CasasD);
@@ -103,26 +98,31 @@ std::string Calculadora::raiz(const QString& sinal, std::string_view valor) {
 
 // ---- formatting -----------------------------------------------------------
 
-QString Calculadora::exibir(QStringView sinalizado) {
+platform::CompactText Calculadora::formatForDisplay(std::string_view sinalizado) {
     ContadoresDigitos contadores;
-    QString texto = FormatExibicao(sinalizado, config_, contadores);
+    platform::CompactText texto = FormatExibicao(sinalizado, config_, contadores);
     view_.setDigitCounters(contadores.inteiro, contadores.decimal);
     return texto;
 }
 
-QString Calculadora::exibir(std::string_view sinalizado) {
+platform::CompactText Calculadora::formatForDisplay(const QString& sinal, const platform::CompactText& magnitude) {
     ContadoresDigitos contadores;
-    QString texto = FormatExibicao(sinalizado, config_, contadores);
+    platform::CompactText texto = FormatExibicao(sinal, comoTexto(magnitude), config_, contadores);
     view_.setDigitCounters(contadores.inteiro, contadores.decimal);
     return texto;
 }
 
-QString Calculadora::lerEntrada(QString& sinal) { return FormatNumero(view_.entryText(), config_, sinal); }
+platform::CompactText Calculadora::operandLine(const QString& sinal, const platform::CompactText& valor) const {
+    ContadoresDigitos ignorados;
+    return FormatExibicao(sinal, comoTexto(valor), config_, ignorados);
+}
+
+platform::CompactText Calculadora::readEntry(QString& sinal) { return FormatNumero(view_.entryText(), config_, sinal); }
 
 void Calculadora::atualizarContadoresDaEntrada() {
     QString sinal;
-    const QString valor = lerEntrada(sinal);
-    exibir(sinal + valor);
+    const platform::CompactText valor = readEntry(sinal);
+    formatForDisplay(sinal, valor);
 }
 
 // ---- keypad ---------------------------------------------------------------
@@ -133,10 +133,10 @@ void Calculadora::teclaSeparador() { view_.replaceEntrySelection(QString(config_
 
 void Calculadora::teclaBackspace() { view_.entryBackspace(); }
 
-void Calculadora::teclaCE() { view_.setEntryText(QString()); }
+void Calculadora::teclaCE() { view_.setEntryText({}); }
 
 void Calculadora::teclaC() {
-    view_.setEntryText(QString());
+    view_.setEntryText({});
     estado_ = EstadoCalculo{};
     view_.setErrorText(QString());
 }
@@ -145,14 +145,12 @@ void Calculadora::teclaInverter() {
     // The entry is first put in display form with its old sign, then the sign
     // flips. Zero never gets a minus.
     QString sinal;
-    const QString valor = lerEntrada(sinal);
-    QString texto = exibir(sinal + valor);
-    if (texto.startsWith(u'-')) {
-        texto.remove(0, 1);
-    } else {
-        QString ignorado;
-        if (FormatNumero(texto, config_, ignorado) != u"0,0") texto.prepend(u'-');
-    }
+    const platform::CompactText valor = readEntry(sinal);
+    platform::CompactText texto = formatForDisplay(sinal, valor);
+    if (!texto.isEmpty() && texto.at(0) == u'-')
+        texto.replace(0, 1, {});
+    else if (!(valor == u"0,0"))  // FormatNumero of the display is the value read
+        texto.prepend(platform::CompactText::fromWindows1252(QByteArray("-")));
     view_.setEntryText(texto);
 }
 
@@ -163,9 +161,9 @@ void Calculadora::teclaPi() {
     const std::size_t virgula = pi.find(',');
     std::size_t fim = std::min(pi.size(), virgula + 1 + config_.CasasD);
     while (fim > virgula + 1 && pi[fim - 1] == '0') --fim;
-    QString valor = QString::fromLatin1(pi.data(), qsizetype(fim));
-    if (fim == virgula + 1) valor.append(u'0');
-    view_.setEntryText(exibir(valor));
+    std::string valor(pi.data(), fim);
+    if (fim == virgula + 1) valor.push_back('0');
+    view_.setEntryText(formatForDisplay(valor));
 }
 
 void Calculadora::teclaRaiz() {
@@ -173,12 +171,11 @@ void Calculadora::teclaRaiz() {
 
     view_.progressShow();
     view_.progressSet(10);
-    estado_.ValorA = lerEntrada(estado_.SinalA);
+    estado_.ValorA = readEntry(estado_.SinalA);
     view_.progressSet(20);
-    const QByteArray a = estado_.ValorA.toLatin1();
-    view_.setEntryText(exibir(raiz(estado_.SinalA, comoTexto(a))));
+    view_.setEntryText(formatForDisplay(raiz(estado_.SinalA, comoTexto(estado_.ValorA))));
     view_.progressSet(70);
-    MemoriaDeCalcAdcionar(comoTexto(a), {});
+    MemoriaDeCalcAdcionar(operandLine(estado_.SinalA, estado_.ValorA), {});
     view_.progressSet(80);
     estado_ = EstadoCalculo{};
     // The counters are those of the root just shown (see calcular).
@@ -205,9 +202,9 @@ void Calculadora::memoriaMaisMenos(bool somar) {
     // The register holds display text: it is read with the settings in force now.
     Memoria_ = FormatNumero(Memoria_, config_, SinalMemoria_);
     if (!estado_.Operacao.isEmpty() && !estado_.ValorA.isEmpty()) OrdenarCalculo(QStringLiteral("="));
-    estado_.ValorA = lerEntrada(estado_.SinalA);
-    Memoria_ = exibir(operar(somar ? &engine::OpSomar : &engine::OpSubtrair, SinalMemoria_, Memoria_,
-                             estado_.SinalA, estado_.ValorA));
+    estado_.ValorA = readEntry(estado_.SinalA);
+    Memoria_ = formatForDisplay(operar(somar ? &engine::OpSomar : &engine::OpSubtrair, SinalMemoria_,
+                                       comoTexto(Memoria_), estado_.SinalA, comoTexto(estado_.ValorA)));
     estado_.ValorA.clear();
     estado_.SinalA.clear();
 }
@@ -219,11 +216,11 @@ void Calculadora::OrdenarCalculo(const QString& codigo) {
 
     // One operand is read from the entry when a slot is free.
     if (estado_.ValorA.isEmpty()) {
-        estado_.ValorA = lerEntrada(estado_.SinalA);
-        view_.setEntryText(QString());
+        estado_.ValorA = readEntry(estado_.SinalA);
+        view_.setEntryText({});
     } else if (estado_.ValorB.isEmpty()) {
-        estado_.ValorB = lerEntrada(estado_.SinalB);
-        view_.setEntryText(QString());
+        estado_.ValorB = readEntry(estado_.SinalB);
+        view_.setEntryText({});
     }
 
     // A pending operator is never replaced.
@@ -241,25 +238,26 @@ void Calculadora::calcular(const QString& codigo) {
     if (codigo == u"%") {
         // A + B % adds B per cent of A; A × B % multiplies by B / 100. The
         // magnitudes go in unsigned, and the operands keep their signs.
-        auto paraTexto = [](const std::string& v) { return QString::fromLatin1(v.data(), qsizetype(v.size())); };
+        auto paraTexto = [](const std::string& v) { return platform::CompactText::fromWindows1252(v); };
         if (op == u"+" || op == u"-") {
-            estado_.ValorB = paraTexto(operar(&engine::OpDividir, QString(), estado_.ValorB, QString(), Cem));
-            estado_.ValorB =
-                paraTexto(operar(&engine::OpMultiplicar, QString(), estado_.ValorA, QString(), estado_.ValorB));
+            estado_.ValorB = paraTexto(
+                operar(&engine::OpDividir, QString(), comoTexto(estado_.ValorB), QString(), comoTexto(Cem)));
+            estado_.ValorB = paraTexto(operar(&engine::OpMultiplicar, QString(), comoTexto(estado_.ValorA),
+                                              QString(), comoTexto(estado_.ValorB)));
         } else {
-            estado_.ValorB = paraTexto(operar(&engine::OpDividir, QString(), estado_.ValorB, QString(), Cem));
+            estado_.ValorB = paraTexto(
+                operar(&engine::OpDividir, QString(), comoTexto(estado_.ValorB), QString(), comoTexto(Cem)));
         }
     }
     view_.progressSet(20);
 
-    // Each operand becomes bytes once, for the engine and for its history
-    // line; the result is formatted once, straight from the engine's bytes,
-    // which also sets the digit counters.
-    const QByteArray a = estado_.ValorA.toLatin1(), b = estado_.ValorB.toLatin1();
-    view_.setEntryText(
-        exibir(operar(operacaoDoCodigo(op), estado_.SinalA, comoTexto(a), estado_.SinalB, comoTexto(b))));
+    // The operands go to the engine as the bytes they are held in; the
+    // result is formatted once, straight from the engine's bytes, which also
+    // sets the digit counters, and each operand once, for its history line.
+    view_.setEntryText(formatForDisplay(operar(operacaoDoCodigo(op), estado_.SinalA, comoTexto(estado_.ValorA),
+                                               estado_.SinalB, comoTexto(estado_.ValorB))));
     view_.progressSet(60);
-    MemoriaDeCalcAdcionar(comoTexto(a), comoTexto(b));
+    MemoriaDeCalcAdcionar(operandLine(estado_.SinalA, estado_.ValorA), operandLine(estado_.SinalB, estado_.ValorB));
     view_.progressSet(90);
 
     estado_ = EstadoCalculo{};
@@ -308,22 +306,20 @@ bool Calculadora::commandMayTakeLong(QChar c) {
 
 // ---- history --------------------------------------------------------------
 
-void Calculadora::MemoriaDeCalcAdcionar(std::string_view valorA, std::string_view valorB) {
+void Calculadora::MemoriaDeCalcAdcionar(const platform::CompactText& operandoA,
+                                        const platform::CompactText& operandoB) {
     const qint32 numero = historico_.proximoNumero();
     view_.setHistoryCounter(QString::number(numero) + textos_.TxtCalcAnteriores);
 
     EntradaHistorico entrada;
     entrada.numero = numero;
     if (config_.ForData != 0) entrada.data = relogio_();
-    // Each operand is formatted once, for its line; the digit counters keep
-    // describing the result in the entry field.
-    ContadoresDigitos ignorados;
-    entrada.operandoA = FormatExibicao(estado_.SinalA, valorA, config_, ignorados);
+    entrada.operandoA = operandoA;
     entrada.operacao = estado_.Operacao;
-    if (!entrada.operacao.isEmpty()) entrada.operandoB = FormatExibicao(estado_.SinalB, valorB, config_, ignorados);
-    entrada.resultado = view_.entryText();
+    if (!entrada.operacao.isEmpty()) entrada.operandoB = operandoB;
+    entrada.resultado = view_.entryText();  // shared with the entry field
 
-    const QStringList linhas = LinhasDaEntrada(entrada, config_, textos_, view_.remainCaption());
+    const platform::CompactLines linhas = LinhasDaEntrada(entrada, config_, textos_, view_.remainCaption());
     antesDaCarga_.registrar(linhas, entrada, config_, textos_);
     historico_.adicionar(linhas, config_.IncCalcAnt);
     if (config_.IncCalcAnt == 1)
@@ -335,11 +331,11 @@ void Calculadora::MemoriaDeCalcAdcionar(std::string_view valorA, std::string_vie
 void Calculadora::limparHistorico() {
     historico_.limpar();
     antesDaCarga_.limpar();
-    view_.historySetLines(QStringList());
+    view_.historySetLines({});
     view_.setHistoryCounter(QString::number(historico_.QtdCalcAnt()) + textos_.TxtCalcAnteriores);
 }
 
-void Calculadora::definirHistorico(const QStringList& linhas, qint32 qtd) {
+void Calculadora::definirHistorico(const platform::CompactLines& linhas, qint32 qtd) {
     historico_.definir(linhas, qtd);
     view_.historySetLines(linhas);
     view_.setHistoryCounter(QString::number(qtd) + textos_.TxtCalcAnteriores);

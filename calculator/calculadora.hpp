@@ -25,8 +25,12 @@ struct OpResult;
 namespace numelio::calculator {
 
 // The calculator state: two operands with their signs and the pending operator.
+// The operands are engine text ("1234,5"), one byte per character.
 struct EstadoCalculo {
-    QString ValorA, SinalA, ValorB, SinalB, Operacao;
+    platform::CompactText ValorA;
+    QString SinalA;
+    platform::CompactText ValorB;
+    QString SinalB, Operacao;
     bool operator==(const EstadoCalculo&) const = default;
 };
 
@@ -85,10 +89,10 @@ public:
 
     // The history as MEMORY.TXT's load leaves it: the lines and the count, the
     // box showing those lines and the counter label.
-    void definirHistorico(const QStringList& linhas, qint32 qtd);
+    void definirHistorico(const platform::CompactLines& linhas, qint32 qtd);
 
     const EstadoCalculo& estado() const { return estado_; }
-    const QString& memoria() const { return Memoria_; }
+    const platform::CompactText& memoria() const { return Memoria_; }
     const QString& sinalMemoria() const { return SinalMemoria_; }
     const History& historico() const { return historico_; }
     History& historico() { return historico_; }
@@ -104,18 +108,21 @@ private:
     // returns the signed result as the engine's bytes.
     std::string operar(OperacaoBinaria op, const QString& sinalA, std::string_view valorA,
                        const QString& sinalB, std::string_view valorB);
-    std::string operar(OperacaoBinaria op, const QString& sinalA, const QString& valorA,
-                       const QString& sinalB, const QString& valorB);
     std::string raiz(const QString& sinal, std::string_view valor);
 
-    QString exibir(QStringView sinalizado);        // FormatExibicao + counters
-    QString exibir(std::string_view sinalizado);   // the same, from the engine's bytes
-    QString lerEntrada(QString& sinal);          // FormatNumero of the entry field
+    // FormatExibicao of a signed value, setting the digit counters.
+    platform::CompactText formatForDisplay(std::string_view sinalizado);
+    platform::CompactText formatForDisplay(const QString& sinal, const platform::CompactText& magnitude);
+    // FormatNumero of the entry field, read in place.
+    platform::CompactText readEntry(QString& sinal);
     void calcular(const QString& codigo);        // runs the pending operation, records, chains
-    // One history entry for the state as it stands; `valorA` and `valorB` are
-    // ValorA and ValorB as bytes (the engine's), formatted for their lines
-    // without touching the digit counters, which keep describing the result.
-    void MemoriaDeCalcAdcionar(std::string_view valorA, std::string_view valorB);
+    // One history entry for the state as it stands. `operandoA` and
+    // `operandoB` are ValorA and ValorB already formatted for their lines
+    // (each operand is formatted once); the digit counters keep describing
+    // the result.
+    void MemoriaDeCalcAdcionar(const platform::CompactText& operandoA, const platform::CompactText& operandoB);
+    // FormatExibicao of an operand for its history line, leaving the counters alone.
+    platform::CompactText operandLine(const QString& sinal, const platform::CompactText& valor) const;
     void atualizarContadoresDaEntrada();
     void memoriaMaisMenos(bool somar);
 
@@ -124,7 +131,8 @@ private:
     localisation::TextosPrincipal textos_;
     std::function<QDateTime()> relogio_;
     EstadoCalculo estado_;
-    QString Memoria_, SinalMemoria_;
+    platform::CompactText Memoria_;
+    QString SinalMemoria_;
     History historico_;
     HistoricoAntesDaCarga antesDaCarga_;
 };

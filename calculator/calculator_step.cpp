@@ -28,15 +28,15 @@ int interpolatedPosition(int base, std::uint64_t done, std::uint64_t expected) {
 
 // ---- RecordingView ----------------------------------------------------------
 
-RecordingView::RecordingView(QString entry, QString remainCaption, StepProgressSink progress)
+RecordingView::RecordingView(platform::CompactText entry, QString remainCaption, StepProgressSink progress)
     : entry_(std::move(entry)), remainCaption_(std::move(remainCaption)), progress_(std::move(progress)) {}
 
-QString RecordingView::entryText() const {
+platform::CompactText RecordingView::entryText() const {
     engine::checkpoint();
     return entry_;
 }
 
-void RecordingView::setEntryText(const QString& text) {
+void RecordingView::setEntryText(const platform::CompactText& text) {
     engine::checkpoint();
     entry_ = text;
     // Only the last whole text matters, and what was edited before it.
@@ -54,8 +54,8 @@ void RecordingView::replaceEntrySelection(const QString& text) {
 void RecordingView::entryBackspace() {
     engine::checkpoint();
     if (!entry_.isEmpty())
-        entry_.chop(1);
-    entryChanges_.emplace_back(EntryChange::Backspace, QString());
+        entry_.truncate(entry_.size() - 1);
+    entryChanges_.emplace_back(EntryChange::Backspace, platform::CompactText());
 }
 
 void RecordingView::setErrorText(const QString& text) {
@@ -78,17 +78,17 @@ void RecordingView::setHistoryCounter(const QString& text) {
     historyCounter_ = text;
 }
 
-void RecordingView::historyInsertAtTop(const QStringList& lines) {
+void RecordingView::historyInsertAtTop(const platform::CompactLines& lines) {
     engine::checkpoint();
     history_.emplace_back(HistoryChange::InsertAtTop, lines);
 }
 
-void RecordingView::historyAppend(const QStringList& lines) {
+void RecordingView::historyAppend(const platform::CompactLines& lines) {
     engine::checkpoint();
     history_.emplace_back(HistoryChange::Append, lines);
 }
 
-void RecordingView::historySetLines(const QStringList& lines) {
+void RecordingView::historySetLines(const platform::CompactLines& lines) {
     engine::checkpoint();
     history_.clear();  // a whole new history replaces the changes before it
     history_.emplace_back(HistoryChange::SetLines, lines);
@@ -122,7 +122,7 @@ void RecordingView::applyTo(CalculatorView& view) const {
     for (const auto& [change, text] : entryChanges_) {
         switch (change) {
         case EntryChange::Set: view.setEntryText(text); break;
-        case EntryChange::ReplaceSelection: view.replaceEntrySelection(text); break;
+        case EntryChange::ReplaceSelection: view.replaceEntrySelection(text.toString()); break;
         case EntryChange::Backspace: view.entryBackspace(); break;
         }
     }

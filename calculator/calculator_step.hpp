@@ -42,19 +42,19 @@ using StepProgressSink = std::function<void(const StepProgress&)>;
 // the engine's calls, before and after the formatting and the history lines.
 class RecordingView final : public CalculatorView {
 public:
-    RecordingView(QString entry, QString remainCaption, StepProgressSink progress);
+    RecordingView(platform::CompactText entry, QString remainCaption, StepProgressSink progress);
 
-    QString entryText() const override;
-    void setEntryText(const QString& text) override;
+    platform::CompactText entryText() const override;
+    void setEntryText(const platform::CompactText& text) override;
     void replaceEntrySelection(const QString& text) override;
     void entryBackspace() override;
     void setErrorText(const QString& text) override;
     void setDigitCounters(qsizetype inteiro, qsizetype decimal) override;
     void setMemoryIndicator(const QString& text) override;
     void setHistoryCounter(const QString& text) override;
-    void historyInsertAtTop(const QStringList& lines) override;
-    void historyAppend(const QStringList& lines) override;
-    void historySetLines(const QStringList& lines) override;
+    void historyInsertAtTop(const platform::CompactLines& lines) override;
+    void historyAppend(const platform::CompactLines& lines) override;
+    void historySetLines(const platform::CompactLines& lines) override;
     void progressShow() override;
     void progressSet(int position) override;
     void progressFinish(int pauseMs) override;
@@ -75,14 +75,14 @@ private:
     // whole entry, after which the caret is at its end; the edits at the caret
     // are kept for completeness, taken at the end here and replayed in order
     // on the window's field.
-    QString entry_;
-    std::vector<std::pair<EntryChange, QString>> entryChanges_;
+    platform::CompactText entry_;
+    std::vector<std::pair<EntryChange, platform::CompactText>> entryChanges_;
     QString remainCaption_;
     StepProgressSink progress_;
     int lastPosition_ = 0;
     std::optional<QString> error_, memoryIndicator_, historyCounter_;
     std::optional<std::pair<qsizetype, qsizetype>> counters_;
-    std::vector<std::pair<HistoryChange, QStringList>> history_;
+    std::vector<std::pair<HistoryChange, platform::CompactLines>> history_;
     std::optional<int> finishPause_;
 };
 

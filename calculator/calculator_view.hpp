@@ -5,15 +5,17 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/compact_text.hpp"
+
 namespace numelio::calculator {
 
 class CalculatorView {
 public:
     virtual ~CalculatorView() = default;
 
-    // Entry field (Memo_Valor).
-    virtual QString entryText() const = 0;
-    virtual void setEntryText(const QString& text) = 0;
+    // Entry field (Memo_Valor). Its text is shared, not copied, both ways.
+    virtual platform::CompactText entryText() const = 0;
+    virtual void setEntryText(const platform::CompactText& text) = 0;
     // Replaces the selection by `text`; inserts at the caret when nothing is selected.
     virtual void replaceEntrySelection(const QString& text) = 0;
     // When the selection starts above 0, deletes the one character before it.
@@ -25,10 +27,11 @@ public:
     virtual void setMemoryIndicator(const QString& text) = 0;               // Label_MostrarMemoria
     virtual void setHistoryCounter(const QString& text) = 0;                // Label_MostrarCalculoAnterior
 
-    // History box (Memo_CalculoAnterior): mirrors the lines the logic holds.
-    virtual void historyInsertAtTop(const QStringList& lines) = 0;
-    virtual void historyAppend(const QStringList& lines) = 0;
-    virtual void historySetLines(const QStringList& lines) = 0;
+    // History box (Memo_CalculoAnterior): mirrors the lines the logic holds,
+    // sharing their buffers.
+    virtual void historyInsertAtTop(const platform::CompactLines& lines) = 0;
+    virtual void historyAppend(const platform::CompactLines& lines) = 0;
+    virtual void historySetLines(const platform::CompactLines& lines) = 0;
 
     // Progress panel (Panel_Barra with ProgressBar_Barra, 0..100).
     virtual void progressShow() = 0;                 // bar at 0, panel visible

@@ -1,6 +1,7 @@
 #include "calculator/format.hpp"
 
 #include <algorithm>
+#include <QByteArray>
 #include <string>
 
 #include "calculator/number_format.hpp"
@@ -11,7 +12,7 @@ namespace numelio::calculator {
 namespace {
 
 // Marks that stand for the symbols while the byte formatter works on a text
-// whose symbols are not ASCII; they are put back afterwards.
+// whose symbols have no Windows-1252 byte; they are put back afterwards.
 constexpr char MarcaDecimal = '\x01';
 constexpr char MarcaGrupo = '\x02';
 
@@ -19,20 +20,12 @@ constexpr char MarcaGrupo = '\x02';
 // milliseconds each), with a cancellation point after each.
 constexpr qsizetype CancelStride = qsizetype(1) << 22;
 
-// QString::fromLatin1, piece by piece with a cancellation point after each.
-QString widened(std::string_view bytes) {
-    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (std::size_t piece = 0; piece < bytes.size(); piece += std::size_t(CancelStride)) {
-        const std::size_t end = std::min(bytes.size(), piece + std::size_t(CancelStride));
-        for (std::size_t i = piece; i < end; ++i)
-            out[i] = static_cast<unsigned char>(bytes[i]);
-        engine::checkpoint();
-    }
-    return text;
+// The symbol's byte, or `marca` when it has none (the NUL character included,
+// which the byte formatter cannot tell from a mark).
+char byteDoSimbolo(QChar c, char marca) {
+    const int b = platform::encode1252Char(c.unicode());
+    return b > 0 ? char(b) : marca;
 }
-
-bool ascii(QChar c) { return c.unicode() > 0 && c.unicode() < 0x80; }
 
 NumberFormat formatoDe(const settings::TConfiguracao& config) {
     NumberFormat f;
@@ -40,16 +33,14 @@ NumberFormat formatoDe(const settings::TConfiguracao& config) {
     f.zero = config.Zero;
     f.ocultarD = config.OcultarD;
     f.casasD = config.CasasD;
-    f.simboloD = ascii(config.SimboloD) ? char(config.SimboloD.unicode()) : MarcaDecimal;
-    f.simboloA = ascii(config.SimboloA) ? char(config.SimboloA.unicode()) : MarcaGrupo;
+    f.simboloD = byteDoSimbolo(config.SimboloD, MarcaDecimal);
+    f.simboloA = byteDoSimbolo(config.SimboloA, MarcaGrupo);
     return f;
 }
 
-}  // namespace
-
-QString FormatNumero(QStringView texto, const settings::TConfiguracao& config, QString& sinalNumero) {
-    // Only digits, "-" and the decimal symbol matter: every other character
-    // becomes a blank, the decimal symbol a ",", whatever it is.
+// FormatNumero of any UTF-16 text: only digits, "-" and the decimal symbol
+// matter; every other character becomes a blank, the decimal symbol a ",".
+platform::CompactText numeroDeTexto(QStringView texto, const settings::TConfiguracao& config, QString& sinalNumero) {
     NumberFormat formato = formatoDe(config);
     formato.simboloD = ',';
     std::string bytes(std::size_t(texto.size()), ' ');
@@ -64,59 +55,77 @@ QString FormatNumero(QStringView texto, const settings::TConfiguracao& config, Q
         }
         engine::checkpoint();
     }
-    // A step of big numbers can be cancelled between the passes over the
-    // text (engine/cancellation.hpp); outside a step these do nothing.
-    std::string magnitude;
-    const bool negativo = formatNumero(bytes, formato, magnitude);
-    engine::checkpoint();
+    QByteArray magnitude(qsizetype(formatNumeroCapacity(bytes)), Qt::Uninitialized);
+    bool negativo = false;
+    magnitude.truncate(qsizetype(formatNumeroInto(bytes, formato, magnitude.data(), negativo)));
     sinalNumero = negativo ? QStringLiteral("-") : QString();
-    return widened(magnitude);
+    return platform::CompactText::fromWindows1252(std::move(magnitude));
+}
+
+}  // namespace
+
+platform::CompactText FormatNumero(const platform::CompactText& texto, const settings::TConfiguracao& config,
+                                   QString& sinalNumero) {
+    const NumberFormat formato = formatoDe(config);
+    if (!texto.isNarrow() || formato.simboloD == MarcaDecimal) return numeroDeTexto(texto.toString(), config, sinalNumero);
+    // One byte per character: the bytes are read where they are. Only digits,
+    // a leading "-" and the decimal symbol's byte count there, as above.
+    const std::string_view bytes = texto.view();
+    QByteArray magnitude(qsizetype(formatNumeroCapacity(bytes)), Qt::Uninitialized);
+    bool negativo = false;
+    magnitude.truncate(qsizetype(formatNumeroInto(bytes, formato, magnitude.data(), negativo)));
+    sinalNumero = negativo ? QStringLiteral("-") : QString();
+    return platform::CompactText::fromWindows1252(std::move(magnitude));
+}
+
+QString FormatNumero(QStringView texto, const settings::TConfiguracao& config, QString& sinalNumero) {
+    return FormatNumero(platform::CompactText(texto), config, sinalNumero).toString();
+}
+
+QString FormatNumero(const QString& texto, const settings::TConfiguracao& config, QString& sinalNumero) {
+    return FormatNumero(platform::CompactText(texto), config, sinalNumero).toString();
 }
 
 namespace {
 
 // The display text of `magnitude` with a minus in front when `negativo`
-// (formatExibicao puts the minus of a signed value first in the same way).
-// The bytes are formatted into one buffer kept for the next call, so that a
-// number of millions of digits does not take fresh memory each time; a buffer
-// grown past BufferKeptBytes is given back.
-QString exibirBytes(bool negativo, std::string_view magnitude, const settings::TConfiguracao& config,
-                    ContadoresDigitos& contadores) {
-    constexpr std::size_t BufferKeptBytes = std::size_t(16) << 20;
-    thread_local std::string saida;
-    saida.clear();
-    if (negativo) saida.push_back('-');
+// (formatExibicao puts the minus of a signed value first in the same way),
+// written once into the bytes of the result.
+platform::CompactText exibirBytes(bool negativo, std::string_view magnitude, const settings::TConfiguracao& config,
+                                  ContadoresDigitos& contadores) {
     const NumberFormat formato = formatoDe(config);
+    QByteArray saida(qsizetype(formatExibicaoCapacity(magnitude, formato) + 1), Qt::Uninitialized);
+    char* destino = saida.data();
+    if (negativo) *destino++ = '-';
     DigitCounts counts;
-    formatExibicao(magnitude, formato, saida, &counts);
+    destino += formatExibicaoInto(magnitude, formato, destino, &counts);
+    saida.truncate(qsizetype(destino - saida.constData()));
     contadores.inteiro = qsizetype(counts.inteiro);
     contadores.decimal = qsizetype(counts.decimal);
-    engine::checkpoint();
-    QString texto = widened(saida);
-    if (saida.capacity() > BufferKeptBytes) std::string().swap(saida);
+    if (formato.simboloD != MarcaDecimal && formato.simboloA != MarcaGrupo)
+        return platform::CompactText::fromWindows1252(std::move(saida));
+    QString texto = platform::decode1252(saida);
     if (formato.simboloD == MarcaDecimal) texto.replace(QChar(MarcaDecimal), config.SimboloD);
     if (formato.simboloA == MarcaGrupo) texto.replace(QChar(MarcaGrupo), config.SimboloA);
-    return texto;
+    return platform::CompactText(texto);
 }
 
 }  // namespace
 
-QString FormatExibicao(std::string_view valor, const settings::TConfiguracao& config,
-                       ContadoresDigitos& contadores) {
+platform::CompactText FormatExibicao(std::string_view valor, const settings::TConfiguracao& config,
+                                     ContadoresDigitos& contadores) {
     const bool negativo = !valor.empty() && valor.front() == '-';
     if (negativo) valor.remove_prefix(1);
     return exibirBytes(negativo, valor, config, contadores);
 }
 
-QString FormatExibicao(QStringView sinal, std::string_view magnitude, const settings::TConfiguracao& config,
-                       ContadoresDigitos& contadores) {
+platform::CompactText FormatExibicao(QStringView sinal, std::string_view magnitude,
+                                     const settings::TConfiguracao& config, ContadoresDigitos& contadores) {
     return exibirBytes(sinal == u"-", magnitude, config, contadores);
 }
 
-QString FormatExibicao(QStringView valor, const settings::TConfiguracao& config,
-                       ContadoresDigitos& contadores) {
-    // The value is engine text (ASCII); anything else becomes a blank. A plain
-    // loop over the code units, which the compiler vectorises.
+QString FormatExibicao(QStringView valor, const settings::TConfiguracao& config, ContadoresDigitos& contadores) {
+    // The value is engine text (ASCII); anything else becomes a blank.
     std::string bytes(std::size_t(valor.size()), ' ');
     const char16_t* origem = valor.utf16();
     char* destino = bytes.data();
@@ -128,7 +137,7 @@ QString FormatExibicao(QStringView valor, const settings::TConfiguracao& config,
         }
         engine::checkpoint();
     }
-    return FormatExibicao(std::string_view(bytes), config, contadores);
+    return FormatExibicao(std::string_view(bytes), config, contadores).toString();
 }
 
 }  // namespace numelio::calculator

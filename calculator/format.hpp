@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <string_view>
 
+#include "platform/compact_text.hpp"
 #include "settings/configuracao.hpp"
 
 namespace numelio::calculator {
@@ -17,7 +18,12 @@ struct ContadoresDigitos {
 // Any text to a canonical magnitude ("1234,5"), never empty; the sign found goes
 // to `sinalNumero` ("-" or empty). Keeps digits, a leading minus and the last
 // decimal symbol; cuts the fraction to CasasD. Linear in the text's length.
+// A text in one byte per character is read in place, and the magnitude is
+// written once, into its own one-byte text.
+platform::CompactText FormatNumero(const platform::CompactText& texto, const settings::TConfiguracao& config,
+                                   QString& sinalNumero);
 QString FormatNumero(QStringView texto, const settings::TConfiguracao& config, QString& sinalNumero);
+QString FormatNumero(const QString& texto, const settings::TConfiguracao& config, QString& sinalNumero);
 
 // A signed magnitude ("-1234,5") to display text ("-1.234,5"), setting the digit
 // counters. Linear in the text's length; the zero fill appends blocks.
@@ -25,11 +31,12 @@ QString FormatExibicao(QStringView valor, const settings::TConfiguracao& config,
                        ContadoresDigitos& contadores);
 
 // The same for a value in the engine's bytes ("-1234,5", as an operation
-// returns it): formatted straight from them, without a QString of the value.
-QString FormatExibicao(std::string_view valor, const settings::TConfiguracao& config,
-                       ContadoresDigitos& contadores);
+// returns it): formatted straight from them into a one-byte text (a QString
+// only when a symbol has no Windows-1252 byte).
+platform::CompactText FormatExibicao(std::string_view valor, const settings::TConfiguracao& config,
+                                     ContadoresDigitos& contadores);
 // The same for a sign ("-" or empty) and a magnitude in the engine's bytes.
-QString FormatExibicao(QStringView sinal, std::string_view magnitude, const settings::TConfiguracao& config,
-                       ContadoresDigitos& contadores);
+platform::CompactText FormatExibicao(QStringView sinal, std::string_view magnitude,
+                                     const settings::TConfiguracao& config, ContadoresDigitos& contadores);
 
 }  // namespace numelio::calculator

@@ -20,14 +20,14 @@ QString linhaOperador(const QString& operacao, const QString& remainCaption) {
 
 QString LinhaSeparadora() { return QString::fromLatin1(SeparatorLine.data(), qsizetype(SeparatorLine.size())); }
 
-QStringList LinhasDaEntrada(const EntradaHistorico& entrada, const settings::TConfiguracao& config,
+platform::CompactLines LinhasDaEntrada(const EntradaHistorico& entrada, const settings::TConfiguracao& config,
                             const localisation::TextosPrincipal& textos, const QString& remainCaption) {
     // The separator stands between entries: in front of each when new entries go
     // to the end, behind each when they go to the top.
     const bool noFim = config.IncCalcAnt == 1;
     const bool separador = config.ForSeparador != 0;
 
-    QStringList linhas;
+    platform::CompactLines linhas;
     linhas.reserve(9);
     if (separador && noFim) linhas.append(LinhaSeparadora());
     if (config.ForNumero != 0) linhas.append(textos.TxtNumero + QString::number(entrada.numero));
@@ -47,7 +47,7 @@ QStringList LinhasDaEntrada(const EntradaHistorico& entrada, const settings::TCo
     return linhas;
 }
 
-void History::adicionar(const QStringList& linhasEntrada, quint8 incCalcAnt) {
+void History::adicionar(const platform::CompactLines& linhasEntrada, quint8 incCalcAnt) {
     if (incCalcAnt == 1) {
         linhas_.append(linhasEntrada);
         return;
@@ -67,7 +67,7 @@ void History::limpar() {
     qtd_ = 0;
 }
 
-void History::definir(const QStringList& linhas, qint32 qtd) {
+void History::definir(const platform::CompactLines& linhas, qint32 qtd) {
     linhas_ = linhas;
     qtd_ = qtd;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "localisation/textos.hpp"
+#include "platform/compact_text.hpp"
 #include "settings/configuracao.hpp"
 
 namespace numelio::calculator {
@@ -20,32 +21,33 @@ QString LinhaSeparadora();
 struct EntradaHistorico {
     int numero = 0;
     QDateTime data;
-    QString operandoA;   // FormatExibicao of SinalA + ValorA
-    QString operacao;    // "+", "-", "*", "/", "\\", "|" or empty (root)
-    QString operandoB;   // FormatExibicao of SinalB + ValorB (unused for a root)
-    QString resultado;   // the entry field's text after the calculation
+    platform::CompactText operandoA;  // FormatExibicao of SinalA + ValorA
+    QString operacao;                 // "+", "-", "*", "/", "\\", "|" or empty (root)
+    platform::CompactText operandoB;  // FormatExibicao of SinalB + ValorB (unused for a root)
+    platform::CompactText resultado;  // the entry field's text after the calculation
 };
 
 // Lines of one entry, top to bottom, for the given settings and texts.
 // `remainCaption` is the operator line of a remainder.
-QStringList LinhasDaEntrada(const EntradaHistorico& entrada, const settings::TConfiguracao& config,
+platform::CompactLines LinhasDaEntrada(const EntradaHistorico& entrada, const settings::TConfiguracao& config,
                             const localisation::TextosPrincipal& textos, const QString& remainCaption);
 
 class History {
 public:
-    const QStringList& linhas() const { return linhas_; }
+    // One byte per character, shared with the history box.
+    const platform::CompactLines& linhas() const { return linhas_; }
     qint32 QtdCalcAnt() const { return qtd_; }
 
     // Adds an entry's lines where IncCalcAnt places them (0: top, 1: end).
-    void adicionar(const QStringList& linhasEntrada, quint8 incCalcAnt);
+    void adicionar(const platform::CompactLines& linhasEntrada, quint8 incCalcAnt);
     void limpar();
-    void definir(const QStringList& linhas, qint32 qtd);
+    void definir(const platform::CompactLines& linhas, qint32 qtd);
     // The next calculation's number; saturates at the largest count, so a
     // count read from MEMORY.TXT cannot overflow.
     qint32 proximoNumero();
 
 private:
-    QStringList linhas_;
+    platform::CompactLines linhas_;
     qint32 qtd_ = 0;
 };
 

@@ -21,15 +21,16 @@ QString CaminhoMemoriaTxt(const QDir& pastaDeTrabalho) {
     return platform::resolveFileName(pastaDeTrabalho, NomeMemoriaTxt);
 }
 
-qint32 LerContagem(const QString& linha) {
+qint32 LerContagem(const platform::CompactText& linha) {
     // A count line is short: anything beyond a sign, ten digits and a byte
     // order mark is no count anyway.
     if (linha.size() > 16) return 0;
-    const QByteArray bytes = linha.toLatin1();
+    if (linha.isNarrow()) return parseHistoryCount(linha.view());
+    const QByteArray bytes = linha.wide().toLatin1();
     return parseHistoryCount(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
-ConteudoMemoria LerMemoria(const QStringList& linhasArquivo) {
+ConteudoMemoria LerMemoria(const platform::CompactLines& linhasArquivo) {
     ConteudoMemoria conteudo;
     if (linhasArquivo.isEmpty()) return conteudo;
     conteudo.qtd = LerContagem(linhasArquivo.first());
@@ -37,26 +38,26 @@ ConteudoMemoria LerMemoria(const QStringList& linhasArquivo) {
     return conteudo;
 }
 
-QStringList LinhasMemoria(const ConteudoMemoria& conteudo) {
-    QStringList linhas;
+platform::CompactLines LinhasMemoria(const ConteudoMemoria& conteudo) {
+    platform::CompactLines linhas;
     linhas.reserve(conteudo.linhas.size() + 1);
-    linhas.append(QString::number(conteudo.qtd));
+    linhas.append(platform::CompactText::fromWindows1252(QByteArray::number(conteudo.qtd)));
     linhas.append(conteudo.linhas);
     return linhas;
 }
 
 platform::FileStatus LerArquivoMemoria(const QString& caminho, ConteudoMemoria& conteudo) {
-    QStringList linhas;
-    const platform::FileStatus status = platform::readLines(caminho, linhas);
+    platform::CompactLines linhas;
+    const platform::FileStatus status = platform::readCompactLines(caminho, linhas);
     conteudo = status.ok() ? LerMemoria(linhas) : ConteudoMemoria{};
     return status;
 }
 
 platform::FileStatus GravarArquivoMemoria(const QString& caminho, const ConteudoMemoria& conteudo) {
-    return platform::writeLines(caminho, LinhasMemoria(conteudo));
+    return platform::writeCompactLines(caminho, LinhasMemoria(conteudo));
 }
 
-void HistoricoAntesDaCarga::registrar(const QStringList& linhas, const EntradaHistorico& entrada,
+void HistoricoAntesDaCarga::registrar(const platform::CompactLines& linhas, const EntradaHistorico& entrada,
                                       const settings::TConfiguracao& config,
                                       const localisation::TextosPrincipal& textos) {
     if (concluida_) return;
@@ -65,7 +66,7 @@ void HistoricoAntesDaCarga::registrar(const QStringList& linhas, const EntradaHi
     registro.incCalcAnt = config.IncCalcAnt == 1 ? 1 : 0;
     registro.txtNumero = textos.TxtNumero;
     if (config.ForNumero != 0)
-        registro.linhaNumero = linhas.indexOf(textos.TxtNumero + QString::number(entrada.numero));
+        registro.linhaNumero = linhas.indexOf(platform::CompactText(textos.TxtNumero + QString::number(entrada.numero)));
     entradas_.append(std::move(registro));
 }
 
@@ -88,16 +89,16 @@ ConteudoMemoria JuntarEntradasAntesDaCarga(const ConteudoMemoria& carregado,
     box.definir(carregado.linhas, carregado.qtd);
     for (const EntradaAntesDaCarga& entrada : entradas) {
         resultado.qtd = nextHistoryNumber(resultado.qtd);
-        QStringList linhas = entrada.linhas;
+        platform::CompactLines linhas = entrada.linhas;
         if (entrada.linhaNumero >= 0 && entrada.linhaNumero < linhas.size())
-            linhas[entrada.linhaNumero] = entrada.txtNumero + QString::number(resultado.qtd);
+            linhas[entrada.linhaNumero] = platform::CompactText(entrada.txtNumero + QString::number(resultado.qtd));
         box.adicionar(linhas, entrada.incCalcAnt);
     }
     resultado.linhas = box.linhas();
     return resultado;
 }
 
-ConteudoMemoria DecidirCargaMemoria(bool existe, const QStringList& linhasArquivo, qint32 limparCalcAnt,
+ConteudoMemoria DecidirCargaMemoria(bool existe, const platform::CompactLines& linhasArquivo, qint32 limparCalcAnt,
                                     const HistoricoAntesDaCarga& antes, const PerguntaLimite& perguntar,
                                     const PosicaoProgresso& progresso) {
     avancar(progresso, 20);
@@ -127,9 +128,9 @@ CargaMemoria MemoriaDeCalcCarregar(const QString& caminho, qint32 limparCalcAnt,
     CargaMemoria carga;
     try {
         const bool existe = !antes.limpoAntesDaCarga() && QFileInfo::exists(caminho);
-        QStringList linhas;
+        platform::CompactLines linhas;
         if (existe) {
-            carga.status = platform::readLines(caminho, linhas);
+            carga.status = platform::readCompactLines(caminho, linhas);
             if (!carga.status.ok()) {
                 antes.concluir(true);
                 return carga;

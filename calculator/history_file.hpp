@@ -24,6 +24,7 @@
 
 #include "calculator/history.hpp"
 #include "localisation/textos.hpp"
+#include "platform/compact_text.hpp"
 #include "platform/text_files.hpp"
 #include "settings/configuracao.hpp"
 
@@ -36,33 +37,35 @@ inline const QString NomeMemoriaTxt = QStringLiteral("MEMORY.TXT");
 // whatever the letter case of its name.
 QString CaminhoMemoriaTxt(const QDir& pastaDeTrabalho);
 
-// A history as stored: the count and the box's lines.
+// A history as stored: the count and the box's lines (the file's bytes, one
+// per character).
 struct ConteudoMemoria {
     qint32 qtd = 0;
-    QStringList linhas;
+    platform::CompactLines linhas;
     bool operator==(const ConteudoMemoria&) const = default;
 };
 
 // A count line: an optional sign and decimal digits, within 32 bits (a UTF-8
 // byte order mark in front is skipped); anything else (blanks and numbers too
 // large included) reads as 0. Shares parseHistoryCount with the batch program.
-qint32 LerContagem(const QString& linha);
+qint32 LerContagem(const platform::CompactText& linha);
 
 // The file's lines to count and history. No lines at all: count 0, no history;
 // otherwise the first line is the count and the rest, unvalidated, the history.
-ConteudoMemoria LerMemoria(const QStringList& linhasArquivo);
+ConteudoMemoria LerMemoria(const platform::CompactLines& linhasArquivo);
 
 // The file's lines: the count, then the history lines.
-QStringList LinhasMemoria(const ConteudoMemoria& conteudo);
+platform::CompactLines LinhasMemoria(const ConteudoMemoria& conteudo);
 
-// Whole-file read and write through the platform's Windows-1252 helpers; the
-// write replaces the file only once the new content is complete.
+// Whole-file read and write through the platform's Windows-1252 helpers, the
+// lines kept as the file's bytes (no UTF-16 copy of the history); the write
+// replaces the file only once the new content is complete.
 platform::FileStatus LerArquivoMemoria(const QString& caminho, ConteudoMemoria& conteudo);
 platform::FileStatus GravarArquivoMemoria(const QString& caminho, const ConteudoMemoria& conteudo);
 
 // One calculation recorded while the load was pending.
 struct EntradaAntesDaCarga {
-    QStringList linhas;          // the entry's lines, as placed in the box
+    platform::CompactLines linhas;  // the entry's lines, as placed in the box
     quint8 incCalcAnt = 0;       // where they went: 0 at the top, 1 at the end
     qsizetype linhaNumero = -1;  // index of the number line in `linhas`; -1 when there is none
     QString txtNumero;           // the number line's prefix (TxtNumero) when it was written
@@ -74,7 +77,7 @@ public:
     // MemoriaDeCalcAdcionar, every time: records the entry while the load is
     // pending and does nothing afterwards. `linhas` are the entry's lines as
     // LinhasDaEntrada built them for `entrada` with `config` and `textos`.
-    void registrar(const QStringList& linhas, const EntradaHistorico& entrada,
+    void registrar(const platform::CompactLines& linhas, const EntradaHistorico& entrada,
                    const settings::TConfiguracao& config, const localisation::TextosPrincipal& textos);
 
     // MenuItem_LimparClick, every time: while the load is pending, a clear
@@ -126,7 +129,7 @@ struct CargaMemoria {
 // load, the stored history is not used and no question is asked.
 // Progress positions: 20; with a file 50, then 80 (and 90 before the question)
 // or 60 for a file without lines; without a file 80.
-ConteudoMemoria DecidirCargaMemoria(bool existe, const QStringList& linhasArquivo, qint32 limparCalcAnt,
+ConteudoMemoria DecidirCargaMemoria(bool existe, const platform::CompactLines& linhasArquivo, qint32 limparCalcAnt,
                                     const HistoricoAntesDaCarga& antes, const PerguntaLimite& perguntar,
                                     const PosicaoProgresso& progresso);
 

@@ -35,12 +35,24 @@ struct DigitCounts {
 // text; digit runs are appended whole.
 bool formatNumero(std::string_view text, const NumberFormat& format, std::string& out);
 
+// The same into `out`, which has room for formatNumeroCapacity(text) bytes;
+// returns the bytes written and sets `negative`. For callers that keep the
+// magnitude in a buffer of their own, so that a number of 10^8 digits is
+// written once, straight from the text.
+std::size_t formatNumeroInto(std::string_view text, const NumberFormat& format, char* out, bool& negative);
+inline std::size_t formatNumeroCapacity(std::string_view text) { return text.size() + 3; }
+
 // FormatExibicao: appends to `out` the display text of the signed magnitude
 // `value` ("-1234,5" gives "-1.234,5" by default) and, when `counts` is given,
 // the digit counters (taken before grouping and filling; a lone "0" counts 0).
 // The fill of OcultarD 0 only lengthens the fraction, in one append.
 void formatExibicao(std::string_view value, const NumberFormat& format, std::string& out,
                     DigitCounts* counts = nullptr);
+
+// The same into `out`, which has room for formatExibicaoCapacity(value)
+// bytes; returns the bytes written.
+std::size_t formatExibicaoInto(std::string_view value, const NumberFormat& format, char* out,
+                               DigitCounts* counts = nullptr);
 
 // Room formatExibicao needs for `value` at most (for reserving the output).
 std::size_t formatExibicaoCapacity(std::string_view value, const NumberFormat& format);

@@ -1,4 +1,4 @@
-// MEMORY.TXT's bytes as the load reads them (readLines, then LerMemoria), and
+// MEMORY.TXT's bytes as the load reads them (its lines as bytes, then LerMemoria), and
 // the load's decision: any file gives a count and lines, the file written for
 // them reads back the same, and the merge of the calculations made before the
 // load keeps every line.
@@ -8,6 +8,7 @@
 
 #include "calculator/history_file.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "platform/compact_text.hpp"
 #include "platform/text_files.hpp"
 
 using namespace numelio;
@@ -16,8 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzInput in(data, size);
     const qint32 limite = qint32(in.u16());
     const std::string_view bytes = in.rest();
+    // The load keeps the file's bytes (splitCompactLines); they read as the
+    // UTF-16 reader reads them.
+    const QByteArrayView arquivo(bytes.data(), qsizetype(bytes.size()));
+    const platform::CompactLines linhas = platform::splitCompactLines(arquivo);
     bool ok = false;
-    const QStringList linhas = platform::decodeLines(QByteArrayView(bytes.data(), qsizetype(bytes.size())), &ok);
+    NUMELIO_FUZZ_CHECK(platform::toStringList(linhas) == platform::decodeLines(arquivo, &ok));
     NUMELIO_FUZZ_CHECK(ok);
 
     const calculator::ConteudoMemoria conteudo = calculator::LerMemoria(linhas);
@@ -25,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Written and read again: the same history (the count normalised).
     QByteArray escrito;
-    NUMELIO_FUZZ_CHECK(platform::encodeLines(calculator::LinhasMemoria(conteudo), escrito).ok());
-    NUMELIO_FUZZ_CHECK(calculator::LerMemoria(platform::decodeLines(escrito)) == conteudo);
+    NUMELIO_FUZZ_CHECK(platform::encodeLines(platform::toStringList(calculator::LinhasMemoria(conteudo)), escrito).ok());
+    NUMELIO_FUZZ_CHECK(calculator::LerMemoria(platform::splitCompactLines(escrito)) == conteudo);
 
     // The load with one calculation made before it: stored lines, then the new
     // entry, numbered after the stored count.
@@ -39,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     entrada.operandoB = QStringLiteral("3,0");
     entrada.resultado = QStringLiteral("5,0");
     const localisation::TextosPrincipal& textos = localisation::TextosIngles();
-    const QStringList novas = calculator::LinhasDaEntrada(entrada, config, textos, textos.SpButton_OpResto);
+    const platform::CompactLines novas = calculator::LinhasDaEntrada(entrada, config, textos, textos.SpButton_OpResto);
     antes.registrar(novas, entrada, config, textos);
     const calculator::ConteudoMemoria carregado = calculator::DecidirCargaMemoria(
         !linhas.isEmpty(), linhas, qMax<qint32>(1, limite), antes, [] { return false; }, nullptr);

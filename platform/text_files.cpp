@@ -28,23 +28,11 @@ namespace numelio::platform {
 
 namespace {
 
-// Windows-1252's bytes 0x80 to 0x9F. The five unassigned bytes (0x81, 0x8D,
-// 0x8F, 0x90, 0x9D) stand for the C1 control of the same number, so that every
-// byte reads and writes back unchanged.
-constexpr char16_t High1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr const char16_t* High1252 = Windows1252High;
 
 constexpr char Substitute1252 = 0x1A;
 
-// The byte of `c`, or -1 when Windows-1252 has none.
-inline int byteOf1252(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
-    for (int i = 0; i < 32; ++i)
-        if (High1252[i] == c) return 0x80 + i;
-    return -1;
-}
+inline int byteOf1252(char16_t c) { return encode1252Char(c); }
 
 inline bool isSurrogatePair(QStringView text, qsizetype i) {
     return QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() &&
@@ -602,6 +590,12 @@ FileStatus replaceFile(const QString& path, const Write& write) {
 }
 
 }  // namespace
+
+FileStatus replaceFileWith(const QString& path, const std::function<bool(QIODevice&)>& write) {
+    return replaceFile(path, write);
+}
+
+bool writeAllTo(QIODevice& device, QByteArrayView bytes) { return writeAll(device, bytes); }
 
 FileStatus writeBytes(const QString& path, const QByteArray& bytes) {
     return replaceFile(path, [&](QIODevice& file) { return writeAll(file, bytes); });

@@ -35,6 +35,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <utility>
 
 namespace numelio::platform {
@@ -63,6 +64,27 @@ QList<QByteArray> splitLines(QByteArrayView bytes);
 // characters and more, and one table pass is several times faster. Every size
 // here is 64-bit; the whole-text forms need only the memory of their result.
 //
+// Windows-1252's bytes 0x80 to 0x9F. The five unassigned bytes (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) stand for the C1 control of the same number, so that every
+// byte reads and writes back unchanged.
+inline constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The character of one Windows-1252 byte.
+inline char16_t decode1252Byte(unsigned char b) {
+    return b >= 0x80 && b < 0xA0 ? Windows1252High[b - 0x80] : char16_t(b);
+}
+
+// The Windows-1252 byte of `c`, or -1 when it has none.
+inline int encode1252Char(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
+    for (int i = 0; i < 32; ++i)
+        if (Windows1252High[i] == c) return 0x80 + i;
+    return -1;
+}
+
 // `*ok` turns false when a character has no Windows-1252 byte; it is then
 // written as 0x1A (a surrogate pair as one 0x1A). Decoding always succeeds.
 QString decode1252(QByteArrayView bytes, bool* ok = nullptr);
@@ -158,6 +180,15 @@ bool isStaleTemporaryName(const QString& candidate, const QString& fileName);
 // ago (a younger one may belong to another Numelio writing the same file this
 // moment). Returns how many went.
 int removeStaleTemporaries(const QString& path, int minimumAgeSeconds = 60);
+
+// Replaces the file's content with what `write` writes to the device, with
+// the guarantees of writeLines (QSaveFile, checked writes, the sync, stale
+// temporaries removed, out of memory a failure). `write` returns false when
+// the device refused a write.
+FileStatus replaceFileWith(const QString& path, const std::function<bool(QIODevice&)>& write);
+
+// Writes every byte to `device`; false when it refused one.
+bool writeAllTo(QIODevice& device, QByteArrayView bytes);
 
 // Replaces the file's content with `lines`, Windows-1252 with CR LF after each
 // line, converted and written piece by piece (no copy of the whole file is

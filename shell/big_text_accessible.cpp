@@ -12,8 +12,9 @@ namespace numelio::shell {
 
 namespace {
 
-// The longest value (QAccessible::Value) handed out in one piece for a box of
-// several lines; the whole text stays readable through the text interface.
+// The longest value (QAccessible::Value) handed out in one piece; the whole
+// text stays readable through the text interface. The box holds one byte per
+// character, so every answer is a conversion: of what was asked, never more.
 constexpr qsizetype ValueLimit = 65536;
 
 int toInt(qsizetype n) { return int(std::clamp<qsizetype>(n, INT_MIN, INT_MAX)); }
@@ -96,8 +97,6 @@ QAccessible::State BigTextAccessible::state() const {
 
 QString BigTextAccessible::text(QAccessible::Text type) const {
     if (type != QAccessible::Value) return QAccessibleWidget::text(type);
-    // One line is handed out shared, without a copy.
-    if (edit()->lineCount() == 1) return edit()->line(0);
     return range(0, std::min(edit()->length(), ValueLimit));
 }
 
@@ -111,16 +110,14 @@ QString BigTextAccessible::range(qsizetype start, qsizetype end) const {
     if (start == end) return QString();
     qsizetype line = e->lineAt(start);
     qsizetype lineStart = e->lineStartPosition(line);
-    // A whole line is handed out shared.
-    if (start == lineStart && end == lineStart + e->line(line).size()) return e->line(line);
     QString result;
     result.reserve(end - start);
     qsizetype position = start;
     while (position < end) {
-        const QString& text = e->line(line);
+        const platform::CompactText& text = e->compactLine(line);
         const qsizetype column = position - lineStart;
         const qsizetype take = std::min(text.size() - column, end - position);
-        if (take > 0) result += QStringView(text).mid(column, take);
+        if (take > 0) text.appendTo(result, column, take);
         position += std::max<qsizetype>(take, 0);
         if (position < end) {  // the line break
             result += u'\n';
@@ -142,7 +139,7 @@ void BigTextAccessible::segmentAt(qsizetype offset, QAccessible::TextBoundaryTyp
     const qsizetype total = e->length();
     const qsizetype line = e->lineAt(offset);
     const qsizetype lineStart = e->lineStartPosition(line);
-    const QString& text = e->line(line);
+    const platform::CompactText& text = e->compactLine(line);
     const qsizetype column = offset - lineStart;
     // The end of the line, its line break included unless it is the last.
     const qsizetype lineEnd = std::min(lineStart + text.size() + 1, total);

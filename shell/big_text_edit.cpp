@@ -115,6 +115,17 @@ QStringList splitLines(const QString& text) {
     return parts;
 }
 
+using platform::CompactLines;
+using platform::CompactText;
+
+// `text` cut at its line breaks, in one byte per character where it can. A
+// text without a break comes back as it is, still shared.
+CompactLines splitCompactText(const CompactText& text) {
+    if (!text.containsLineBreak())
+        return {text};
+    return platform::toCompactLines(splitLines(text.toString()));
+}
+
 enum class Step { PrevChar, NextChar, PrevWord, NextWord, PrevRow, NextRow, RowStart, RowEnd, DocStart, DocEnd, PrevPage, NextPage };
 
 struct Navigation {
@@ -177,7 +188,20 @@ BigTextEdit::~BigTextEdit() = default;
 // Content
 
 QString BigTextEdit::text() const {
-    return lines_.size() == 1 ? lines_.front() : lines_.join(u'\n');
+    if (lines_.size() == 1)
+        return lines_.front().toString();
+    QString r;
+    r.reserve(length());
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        if (i > 0)
+            r += u'\n';
+        lines_.at(i).appendTo(r);
+    }
+    return r;
+}
+
+CompactText BigTextEdit::compactText() const {
+    return platform::joinCompact(lines_, u"\n");
 }
 
 qsizetype BigTextEdit::length() const {
@@ -186,32 +210,36 @@ qsizetype BigTextEdit::length() const {
 }
 
 void BigTextEdit::setText(const QString& text) {
-    resetLines(acceptLineBreaks_ ? splitLines(text) : QStringList{cleaned(text)});
+    resetLines(acceptLineBreaks_ ? platform::toCompactLines(splitLines(text)) : CompactLines{CompactText(cleaned(text))});
 }
 
-void BigTextEdit::setLines(const QStringList& lines) {
+void BigTextEdit::setText(const CompactText& text) {
+    resetLines(acceptLineBreaks_ ? splitCompactText(text) : CompactLines{cleaned(text)});
+}
+
+void BigTextEdit::setLines(const CompactLines& lines) {
     resetLines(asLines(lines));
 }
 
-QStringList BigTextEdit::asLines(const QStringList& lines) const {
+CompactLines BigTextEdit::asLines(const CompactLines& lines) const {
     if (!acceptLineBreaks_)
-        return QStringList{cleaned(lines.size() == 1 ? lines.front() : lines.join(QString()))};
+        return CompactLines{cleaned(platform::joinCompact(lines, u""))};
     // A given line that holds line breaks is several lines.
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!containsLineBreak(lines.at(i)))
+        if (!lines.at(i).containsLineBreak())
             continue;
-        QStringList r = lines.mid(0, i);
+        CompactLines r = lines.mid(0, i);
         for (; i < lines.size(); ++i)
-            r.append(splitLines(lines.at(i)));
+            r.append(splitCompactText(lines.at(i)));
         return r;
     }
     return lines;
 }
 
-void BigTextEdit::resetLines(QStringList lines) {
+void BigTextEdit::resetLines(CompactLines lines) {
     const bool hadSelection = hasSelection();
     const qsizetype oldLength = length();
-    lines_ = lines.isEmpty() ? QStringList{QString()} : std::move(lines);
+    lines_ = lines.isEmpty() ? CompactLines{CompactText()} : std::move(lines);
     caret_ = anchor_ = 0;
     caretAtRowEnd_ = false;
     goalColumn_ = -1;
@@ -229,11 +257,11 @@ void BigTextEdit::resetLines(QStringList lines) {
     }
 }
 
-void BigTextEdit::insertLinesAtTop(const QStringList& lines) {
+void BigTextEdit::insertLinesAtTop(const CompactLines& lines) {
     if (lines.isEmpty())
         return;
     if (!acceptLineBreaks_) {
-        const QString t = asLines(lines).front();
+        const CompactText t = asLines(lines).front();
         const qsizetype caret = caret_, anchor = anchor_;
         replaceRange(0, 0, t);
         setSelection(anchor + t.size(), caret + t.size());
@@ -242,7 +270,7 @@ void BigTextEdit::insertLinesAtTop(const QStringList& lines) {
     ensureLayout();
     const qsizetype oldFirst = firstVisibleRow();
     const qsizetype oldRows = rowStart_.back();
-    const QStringList added = asLines(lines);
+    const CompactLines added = asLines(lines);
     qsizetype shift = 0;
     for (qsizetype i = added.size() - 1; i >= 0; --i) {
         lines_.prepend(added.at(i));
@@ -261,7 +289,7 @@ void BigTextEdit::insertLinesAtTop(const QStringList& lines) {
     emit cursorPositionChanged();
 }
 
-void BigTextEdit::appendLines(const QStringList& lines) {
+void BigTextEdit::appendLines(const CompactLines& lines) {
     if (lines.isEmpty())
         return;
     if (!acceptLineBreaks_) {
@@ -300,7 +328,7 @@ void BigTextEdit::setAcceptLineBreaks(bool accept) {
         return;
     acceptLineBreaks_ = accept;
     if (!accept && lines_.size() > 1)
-        setText(lines_.join(QString()));
+        setText(platform::joinCompact(lines_, u""));
 }
 
 // ---------------------------------------------------------------------------
@@ -330,13 +358,13 @@ QString BigTextEdit::selectedText() const {
         return lines_.at(a.line).mid(a.column, b.column - a.column);
     QString r;
     r.reserve(selectionEnd() - selectionStart());
-    r += QStringView(lines_.at(a.line)).mid(a.column);
+    lines_.at(a.line).appendTo(r, a.column);
     for (qsizetype l = a.line + 1; l < b.line; ++l) {
         r += u'\n';
-        r += lines_.at(l);
+        lines_.at(l).appendTo(r);
     }
     r += u'\n';
-    r += QStringView(lines_.at(b.line)).left(b.column);
+    lines_.at(b.line).appendTo(r, 0, b.column);
     return r;
 }
 
@@ -433,7 +461,7 @@ void BigTextEdit::updateScrollBar() {
         const qsizetype wide = std::max(1, int(std::floor(room / advance_ + 1e-9)));
         if (wide != layoutColumns_) {
             qsizetype rows = 0;
-            for (const QString& l : lines_) {
+            for (const CompactText& l : lines_) {
                 rows += rowsFor(l.size(), wide);
                 if (rows > visible)
                     break;
@@ -562,7 +590,13 @@ QString BigTextEdit::cleaned(const QString& text) const {
     return r;
 }
 
-void BigTextEdit::replaceRange(qsizetype from, qsizetype to, const QString& text) {
+CompactText BigTextEdit::cleaned(const CompactText& text) const {
+    if (acceptLineBreaks_ || !text.containsLineBreak())
+        return text;
+    return CompactText(cleaned(text.toString()));
+}
+
+void BigTextEdit::replaceRange(qsizetype from, qsizetype to, const CompactText& text) {
     const qsizetype total = length();
     from = std::clamp<qsizetype>(from, 0, total);
     to = std::clamp<qsizetype>(to, from, total);
@@ -571,20 +605,20 @@ void BigTextEdit::replaceRange(qsizetype from, qsizetype to, const QString& text
     const bool hadSelection = hasSelection();
     const LinePos a = linePos(from);
     const LinePos b = linePos(to);
-    QStringList parts = splitLines(text);
+    CompactLines parts = splitCompactText(text);
     qsizetype inserted = parts.size() - 1;
-    for (const QString& p : parts)
+    for (const CompactText& p : parts)
         inserted += p.size();
     if (a.line == b.line && parts.size() == 1) {
-        QString& l = lines_[a.line];
+        CompactText& l = lines_[a.line];
         if (a.column == 0 && b.column == l.size())
             l = parts.front();  // keeps sharing the given text
         else
             l.replace(a.column, b.column - a.column, parts.front());
     } else {
-        parts.front().prepend(QStringView(lines_.at(a.line)).left(a.column));
-        parts.back().append(QStringView(lines_.at(b.line)).mid(b.column));
-        QStringList next;
+        parts.front().prepend(lines_.at(a.line).sliced(0, a.column));
+        parts.back().append(lines_.at(b.line).sliced(b.column));
+        CompactLines next;
         next.reserve(lines_.size() - (b.line - a.line + 1) + parts.size());
         next.append(lines_.mid(0, a.line));
         next.append(parts);
@@ -629,13 +663,13 @@ void BigTextEdit::insertMimeData(const QMimeData* source) {
 }
 
 // One step left or right that never splits a surrogate pair.
-static qsizetype stepBack(const QString& line, qsizetype column) {
+static qsizetype stepBack(const CompactText& line, qsizetype column) {
     if (column >= 2 && line.at(column - 1).isLowSurrogate() && line.at(column - 2).isHighSurrogate())
         return column - 2;
     return column - 1;
 }
 
-static qsizetype stepForward(const QString& line, qsizetype column) {
+static qsizetype stepForward(const CompactText& line, qsizetype column) {
     if (column + 1 < line.size() && line.at(column).isHighSurrogate() && line.at(column + 1).isLowSurrogate())
         return column + 2;
     return column + 1;
@@ -674,7 +708,7 @@ void BigTextEdit::deleteForward(bool word) {
         to = nextWord(caret_);
     } else {
         const LinePos lp = linePos(caret_);
-        const QString& l = lines_.at(lp.line);
+        const CompactText& l = lines_.at(lp.line);
         to = lp.column == l.size() ? caret_ + 1 : caret_ - lp.column + stepForward(l, lp.column);
     }
     replaceRange(caret_, to, QString());
@@ -718,13 +752,13 @@ void BigTextEdit::restartBlink() {
 
 QChar BigTextEdit::charAt(qsizetype position) const {
     const LinePos lp = linePos(position);
-    const QString& l = lines_.at(lp.line);
+    const CompactText& l = lines_.at(lp.line);
     return lp.column < l.size() ? l.at(lp.column) : QChar(u'\n');
 }
 
 qsizetype BigTextEdit::wordStart(qsizetype position) const {
     const LinePos lp = linePos(position);
-    const QString& l = lines_.at(lp.line);
+    const CompactText& l = lines_.at(lp.line);
     qsizetype c = lp.column;
     while (c > 0 && isWordChar(l.at(c - 1)))
         --c;
@@ -733,7 +767,7 @@ qsizetype BigTextEdit::wordStart(qsizetype position) const {
 
 qsizetype BigTextEdit::wordEnd(qsizetype position) const {
     const LinePos lp = linePos(position);
-    const QString& l = lines_.at(lp.line);
+    const CompactText& l = lines_.at(lp.line);
     qsizetype c = lp.column;
     while (c < l.size() && isWordChar(l.at(c)))
         ++c;
@@ -742,7 +776,7 @@ qsizetype BigTextEdit::wordEnd(qsizetype position) const {
 
 qsizetype BigTextEdit::nextWord(qsizetype position) const {
     const LinePos lp = linePos(position);
-    const QString& l = lines_.at(lp.line);
+    const CompactText& l = lines_.at(lp.line);
     if (lp.column >= l.size())
         return std::min(position + 1, length());  // over the line break
     qsizetype c = lp.column;
@@ -757,7 +791,7 @@ qsizetype BigTextEdit::previousWord(qsizetype position) const {
     const LinePos lp = linePos(position);
     if (lp.column == 0)
         return std::max<qsizetype>(0, position - 1);  // over the line break
-    const QString& l = lines_.at(lp.line);
+    const CompactText& l = lines_.at(lp.line);
     qsizetype c = lp.column;
     while (c > 0 && !isWordChar(l.at(c - 1)))
         --c;
@@ -823,7 +857,7 @@ bool BigTextEdit::handleNavigation(QKeyEvent* event) {
             target = selectionEnd();
         } else if (caret_ < length()) {
             const LinePos lp = linePos(caret_);
-            const QString& l = lines_.at(lp.line);
+            const CompactText& l = lines_.at(lp.line);
             target = lp.column == l.size() ? caret_ + 1 : caret_ - lp.column + stepForward(l, lp.column);
         }
         break;
@@ -971,7 +1005,7 @@ QVariant BigTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImTextAfterCursor: {
         // A window of the caret's line around the caret.
         const LinePos lp = linePos(caret_);
-        const QString& l = lines_.at(lp.line);
+        const CompactText& l = lines_.at(lp.line);
         const qsizetype from = std::max<qsizetype>(0, lp.column - SurroundingLimit);
         const qsizetype to = std::min<qsizetype>(l.size(), lp.column + SurroundingLimit);
         const qsizetype anchorColumn = std::clamp<qsizetype>(anchor_ - (caret_ - lp.column), from, to);
@@ -1248,7 +1282,7 @@ void BigTextEdit::paintEvent(QPaintEvent* event) {
         for (; row < total && y <= clip.bottom(); ++row, y += rowHeight_) {
             while (row >= rowStart_[line + 1])
                 ++line;
-            const QString& text = lines_.at(line);
+            const CompactText& text = lines_.at(line);
             const qsizetype begin = (row - rowStart_[line]) * cols;
             const qsizetype count = std::min<qsizetype>(cols, text.size() - begin);
             const qsizetype at = lineStart_[line] + begin;
@@ -1262,7 +1296,9 @@ void BigTextEdit::paintEvent(QPaintEvent* event) {
                 && lineBreak < selEnd && count < cols)
                 painter.fillRect(QRect(columnX(count), y, columnX(count + 1) - columnX(count), rowHeight_),
                                  highlight);
-            const QStringView rowText = QStringView(text).mid(begin, count);
+            // Only this row becomes UTF-16.
+            const QString rowString = text.mid(begin, count);
+            const QStringView rowText(rowString);
             const qreal baseline = y + ascent_;
             painter.setPen(textColor);
             drawRun(painter, columnX(0), baseline, rowText.left(a));

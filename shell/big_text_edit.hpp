@@ -10,6 +10,10 @@
 // prefix sums over the lines (text offsets and visual rows), rebuilt in O(lines)
 // when the text or the width changes.
 //
+// The lines are held in one byte per character (platform::CompactText) and
+// shared with whoever gave them: only the rows in view, and what a caller or
+// the accessibility interface asks for, are converted to UTF-16.
+//
 // Positions are offsets into text(), the lines joined with "\n". Owner calls
 // (setText, setLines, insertLinesAtTop, appendLines, replaceSelection) work in
 // read-only mode too; only the user's edits (typing, Backspace, Delete, cut,
@@ -23,7 +27,10 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
+
+#include "platform/compact_text.hpp"
 
 class QMimeData;
 
@@ -45,23 +52,37 @@ public:
     ~BigTextEdit() override;
 
     // ---- content
-    // The lines joined with "\n"; O(characters) unless there is one line.
+    // The lines joined with "\n", as UTF-16; O(characters).
     QString text() const;
+    // The same in one byte per character where it can; O(1) (shared) when
+    // there is one line.
+    platform::CompactText compactText() const;
     // Replaces the whole text, split at its line breaks (CR LF, CR, LF, U+2028,
     // U+2029), or with them removed when line breaks are not accepted. The caret
-    // goes to the start and the view to the top.
+    // goes to the start and the view to the top. A text without line breaks
+    // becomes the one line, shared.
     void setText(const QString& text);
-    QStringList lines() const { return lines_; }
-    const QString& line(qsizetype index) const { return lines_.at(index); }
+    void setText(const platform::CompactText& text);
+    // The lines as UTF-16 (converted), and as held (shared).
+    QStringList lines() const { return platform::toStringList(lines_); }
+    const platform::CompactLines& compactLines() const { return lines_; }
+    QString line(qsizetype index) const { return lines_.at(index).toString(); }
+    const platform::CompactText& compactLine(qsizetype index) const { return lines_.at(index); }
     // Replaces the whole text by `lines` (an empty list: one empty line).
-    void setLines(const QStringList& lines);
+    void setLines(const platform::CompactLines& lines);
+    void setLines(const QStringList& lines) { setLines(platform::toCompactLines(lines)); }
+    void setLines(std::initializer_list<QString> lines) { setLines(QStringList(lines)); }
     // Puts `lines` before the first line / after the last one; the old lines,
     // even a lone empty one, are kept. Caret and selection stay on their text.
     // The view stays on the text it showed, except that a view at the top stays
     // at the top after insertLinesAtTop and one at the bottom follows the end
     // after appendLines.
-    void insertLinesAtTop(const QStringList& lines);
-    void appendLines(const QStringList& lines);
+    void insertLinesAtTop(const platform::CompactLines& lines);
+    void insertLinesAtTop(const QStringList& lines) { insertLinesAtTop(platform::toCompactLines(lines)); }
+    void insertLinesAtTop(std::initializer_list<QString> lines) { insertLinesAtTop(QStringList(lines)); }
+    void appendLines(const platform::CompactLines& lines);
+    void appendLines(const QStringList& lines) { appendLines(platform::toCompactLines(lines)); }
+    void appendLines(std::initializer_list<QString> lines) { appendLines(QStringList(lines)); }
     void clear() { setText(QString()); }
     // Always at least 1: an empty text is one empty line.
     qsizetype lineCount() const { return lines_.size(); }
@@ -199,10 +220,11 @@ private:
     // Editing
     // `lines` as the box holds them: split at any line break inside them, or
     // joined into one line when line breaks are not accepted.
-    QStringList asLines(const QStringList& lines) const;
-    void resetLines(QStringList lines);
+    platform::CompactLines asLines(const platform::CompactLines& lines) const;
+    void resetLines(platform::CompactLines lines);
     QString cleaned(const QString& text) const;
-    void replaceRange(qsizetype from, qsizetype to, const QString& text);
+    platform::CompactText cleaned(const platform::CompactText& text) const;
+    void replaceRange(qsizetype from, qsizetype to, const platform::CompactText& text);
     void userReplaceSelection(const QString& text);
     void deleteBackward(bool word);
     void deleteForward(bool word);
@@ -226,7 +248,7 @@ private:
     bool isRegular(QChar c) const;
     void drawRun(class QPainter& painter, qreal x, qreal baseline, QStringView run) const;
 
-    QStringList lines_{QString()};
+    platform::CompactLines lines_{platform::CompactText()};
     bool readOnly_ = false;
     bool acceptLineBreaks_ = true;
 

@@ -1050,11 +1050,11 @@ void TForm1::focarEntrada() {
 // ---------------------------------------------------------------------------
 // CalculatorView
 
-QString TForm1::entryText() const {
-    return Memo_Valor->text();
+platform::CompactText TForm1::entryText() const {
+    return Memo_Valor->compactText();
 }
 
-void TForm1::setEntryText(const QString& text) {
+void TForm1::setEntryText(const platform::CompactText& text) {
     Memo_Valor->setText(text);
     Memo_Valor->setCursorPosition(Memo_Valor->length());
 }
@@ -1088,7 +1088,7 @@ void TForm1::setHistoryCounter(const QString& text) {
     setCaption(Label_MostrarCalculoAnterior, text);
 }
 
-void TForm1::historyInsertAtTop(const QStringList& lines) {
+void TForm1::historyInsertAtTop(const platform::CompactLines& lines) {
     if (lines.isEmpty())
         return;
     // An empty box holds one empty line that is not history.
@@ -1100,7 +1100,7 @@ void TForm1::historyInsertAtTop(const QStringList& lines) {
     Memo_CalculoAnterior->verticalScrollBar()->setValue(0);  // the newest entry in view
 }
 
-void TForm1::historyAppend(const QStringList& lines) {
+void TForm1::historyAppend(const platform::CompactLines& lines) {
     if (lines.isEmpty())
         return;
     if (historyLines_ > 0)
@@ -1110,7 +1110,7 @@ void TForm1::historyAppend(const QStringList& lines) {
     historyLines_ += lines.size();
 }
 
-void TForm1::historySetLines(const QStringList& lines) {
+void TForm1::historySetLines(const platform::CompactLines& lines) {
     Memo_CalculoAnterior->setLines(lines);
     historyLines_ = lines.size();
 }
@@ -1423,7 +1423,8 @@ void TForm1::exportarHistorico(calculator::FormatoExportacao formato) {
     ultimoArquivoExportado_ = caminho;
 
     const QString caption = windowTitle();
-    const QStringList& historico = calc_->historico().linhas();
+    // The exports build their documents as UTF-16.
+    const QStringList historico = platform::toStringList(calc_->historico().linhas());
     platform::FileStatus status;
     switch (formato) {
     case calculator::FormatoExportacao::RTF:

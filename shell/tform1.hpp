@@ -153,17 +153,17 @@ public:
     void setInPlaceLimit(qsizetype characters) { inPlaceLimit_ = characters; }
 
     // CalculatorView
-    QString entryText() const override;
-    void setEntryText(const QString& text) override;
+    platform::CompactText entryText() const override;
+    void setEntryText(const platform::CompactText& text) override;
     void replaceEntrySelection(const QString& text) override;
     void entryBackspace() override;
     void setErrorText(const QString& text) override;
     void setDigitCounters(qsizetype inteiro, qsizetype decimal) override;
     void setMemoryIndicator(const QString& text) override;
     void setHistoryCounter(const QString& text) override;
-    void historyInsertAtTop(const QStringList& lines) override;
-    void historyAppend(const QStringList& lines) override;
-    void historySetLines(const QStringList& lines) override;
+    void historyInsertAtTop(const platform::CompactLines& lines) override;
+    void historyAppend(const platform::CompactLines& lines) override;
+    void historySetLines(const platform::CompactLines& lines) override;
     void progressShow() override;
     void progressSet(int position) override;
     void progressFinish(int pauseMs) override;

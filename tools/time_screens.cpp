@@ -477,8 +477,8 @@ int main(int argc, char** argv) {
         {
             auto* entryBox = static_cast<numelio::shell::BigTextEdit*>(entry);
             auto* historyBox = static_cast<numelio::shell::BigTextEdit*>(history);
-            const QString result = entryBox->text();
-            const QStringList entryLines = historyBox->lines().mid(0, 7);
+            const numelio::platform::CompactText result = entryBox->compactText();
+            const numelio::platform::CompactLines entryLines = historyBox->compactLines().mid(0, 7);
             note("  screens' share of x 2 =", timed([&] {
                      entryBox->setText(result);
                      entryBox->setCursorPosition(entryBox->length());

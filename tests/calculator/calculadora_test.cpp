@@ -182,8 +182,8 @@ void CalculadoraTest::sequencias() {
     QCOMPARE(b.view.tela.entrada, entrada);
     QCOMPARE(descrever(b.calc.estado()), estado);
     QCOMPARE(b.view.tela.erro, erro);
-    QCOMPARE(b.calc.historico().linhas().join(u' '), historico);
-    QCOMPARE(b.view.tela.historico, b.calc.historico().linhas());
+    QCOMPARE(numelio::platform::toStringList(b.calc.historico().linhas()).join(u' '), historico);
+    QCOMPARE(b.view.tela.historico, numelio::platform::toStringList(b.calc.historico().linhas()));
     QCOMPARE(b.view.tela.inteiro, inteiro);
     QCOMPARE(b.view.tela.decimal, decimal);
 }
@@ -208,7 +208,7 @@ void CalculadoraTest::semEfeito() {
     b.digitar(antes);
     const Tela tela = b.view.tela;
     const EstadoCalculo estado = b.calc.estado();
-    const QStringList linhas = b.calc.historico().linhas();
+    const QStringList linhas = numelio::platform::toStringList(b.calc.historico().linhas());
 
     if (tecla == u"\b")
         b.calc.teclaBackspace();
@@ -217,7 +217,7 @@ void CalculadoraTest::semEfeito() {
 
     QCOMPARE(b.view.tela, tela);
     QCOMPARE(b.calc.estado(), estado);
-    QCOMPARE(b.calc.historico().linhas(), linhas);
+    QCOMPARE(numelio::platform::toStringList(b.calc.historico().linhas()), linhas);
 }
 
 // ---- progress panel ---------------------------------------------------------
@@ -402,7 +402,7 @@ void CalculadoraTest::memoria() {
     QCOMPARE(b.calc.memoria(), memoria);
     QCOMPARE(b.view.tela.indicadorMemoria, indicador);
     QCOMPARE(descrever(b.calc.estado()), estado);
-    QCOMPARE(b.calc.historico().linhas().join(u' '), historico);
+    QCOMPARE(numelio::platform::toStringList(b.calc.historico().linhas()).join(u' '), historico);
     QCOMPARE(b.view.tela.inteiro, inteiro);
     QCOMPARE(b.view.tela.decimal, decimal);
     QCOMPARE(b.view.tela.erro, erro);

@@ -48,8 +48,9 @@ QString randomDigits(qsizetype n, quint32 seed) {
 struct Everything {
     Tela tela;
     EstadoCalculo state;
-    QString memory, memorySign;
-    QStringList history;
+    numelio::platform::CompactText memory;
+    QString memorySign;
+    numelio::platform::CompactLines history;
     qint32 count = 0;
     bool operator==(const Everything&) const = default;
 };

@@ -34,15 +34,15 @@ public:
     QString legendaResto = QStringLiteral("Remain");
 
     // Puts text into the entry as if pasted over everything, caret at the end.
-    void colar(const QString& texto) { setEntryText(texto); }
+    void colar(const QString& texto) { setEntryText(platform::CompactText(texto)); }
     void selecionar(qsizetype inicio, qsizetype tamanho) {
         tela.selInicio = inicio;
         tela.selTamanho = tamanho;
     }
 
-    QString entryText() const override { return tela.entrada; }
-    void setEntryText(const QString& text) override {
-        tela.entrada = text;
+    platform::CompactText entryText() const override { return platform::CompactText(tela.entrada); }
+    void setEntryText(const platform::CompactText& text) override {
+        tela.entrada = text.toString();
         tela.selInicio = text.size();
         tela.selTamanho = 0;
     }
@@ -65,9 +65,11 @@ public:
     void setMemoryIndicator(const QString& text) override { tela.indicadorMemoria = text; }
     void setHistoryCounter(const QString& text) override { tela.contadorHistorico = text; }
 
-    void historyInsertAtTop(const QStringList& lines) override { tela.historico = lines + tela.historico; }
-    void historyAppend(const QStringList& lines) override { tela.historico += lines; }
-    void historySetLines(const QStringList& lines) override { tela.historico = lines; }
+    void historyInsertAtTop(const platform::CompactLines& lines) override {
+        tela.historico = platform::toStringList(lines) + tela.historico;
+    }
+    void historyAppend(const platform::CompactLines& lines) override { tela.historico += platform::toStringList(lines); }
+    void historySetLines(const platform::CompactLines& lines) override { tela.historico = platform::toStringList(lines); }
 
     void progressShow() override { tela.progresso << QStringLiteral("show"); }
     void progressSet(int position) override { tela.progresso << QString::number(position); }
@@ -118,8 +120,8 @@ struct Bancada {
 // The calculator state in one line, empty parts left out: "A:-2,0 B:3,0 Op:+".
 inline QString descrever(const EstadoCalculo& e) {
     QStringList partes;
-    if (!e.SinalA.isEmpty() || !e.ValorA.isEmpty()) partes << QStringLiteral("A:") + e.SinalA + e.ValorA;
-    if (!e.SinalB.isEmpty() || !e.ValorB.isEmpty()) partes << QStringLiteral("B:") + e.SinalB + e.ValorB;
+    if (!e.SinalA.isEmpty() || !e.ValorA.isEmpty()) partes << QStringLiteral("A:") + e.SinalA + e.ValorA.toString();
+    if (!e.SinalB.isEmpty() || !e.ValorB.isEmpty()) partes << QStringLiteral("B:") + e.SinalB + e.ValorB.toString();
     if (!e.Operacao.isEmpty()) partes << QStringLiteral("Op:") + e.Operacao;
     return partes.join(u' ');
 }

@@ -2,7 +2,11 @@
 // them under every style, and numbers far longer than any screen.
 #include <QTest>
 
+#include <cstdint>
+#include <string>
+
 #include "calculator/format.hpp"
+#include "calculator/number_format.hpp"
 #include "fake_calculator_view.hpp"
 
 using namespace numelio::calculator;
@@ -20,6 +24,7 @@ private slots:
     void idaEVolta_data();
     void idaEVolta();
     void textoLongo();
+    void digitsGatheredAtEveryPlace();
 };
 
 void FormatTest::formatNumero_data() {
@@ -53,6 +58,10 @@ void FormatTest::formatNumero_data() {
     QTest::addRow("comma is grouping when point is decimal") << "D=. A=," << "1,5" << "15,0" << "";
     QTest::addRow("letter as decimal symbol") << "D=x A=." << "-12x75" << "12,75" << "-";
     QTest::addRow("symbols beyond ASCII") << "D=\u00B7 A=\u2019" << "1\u2019234\u00B75" << "1234,5" << "";
+    QTest::addRow("decimal symbol without a Windows-1252 byte") << "D=\u2027" << "-1.2\u202734" << "12,34" << "-";
+    QTest::addRow("text with a character outside Windows-1252") << "" << "\u03C01.2,5\u03C0" << "12,5" << "";
+    QTest::addRow("decimal symbol of 0x80 to 0x9F") << "D=\u2022 A=\u2019" << "1\u2019234\u20225,7\u20226"
+                                                     << "123457,6" << "";
     QTest::addRow("characters beyond ASCII dropped") << "" << "\u20AC1\u00B72,\u00E95" << "12,5" << "";
 }
 
@@ -101,6 +110,10 @@ void FormatTest::formatExibicao_data() {
     linha("fraction never grouped", "", "1,23456789", "1,23456789", 1, 8);
     linha("point and comma swapped", "D=. A=,", "1234,5", "1,234.5", 4, 1);
     linha("symbols beyond ASCII", "D=\u00B7 A=\u2019", "-1234567,5", QString::fromUtf8("-1\u2019234\u2019567\u00B75"), 7, 1);
+    linha("symbols without a Windows-1252 byte", "D=\u2027 A=\u2009", "-1234567,5",
+          QString::fromUtf8("-1\u2009234\u2009567\u20275"), 7, 1);
+    linha("one symbol of 0x80 to 0x9F", "D=\u2022 A=\u2019 G=2", "12345,5",
+          QString::fromUtf8("1\u201923\u201945\u20225"), 5, 1);
     linha("no leading zero", "Z=0", "0,73", ",73", 0, 2);
     linha("no leading zero, negative", "Z=0", "-0,5", "-,5", 0, 1);
     linha("no leading zero keeps other integers", "Z=0", "10,5", "10,5", 2, 1);
@@ -193,4 +206,46 @@ void FormatTest::textoLongo() {
 }
 
 QTEST_APPLESS_MAIN(FormatTest)
+// The byte converter gathers digits sixteen bytes at a time: texts of every
+// length around those blocks, with digits, leading zeros, group symbols,
+// minus signs and bytes from 0x80 up at every place, read exactly as one digit
+// at a time reads them.
+void FormatTest::digitsGatheredAtEveryPlace() {
+    auto reference = [](std::string_view text, const NumberFormat& f, bool& negative) {
+        const std::size_t sep = text.rfind(f.simboloD);
+        const std::size_t intEnd = sep == std::string_view::npos ? text.size() : sep;
+        negative = !text.empty() && text[0] == '-' && sep != 0;
+        std::string integer, fraction;
+        for (std::size_t i = negative ? 1 : 0; i < intEnd; ++i)
+            if (text[i] >= '0' && text[i] <= '9' && !(integer.empty() && text[i] == '0')) integer += text[i];
+        if (sep != std::string_view::npos)
+            for (std::size_t i = sep + 1; i < text.size() && fraction.size() < f.casasD; ++i)
+                if (text[i] >= '0' && text[i] <= '9') fraction += text[i];
+        while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+        if (integer.empty() && fraction.empty()) negative = false;
+        return (integer.empty() ? std::string("0") : integer) + ',' + (fraction.empty() ? std::string("0") : fraction);
+    };
+    const char alphabet[] = {'0', '0', '1', '5', '9', '.', ',', '-', ' ', '\xB7', '\x80', '/', ':'};
+    std::uint64_t x = 0x2545F4914F6CDD1Dull;
+    for (int casas : {3, 50}) {
+        NumberFormat f;
+        f.casasD = std::uint16_t(casas);
+        for (int length = 0; length <= 70; ++length) {
+            for (int round = 0; round < 40; ++round) {
+                std::string text(std::size_t(length), '0');
+                for (char& c : text) {
+                    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+                    c = alphabet[x % sizeof alphabet];
+                }
+                bool expectedNegative = false;
+                const std::string expected = reference(text, f, expectedNegative);
+                std::string out = "x";
+                const bool negative = numelio::calculator::formatNumero(text, f, out);
+                QCOMPARE(QString::fromLatin1(out), QStringLiteral("x") + QString::fromLatin1(expected));
+                QCOMPARE(negative, expectedNegative);
+            }
+        }
+    }
+}
+
 #include "format_test.moc"

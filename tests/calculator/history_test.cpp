@@ -94,8 +94,8 @@ void HistoryTest::layout() {
     b.calc.teclaCE();
     b.digitar(QStringLiteral("9r"));
 
-    QCOMPARE(b.calc.historico().linhas(), expandir(caixa));
-    QCOMPARE(b.view.tela.historico, b.calc.historico().linhas());
+    QCOMPARE(numelio::platform::toStringList(b.calc.historico().linhas()), expandir(caixa));
+    QCOMPARE(b.view.tela.historico, numelio::platform::toStringList(b.calc.historico().linhas()));
     QCOMPARE(b.calc.historico().QtdCalcAnt(), 2);
     QCOMPARE(b.view.tela.contadorHistorico, QStringLiteral("2 Previous calculations"));
 }
@@ -129,7 +129,7 @@ void HistoryTest::linhaDoOperador() {
     b.view.legendaResto = textos->SpButton_OpResto;  // the window relabels the key with the language
     b.digitar(teclas);
 
-    const QStringList linhas = b.calc.historico().linhas();
+    const QStringList linhas = numelio::platform::toStringList(b.calc.historico().linhas());
     QCOMPARE(linhas.size(), 5);
     QCOMPARE(linhas[1], linha);
 }
@@ -166,7 +166,7 @@ void HistoryTest::entradaPorIdioma() {
     b.view.legendaResto = textos->SpButton_OpResto;
     b.digitar(QStringLiteral("7|2="));
 
-    QCOMPARE(b.calc.historico().linhas(), linhas);
+    QCOMPARE(numelio::platform::toStringList(b.calc.historico().linhas()), linhas);
     QCOMPARE(b.view.tela.historico, linhas);
     QCOMPARE(b.view.tela.contadorHistorico, contador);
 }
@@ -186,12 +186,12 @@ void HistoryTest::continuaOHistoricoCarregado() {
     Bancada b;
     configurar(b.config, ajustes);
     const QStringList antigas = {QStringLiteral("older 1"), QStringLiteral("older 2")};
-    b.calc.historico().definir(antigas, 6);
-    b.view.historySetLines(antigas);
+    b.calc.historico().definir(numelio::platform::toCompactLines(antigas), 6);
+    b.view.historySetLines(numelio::platform::toCompactLines(antigas));
     b.digitar(QStringLiteral("2+3="));
 
-    QCOMPARE(b.calc.historico().linhas(), expandir(caixa));
-    QCOMPARE(b.view.tela.historico, b.calc.historico().linhas());
+    QCOMPARE(numelio::platform::toStringList(b.calc.historico().linhas()), expandir(caixa));
+    QCOMPARE(b.view.tela.historico, numelio::platform::toStringList(b.calc.historico().linhas()));
     QCOMPARE(b.calc.historico().QtdCalcAnt(), 7);
     QCOMPARE(b.view.tela.contadorHistorico, QStringLiteral("7 Previous calculations"));
 }
@@ -203,15 +203,15 @@ void HistoryTest::limparRecomecaDoUm() {
     QCOMPARE(b.calc.historico().QtdCalcAnt(), 3);
 
     b.calc.limparHistorico();
-    QCOMPARE(b.calc.historico().linhas(), QStringList());
+    QCOMPARE(numelio::platform::toStringList(b.calc.historico().linhas()), QStringList());
     QCOMPARE(b.view.tela.historico, QStringList());
     QCOMPARE(b.calc.historico().QtdCalcAnt(), 0);
     QCOMPARE(b.view.tela.contadorHistorico, QStringLiteral("0 Previous calculations"));
 
     b.calc.teclaCE();
     b.digitar(QStringLiteral("2+3="));
-    QCOMPARE(b.calc.historico().linhas(), expandir(QStringLiteral("Number: 1|E1|S")));
-    QCOMPARE(b.view.tela.historico, b.calc.historico().linhas());
+    QCOMPARE(numelio::platform::toStringList(b.calc.historico().linhas()), expandir(QStringLiteral("Number: 1|E1|S")));
+    QCOMPARE(b.view.tela.historico, numelio::platform::toStringList(b.calc.historico().linhas()));
     QCOMPARE(b.view.tela.contadorHistorico, QStringLiteral("1 Previous calculations"));
 }
 
@@ -253,7 +253,7 @@ void HistoryTest::calculosAntesDaCarga() {
     // The stored history loaded first, then the calculations.
     BancadaComRelogio primeiro;
     configurar(primeiro.config, ajustes);
-    const ConteudoMemoria carregado = LerMemoria(arquivo);
+    const ConteudoMemoria carregado = LerMemoria(numelio::platform::toCompactLines(arquivo));
     primeiro.calc.historicoAntesDaCarga().concluir(false);
     primeiro.calc.definirHistorico(carregado.linhas, carregado.qtd);
     executar(primeiro, passos);
@@ -265,15 +265,15 @@ void HistoryTest::calculosAntesDaCarga() {
     HistoricoAntesDaCarga& antes = depois.calc.historicoAntesDaCarga();
     QVERIFY(antes.pendente());
     const ConteudoMemoria juntado =
-        DecidirCargaMemoria(true, arquivo, depois.config.LimparCalcAnt, antes, PerguntaLimite{}, PosicaoProgresso{});
+        DecidirCargaMemoria(true, numelio::platform::toCompactLines(arquivo), depois.config.LimparCalcAnt, antes, PerguntaLimite{}, PosicaoProgresso{});
     antes.concluir(false);
     depois.calc.definirHistorico(juntado.linhas, juntado.qtd);
 
     QCOMPARE(depois.calc.historico().QtdCalcAnt(), qtd);
     QCOMPARE(depois.view.tela.contadorHistorico, QString::number(qtd) + QStringLiteral(" Previous calculations"));
-    QCOMPARE(depois.calc.historico().linhas(), primeiro.calc.historico().linhas());
-    QCOMPARE(depois.view.tela.historico, depois.calc.historico().linhas());
-    QCOMPARE(primeiro.view.tela.historico, primeiro.calc.historico().linhas());
+    QCOMPARE(numelio::platform::toStringList(depois.calc.historico().linhas()), numelio::platform::toStringList(primeiro.calc.historico().linhas()));
+    QCOMPARE(depois.view.tela.historico, numelio::platform::toStringList(depois.calc.historico().linhas()));
+    QCOMPARE(primeiro.view.tela.historico, numelio::platform::toStringList(primeiro.calc.historico().linhas()));
     QCOMPARE(depois.view.tela.contadorHistorico, primeiro.view.tela.contadorHistorico);
 
     // After the load both go on alike, and nothing more is kept aside.
@@ -282,7 +282,7 @@ void HistoryTest::calculosAntesDaCarga() {
         executar(*b, {QStringLiteral("4*5="), QStringLiteral("clear"), QStringLiteral("d1+1=")});
     }
     QVERIFY(antes.entradas().isEmpty());
-    QCOMPARE(depois.calc.historico().linhas(), primeiro.calc.historico().linhas());
+    QCOMPARE(numelio::platform::toStringList(depois.calc.historico().linhas()), numelio::platform::toStringList(primeiro.calc.historico().linhas()));
     QCOMPARE(depois.view.tela.historico, primeiro.view.tela.historico);
     QCOMPARE(depois.view.tela.contadorHistorico, QStringLiteral("1 Previous calculations"));
 }

@@ -1,5 +1,6 @@
 #include "calculator/history_file.hpp"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace numelio::calculator {
 
 void PrintTo(const ConteudoMemoria& c, std::ostream* os) {
     *os << "{qtd " << c.qtd << ", linhas [";
-    for (const QString& l : c.linhas) *os << '"' << l.toStdString() << "\" ";
+    for (const QString& l : numelio::platform::toStringList(c.linhas)) *os << '"' << l.toStdString() << "\" ";
     *os << "]}";
 }
 
@@ -76,8 +77,8 @@ TEST(MemoryLayout, FirstLineIsTheCount) {
     EXPECT_EQ(LerMemoria({}), (ConteudoMemoria{0, {}}));
     EXPECT_EQ(LerMemoria({"5"}), (ConteudoMemoria{5, {}}));
     EXPECT_EQ(LerMemoria({"x", "a", "", "b"}), (ConteudoMemoria{0, {"a", "", "b"}}));
-    EXPECT_EQ(LinhasMemoria({3, {"a", "b"}}), (QStringList{"3", "a", "b"}));
-    EXPECT_EQ(LinhasMemoria({0, {}}), (QStringList{"0"}));
+    EXPECT_EQ(numelio::platform::toStringList(LinhasMemoria({3, {"a", "b"}})), (QStringList{"3", "a", "b"}));
+    EXPECT_EQ(numelio::platform::toStringList(LinhasMemoria({0, {}})), (QStringList{"0"}));
 }
 
 TEST(MemoryFile, SaveWritesWindows1252WithCrLfAndLoadGivesItBack) {
@@ -93,6 +94,33 @@ TEST(MemoryFile, SaveWritesWindows1252WithCrLfAndLoadGivesItBack) {
     ConteudoMemoria lido;
     ASSERT_TRUE(LerArquivoMemoria(path, lido).ok());
     EXPECT_EQ(lido, conteudo);
+}
+
+// The lines are kept as the file's bytes: every byte of the languages'
+// accented letters and of 0x80 to 0x9F (including the five that Windows-1252
+// leaves unassigned) comes back and is written again exactly.
+TEST(MemoryFile, LoadAndSaveKeepEveryByteOfTheLines) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = CaminhoMemoriaTxt(QDir(dir.path()));
+    QByteArray alto;
+    for (int b = 0x80; b < 0xA0; ++b) alto.append(char(b));
+    const QByteArray arquivo = crlf({"2", "N\xFAmero: 2", "Fecha: 2024/03/05 - 14:07:09", "1.234,5", "\xD7",
+                                     "-0,25", "=", "-308,625", alto, "C\xE1lculos anteriores \xE7\xE3\xF1\xC9",
+                                     "V\xAF", "\x80 1,5"});
+    ASSERT_TRUE(gravarBytes(path, arquivo));
+    ConteudoMemoria lido;
+    ASSERT_TRUE(LerArquivoMemoria(path, lido).ok());
+    EXPECT_EQ(lido.qtd, 2);
+    ASSERT_EQ(lido.linhas.size(), 11);
+    EXPECT_EQ(lido.linhas[0], QStringLiteral("N\u00FAmero: 2"));
+    EXPECT_EQ(lido.linhas[7].toString().at(0), QChar(0x20AC));
+    EXPECT_EQ(lido.linhas[7].toString().at(0x1F), QChar(0x0178));
+    EXPECT_EQ(lido.linhas[10], QStringLiteral("\u20AC 1,5"));
+    for (const numelio::platform::CompactText& linha : lido.linhas) EXPECT_TRUE(linha.isNarrow());
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(GravarArquivoMemoria(path, lido).ok());
+    EXPECT_EQ(lerBytes(path), arquivo);
 }
 
 TEST(MemoryFile, NameReachesTheFileWhateverItsCase) {
@@ -253,7 +281,7 @@ History calcularAntesDaCarga(QList<Calculo> calculos, HistoricoAntesDaCarga& ant
     }
     for (Calculo& c : calculos) {
         c.entrada.numero = box.proximoNumero();
-        const QStringList linhas = LinhasDaEntrada(c.entrada, c.config, ingles(), "Remain");
+        const numelio::platform::CompactLines linhas = LinhasDaEntrada(c.entrada, c.config, ingles(), "Remain");
         box.adicionar(linhas, c.config.IncCalcAnt);
         antes.registrar(linhas, c.entrada, c.config, ingles());
     }
@@ -267,7 +295,7 @@ TEST(EarlyCalculations, FollowTheStoredHistoryRenumbered) {
 
     HistoricoAntesDaCarga antes;
     const History box = calcularAntesDaCarga({{{}, soma("2,0", "3,0", "5,0")}, {{}, raiz("25,0", "5,0")}}, antes);
-    ASSERT_EQ(box.linhas(), (QStringList{"Number: 2", Raiz, "25,0", "=", "5,0", Sep, "Number: 1", "2,0", "+",
+    ASSERT_EQ(numelio::platform::toStringList(box.linhas()), (QStringList{"Number: 2", Raiz, "25,0", "=", "5,0", Sep, "Number: 1", "2,0", "+",
                                          "3,0", "=", "5,0", Sep}));
 
     const CargaMemoria carga = MemoriaDeCalcCarregar(path, 200, antes, nullptr, nullptr);

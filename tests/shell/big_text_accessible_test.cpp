@@ -172,6 +172,26 @@ private slots:
         QCOMPARE(text->text(7, 3), QString());
     }
 
+    // The lines are held in one byte per character, or as UTF-16 for a line
+    // with a character outside Windows-1252: ranges read the same in both,
+    // the characters of bytes 0x80 to 0x9F included.
+    void rangesInBothForms() {
+        history->setLines({QStringLiteral("N\u00FAmero: 1"), QStringLiteral("\u20AC1,5\u0178"),
+                           QStringLiteral("\u00D7"), QStringLiteral("\u03C0 2,0"), QString(), QStringLiteral("=")});
+        QVERIFY(history->compactLine(1).isNarrow());
+        QVERIFY(!history->compactLine(3).isNarrow());
+        QAccessibleTextInterface* text = textOf(history);
+        const QString all = history->text();
+        QCOMPARE(all, QStringLiteral("N\u00FAmero: 1\n\u20AC1,5\u0178\n\u00D7\n\u03C0 2,0\n\n="));
+        QCOMPARE(text->characterCount(), all.size());
+        for (int a = 0; a <= all.size(); ++a)
+            for (int b = a; b <= all.size(); ++b)
+                QCOMPARE(text->text(a, b), all.mid(a, b - a));
+        int start = 0, end = 0;
+        QCOMPARE(text->textAtOffset(10, QAccessible::CharBoundary, &start, &end), QStringLiteral("\u20AC"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(history)->text(QAccessible::Value), all);
+    }
+
     // Segments by character, word, line (the box's rows) and paragraph (its
     // lines), at, before and after an offset.
     void segments_data() {
@@ -260,8 +280,7 @@ private slots:
         QCOMPARE(textOf(entry)->text(0, 2), QStringLiteral("93"));
     }
 
-    // A number of a million digits is answered by range: the value and a
-    // whole line come back shared with the box, never copied.
+    // A number of a million digits is answered by range.
     void millionDigits() {
         QString number(1'000'000, u'7');
         number[0] = u'1';
@@ -270,8 +289,11 @@ private slots:
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(entry);
         QAccessibleTextInterface* text = iface->textInterface();
         QCOMPARE(text->characterCount(), 1'000'000);
-        QCOMPARE(iface->text(QAccessible::Value).constData(), entry->line(0).constData());
-        QCOMPARE(text->text(0, 1'000'000).constData(), entry->line(0).constData());
+        // The box holds one byte per character: the value is its first 65536
+        // characters, and a range converts exactly what was asked.
+        QCOMPARE(iface->text(QAccessible::Value), number.left(65536));
+        QCOMPARE(text->text(0, 1'000'000), number);
+        QCOMPARE(text->text(1000, 1010), number.mid(1000, 10));
         QCOMPARE(text->text(999'990, 1'000'000), QStringLiteral("7777777779"));
         int start = 0, end = 0;
         QCOMPARE(text->textAtOffset(0, QAccessible::CharBoundary, &start, &end), QStringLiteral("1"));

@@ -18,6 +18,7 @@
 #include "shell/big_text_edit.hpp"
 
 using numelio::shell::BigTextEdit;
+namespace platform = numelio::platform;
 using RowColumn = BigTextEdit::RowColumn;
 
 Q_DECLARE_METATYPE(RowColumn)
@@ -92,6 +93,8 @@ private slots:
     void inputMethod();
     void millionDigits();
     void painting();
+    void lineSwitchesFormOnEdit();
+    void bothFormsPaintAlike();
 
 private:
     // A box in a shown window holding `lines`, sized to `columns` columns and
@@ -706,8 +709,13 @@ void BigTextEditTest::millionDigits() {
     const QString number = digits(1000000);
     BigTextEdit* b = box({}, 10, 4);
     b->setText(number);
-    // The box holds the given text, not a copy of it.
-    QCOMPARE(b->text().constData(), number.constData());
+    QCOMPARE(b->text(), number);
+    // The box holds a given one-byte text, not a copy of it, and hands it out shared.
+    const numelio::platform::CompactText compact(number);
+    QVERIFY(compact.isNarrow());
+    b->setText(compact);
+    QCOMPARE(b->compactLine(0).bytes().constData(), compact.bytes().constData());
+    QCOMPARE(b->compactText().bytes().constData(), compact.bytes().constData());
     QCOMPARE(b->visualRowCount(), qsizetype(100000));
     QTest::keyClick(b, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(b->cursorPosition(), qsizetype(1000000));
@@ -776,6 +784,70 @@ void BigTextEditTest::painting() {
     for (int y = caret.top(); y <= caret.bottom(); ++y)
         caretPixels += image.pixelColor(caret.left(), y) == text;
     QCOMPARE(caretPixels, caret.height());
+}
+
+// A line holds one byte per character until a character outside
+// Windows-1252 comes in; then that line alone holds UTF-16, and every edit
+// reads the same.
+void BigTextEditTest::lineSwitchesFormOnEdit() {
+    BigTextEdit* b = box({digits(25), QStringLiteral("\u00D7 \u20AC")}, 10);
+    QVERIFY(b->compactLine(0).isNarrow());
+    QVERIFY(b->compactLine(1).isNarrow());  // "×" and "€" have their bytes
+    b->setCursorPosition(5);
+    QGuiApplication::clipboard()->setText(QStringLiteral("\u20AC"));
+    b->paste();
+    QVERIFY(b->compactLine(0).isNarrow());
+    QGuiApplication::clipboard()->setText(QStringLiteral("\u03C0"));
+    QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(!b->compactLine(0).isNarrow());
+    QVERIFY(b->compactLine(1).isNarrow());
+    const QString tail = digits(20, 6) + QStringLiteral("\n\u00D7 \u20AC");
+    QCOMPARE(b->text(), digits(5) + QStringLiteral("\u20AC\u03C0") + tail);
+    QCOMPARE(b->length(), qsizetype(25 + 2 + 1 + 3));
+    QCOMPARE(b->cursorPosition(), qsizetype(7));
+    QCOMPARE(b->rowColumnOf(7), (RowColumn{0, 7}));
+    press(b, "Backspace Left Shift+Right");
+    QCOMPARE(b->selectedText(), QStringLiteral("\u20AC"));
+    QCOMPARE(b->text(), digits(5) + QStringLiteral("\u20AC") + tail);
+    // A line break typed into the UTF-16 line splits it; both halves read right.
+    b->setCursorPosition(3);
+    QTest::keyClick(b, Qt::Key_Return);
+    QCOMPARE(b->text(), QStringLiteral("123\n45\u20AC") + tail);
+    QCOMPARE(b->lineCount(), qsizetype(3));
+    // In the entry (no line breaks), a pasted "\u03C0" joins the one line.
+    BigTextEdit* entry = box({}, 10);
+    entry->setAcceptLineBreaks(false);
+    entry->setText(platform::CompactText(digits(12)));
+    entry->setCursorPosition(12);
+    QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(entry->text(), digits(12) + QStringLiteral("\u03C0"));
+    QCOMPARE(entry->lineCount(), qsizetype(1));
+}
+
+// The rows are drawn from the one-byte form exactly as from UTF-16: the same
+// pixels for the same text, selection and caret, the characters of bytes 0x80
+// to 0x9F included.
+void BigTextEditTest::bothFormsPaintAlike() {
+    const QString first = digits(7) + QStringLiteral("\u20AC\u00E9\u00D7\u0178\u2122") + digits(6);
+    BigTextEdit* b = box({}, 10);
+    auto paint = [&](const platform::CompactLines& lines) {
+        b->setLines(lines);
+        b->setSelection(4, 16);
+        return b->viewport()->grab().toImage();
+    };
+    const platform::CompactText narrow(first);
+    QVERIFY(narrow.isNarrow());
+    platform::CompactText wide(QStringLiteral("\u03C0"));
+    wide.replace(0, 1, narrow);
+    QVERIFY(!wide.isNarrow());
+    QCOMPARE(wide.toString(), first);
+    const QImage fromBytes = paint({narrow, platform::CompactText(QStringLiteral("N\u00FAmero"))});
+    const QImage fromUtf16 = paint({wide, platform::CompactText(QStringLiteral("N\u00FAmero"))});
+    QCOMPARE(fromBytes, fromUtf16);
+    // And not the same as another text: the comparison sees the glyphs.
+    const QImage other = paint({platform::CompactText(QString(first).replace(u'\u20AC', u'E')),
+                                platform::CompactText(QStringLiteral("N\u00FAmero"))});
+    QVERIFY(other != fromBytes);
 }
 
 QTEST_MAIN(BigTextEditTest)

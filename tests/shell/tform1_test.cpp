@@ -826,6 +826,11 @@ void TForm1Test::numeroGrande() {
     QCOMPARE(linhasDoHistorico().at(5), esperado);
     QCOMPARE(linhasDoHistorico().mid(1, 4), (QStringList{agrupado(digitos), QStringLiteral("\u00d7"),
                                                           QStringLiteral("2,0"), QStringLiteral("=")}));
+    // One byte per character, and one buffer for the result in the entry and
+    // in the history.
+    QVERIFY(entrada()->compactLine(0).isNarrow());
+    QVERIFY(historico()->compactLine(1).isNarrow());
+    QCOMPARE(historico()->compactLine(5).bytes().constData(), entrada()->compactLine(0).bytes().constData());
 }
 
 // ---- progress panel ---------------------------------------------------------------------

@@ -1,0 +1,401 @@
+#include "platform/compact_text.hpp"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace numelio::platform {
+
+namespace {
+
+// [pos, pos + n) clamped to a text of `size` characters, as QString::mid clamps.
+void clampRange(qsizetype size, qsizetype& pos, qsizetype& n) {
+    if (pos < 0) {
+        if (n >= 0) n += pos;
+        pos = 0;
+    }
+    pos = std::min(pos, size);
+    if (n < 0 || n > size - pos) n = size - pos;
+}
+
+bool bytesHoldLineBreak(QByteArrayView bytes) {
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))) != 0) return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == '\r' || p[i] == '\n') return true;
+    return false;
+}
+
+bool isLineBreakChar(char16_t c) { return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029; }
+
+QString describe(const QString& path, const QString& cause) { return QStringLiteral("\"%1\": %2").arg(path, cause); }
+
+}  // namespace
+
+CompactText::CompactText(const QString& text) {
+    // One pass: encoded as it is checked; a character without a byte drops
+    // the bytes and keeps the QString, shared.
+    bytes_ = QByteArray(text.size(), Qt::Uninitialized);
+    if (encode1252Into(text, bytes_.data()) >= 0) {
+        bytes_ = QByteArray();
+        text_ = text;
+        wide_ = true;
+    }
+}
+
+CompactText::CompactText(QStringView text) {
+    bytes_ = QByteArray(text.size(), Qt::Uninitialized);
+    if (encode1252Into(text, bytes_.data()) >= 0) {
+        bytes_ = QByteArray();
+        text_ = text.toString();
+        wide_ = true;
+    }
+}
+
+CompactText CompactText::fromWindows1252(QByteArray windows1252) {
+    CompactText t;
+    t.bytes_ = std::move(windows1252);
+    return t;
+}
+
+CompactText CompactText::fromWindows1252(std::string_view windows1252) {
+    return fromWindows1252(QByteArray(windows1252.data(), qsizetype(windows1252.size())));
+}
+
+QString CompactText::toString() const {
+    if (wide_) return text_;
+    return decode1252(bytes_);
+}
+
+QString CompactText::mid(qsizetype pos, qsizetype n) const {
+    QString out;
+    appendTo(out, pos, n);
+    return out;
+}
+
+void CompactText::appendTo(QString& out, qsizetype pos, qsizetype n) const {
+    clampRange(size(), pos, n);
+    if (n == 0) return;
+    if (wide_) {
+        out.append(QStringView(text_).sliced(pos, n));
+        return;
+    }
+    const qsizetype old = out.size();
+    out.resize(old + n);
+    decode1252Into(QByteArrayView(bytes_).sliced(pos, n), reinterpret_cast<char16_t*>(out.data()) + old);
+}
+
+CompactText CompactText::sliced(qsizetype pos, qsizetype n) const {
+    clampRange(size(), pos, n);
+    if (pos == 0 && n == size()) return *this;
+    CompactText t;
+    t.wide_ = wide_;
+    if (wide_)
+        t.text_ = text_.sliced(pos, n);
+    else
+        t.bytes_ = bytes_.sliced(pos, n);
+    return t;
+}
+
+void CompactText::widen() {
+    if (wide_) return;
+    text_ = decode1252(bytes_);
+    bytes_ = QByteArray();
+    wide_ = true;
+}
+
+void CompactText::replace(qsizetype pos, qsizetype n, const CompactText& with) {
+    clampRange(size(), pos, n);
+    if (n == 0 && with.isEmpty()) return;
+    if (isEmpty()) {
+        *this = with;
+        return;
+    }
+    if (!wide_ && with.wide_) widen();
+    if (wide_) {
+        if (with.wide_)
+            text_.replace(pos, n, with.text_);
+        else
+            text_.replace(pos, n, with.toString());
+    } else {
+        bytes_.replace(pos, n, with.bytes_);
+    }
+}
+
+void CompactText::truncate(qsizetype n) {
+    if (wide_)
+        text_.truncate(n);
+    else
+        bytes_.truncate(n);
+}
+
+bool CompactText::operator==(const CompactText& other) const {
+    if (size() != other.size()) return false;
+    if (!wide_ && !other.wide_) return bytes_ == other.bytes_;
+    if (wide_ && other.wide_) return text_ == other.text_;
+    return wide_ ? other.equals(text_) : equals(other.text_);
+}
+
+bool CompactText::equals(QStringView other) const {
+    if (wide_) return QStringView(text_) == other;
+    if (other.size() != bytes_.size()) return false;
+    const char16_t* o = other.utf16();
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes_.constData());
+    for (qsizetype i = 0; i < other.size(); ++i)
+        if (decode1252Byte(b[i]) != o[i]) return false;
+    return true;
+}
+
+bool CompactText::containsLineBreak() const {
+    if (!wide_) return bytesHoldLineBreak(bytes_);
+    return std::any_of(text_.cbegin(), text_.cend(), [](QChar c) { return isLineBreakChar(c.unicode()); });
+}
+
+CompactLines toCompactLines(const QStringList& lines) {
+    CompactLines r;
+    r.reserve(lines.size());
+    for (const QString& line : lines) r.append(CompactText(line));
+    return r;
+}
+
+QStringList toStringList(const CompactLines& lines) {
+    QStringList r;
+    r.reserve(lines.size());
+    for (const CompactText& line : lines) r.append(line.toString());
+    return r;
+}
+
+CompactText joinCompact(const CompactLines& lines, QStringView separator) {
+    if (lines.size() == 1) return lines.front();
+    const CompactText sep(separator);
+    const bool narrow = sep.isNarrow() &&
+                        std::all_of(lines.cbegin(), lines.cend(), [](const CompactText& l) { return l.isNarrow(); });
+    if (narrow) {
+        qsizetype total = 0;
+        for (const CompactText& l : lines) total += l.size() + sep.size();
+        QByteArray out;
+        out.reserve(std::max<qsizetype>(total - sep.size(), 0));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) out.append(sep.bytes());
+            out.append(lines[i].bytes());
+        }
+        return CompactText::fromWindows1252(std::move(out));
+    }
+    QString out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) out.append(separator);
+        lines[i].appendTo(out);
+    }
+    return CompactText(out);
+}
+
+// ---- MEMORY.TXT's lines as bytes -------------------------------------------
+
+namespace {
+
+// Splits bytes fed in pieces into lines as LineDecoder does, keeping the bytes.
+class ByteLineSplitter {
+public:
+    explicit ByteLineSplitter(CompactLines& lines) : lines_(lines) {}
+
+    void feed(QByteArrayView piece) {
+        if (!started_) {
+            while (startBytes_ < Utf8ByteOrderMark.size() && !piece.isEmpty() &&
+                   piece.front() == Utf8ByteOrderMark[startBytes_]) {
+                ++startBytes_;
+                piece = piece.sliced(1);
+            }
+            if (startBytes_ == Utf8ByteOrderMark.size()) {
+                started_ = true;
+            } else if (piece.isEmpty()) {
+                return;
+            } else {
+                started_ = true;
+                const qsizetype held = startBytes_;
+                startBytes_ = 0;
+                if (held > 0) feed(Utf8ByteOrderMark.first(held));
+            }
+        }
+        const char* p = piece.data();
+        const qsizetype n = piece.size();
+        qsizetype start = 0;
+        if (afterCr_ && n > 0) {
+            afterCr_ = false;
+            if (p[0] == '\n') start = 1;
+        }
+        qsizetype nextCr = -2, nextLf = -2;
+        while (start < n) {
+            if (nextCr != -1 && nextCr < start) {
+                const void* f = std::memchr(p + start, '\r', std::size_t(n - start));
+                nextCr = f ? static_cast<const char*>(f) - p : -1;
+            }
+            if (nextLf != -1 && nextLf < start) {
+                const void* f = std::memchr(p + start, '\n', std::size_t(n - start));
+                nextLf = f ? static_cast<const char*>(f) - p : -1;
+            }
+            const qsizetype end = nextCr < 0 ? nextLf : nextLf < 0 ? nextCr : std::min(nextCr, nextLf);
+            if (end < 0) {
+                append(piece.sliced(start));
+                lineOpen_ = true;
+                return;
+            }
+            if (line_.isEmpty())
+                line_ = QByteArray(p + start, end - start);
+            else
+                append(piece.sliced(start, end - start));
+            takeLine();
+            start = end + 1;
+            if (p[end] == '\r') {
+                if (start == n)
+                    afterCr_ = true;
+                else if (p[start] == '\n')
+                    ++start;
+            }
+        }
+    }
+
+    void finish() {
+        if (!started_ && startBytes_ > 0 && startBytes_ < Utf8ByteOrderMark.size()) {
+            const qsizetype held = startBytes_;
+            startBytes_ = 0;
+            started_ = true;
+            feed(Utf8ByteOrderMark.first(held));
+        }
+        if (lineOpen_) takeLine();
+    }
+
+private:
+    void append(QByteArrayView bytes) {
+        if (bytes.isEmpty()) return;
+        const qsizetype old = line_.size(), size = old + bytes.size();
+        // A long line grows by half again, so that one built of many pieces is
+        // not copied once per piece.
+        if (line_.capacity() < size) line_.reserve(old == 0 ? size : std::max(size, old + old / 2));
+        line_.append(bytes);
+    }
+    void takeLine() {
+        if (line_.capacity() - line_.size() > line_.size() / 8 + 64) line_.squeeze();
+        lines_.append(CompactText::fromWindows1252(std::move(line_)));
+        line_ = QByteArray();
+        lineOpen_ = false;
+    }
+
+    CompactLines& lines_;
+    QByteArray line_;
+    bool lineOpen_ = false;
+    bool afterCr_ = false;
+    qsizetype startBytes_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace
+
+CompactLines splitCompactLines(QByteArrayView bytes) {
+    CompactLines lines;
+    ByteLineSplitter splitter(lines);
+    splitter.feed(bytes);
+    splitter.finish();
+    return lines;
+}
+
+FileStatus readCompactLines(const QString& path, CompactLines& lines, qsizetype pieceSize) {
+    lines.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return FileStatus::failure(describe(path, file.errorString()));
+    try {
+        QByteArray piece(std::max<qsizetype>(pieceSize, 1), Qt::Uninitialized);
+        ByteLineSplitter splitter(lines);
+        for (;;) {
+            const qint64 n = file.read(piece.data(), piece.size());
+            if (n < 0) {
+                lines.clear();
+                return FileStatus::failure(describe(path, file.errorString()));
+            }
+            if (n == 0) break;
+            splitter.feed(QByteArrayView(piece.constData(), qsizetype(n)));
+        }
+        splitter.finish();
+    } catch (const std::bad_alloc&) {
+        lines = CompactLines();
+        return FileStatus::failure(
+            describe(path, QStringLiteral("there is not enough memory to read this file; it was left as it is")));
+    }
+    return FileStatus::success();
+}
+
+FileStatus checkCompactLines(const CompactLines& lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const CompactText& line = lines[i];
+        if (line.containsLineBreak())
+            return FileStatus::failure(QStringLiteral("Line %1 holds a line break.").arg(i + 1));
+        if (!line.isNarrow() && first1252Failure(line.wide()) >= 0)
+            return FileStatus::failure(
+                QStringLiteral("Line %1 holds a character that Windows-1252 text cannot store.").arg(i + 1));
+    }
+    return FileStatus::success();
+}
+
+FileStatus writeCompactLines(const QString& path, const CompactLines& lines, qsizetype pieceSize) {
+    const FileStatus status = checkCompactLines(lines);
+    if (!status.ok()) return FileStatus::failure(describe(path, status.error));
+    pieceSize = std::max<qsizetype>(pieceSize, 1);
+    return replaceFileWith(path, [&](QIODevice& device) {
+        // Short lines gather in one piece; a one-byte line longer than a piece
+        // goes to the device straight from its own bytes.
+        QByteArray piece(pieceSize, Qt::Uninitialized);
+        qsizetype used = 0;
+        auto flush = [&] {
+            const bool ok = writeAllTo(device, QByteArrayView(piece.constData(), used));
+            used = 0;
+            return ok;
+        };
+        for (const CompactText& line : lines) {
+            if (line.isNarrow()) {
+                QByteArrayView rest(line.bytes());
+                if (rest.size() >= pieceSize) {
+                    if (used > 0 && !flush()) return false;
+                    if (!writeAllTo(device, rest)) return false;
+                    rest = QByteArrayView();
+                }
+                while (!rest.isEmpty()) {
+                    if (used == pieceSize && !flush()) return false;
+                    const qsizetype n = std::min(rest.size(), pieceSize - used);
+                    std::memcpy(piece.data() + used, rest.data(), std::size_t(n));
+                    used += n;
+                    rest = rest.sliced(n);
+                }
+            } else {
+                QStringView rest(line.wide());
+                while (!rest.isEmpty()) {
+                    if (used == pieceSize && !flush()) return false;
+                    const qsizetype n = std::min(rest.size(), pieceSize - used);
+                    encode1252Into(rest.first(n), piece.data() + used);
+                    used += n;
+                    rest = rest.sliced(n);
+                }
+            }
+            for (const char c : {'\r', '\n'}) {
+                if (used == pieceSize && !flush()) return false;
+                piece[used++] = c;
+            }
+        }
+        return used == 0 || flush();
+    });
+}
+
+}  // namespace numelio::platform
