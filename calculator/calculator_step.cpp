@@ -28,6 +28,18 @@ int interpolatedPosition(int base, std::uint64_t done, std::uint64_t expected) {
 
 // ---- RecordingView ----------------------------------------------------------
 
+namespace {
+
+// A copy of `lines` whose line breaks have been looked for on this (the
+// worker's) thread; the buffers stay shared.
+platform::CompactLines notedLines(const platform::CompactLines& lines) {
+    platform::CompactLines noted = lines;
+    for (platform::CompactText& line : noted) line.noteLineBreaks();
+    return noted;
+}
+
+}  // namespace
+
 RecordingView::RecordingView(platform::CompactText entry, QString remainCaption, StepProgressSink progress)
     : entry_(std::move(entry)), remainCaption_(std::move(remainCaption)), progress_(std::move(progress)) {}
 
@@ -43,6 +55,8 @@ void RecordingView::setEntryText(const platform::CompactText& text) {
     if (!entryChanges_.empty() && entryChanges_.back().first == EntryChange::Set)
         entryChanges_.pop_back();
     entryChanges_.emplace_back(EntryChange::Set, text);
+    // Looked at here, on the worker, so that the window takes it unscanned.
+    entryChanges_.back().second.noteLineBreaks();
 }
 
 void RecordingView::replaceEntrySelection(const QString& text) {
@@ -80,18 +94,18 @@ void RecordingView::setHistoryCounter(const QString& text) {
 
 void RecordingView::historyInsertAtTop(const platform::CompactLines& lines) {
     engine::checkpoint();
-    history_.emplace_back(HistoryChange::InsertAtTop, lines);
+    history_.emplace_back(HistoryChange::InsertAtTop, notedLines(lines));
 }
 
 void RecordingView::historyAppend(const platform::CompactLines& lines) {
     engine::checkpoint();
-    history_.emplace_back(HistoryChange::Append, lines);
+    history_.emplace_back(HistoryChange::Append, notedLines(lines));
 }
 
 void RecordingView::historySetLines(const platform::CompactLines& lines) {
     engine::checkpoint();
     history_.clear();  // a whole new history replaces the changes before it
-    history_.emplace_back(HistoryChange::SetLines, lines);
+    history_.emplace_back(HistoryChange::SetLines, notedLines(lines));
 }
 
 void RecordingView::progressShow() {

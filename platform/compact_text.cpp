@@ -125,6 +125,7 @@ void CompactText::replace(qsizetype pos, qsizetype n, const CompactText& with) {
         *this = with;
         return;
     }
+    lineBreaks_ = -1;
     if (!wide_ && with.wide_) widen();
     if (wide_) {
         if (with.wide_)
@@ -137,6 +138,7 @@ void CompactText::replace(qsizetype pos, qsizetype n, const CompactText& with) {
 }
 
 void CompactText::truncate(qsizetype n) {
+    if (lineBreaks_ == 1) lineBreaks_ = -1;  // a shorter text may have lost its breaks
     if (wide_)
         text_.truncate(n);
     else
@@ -160,7 +162,14 @@ bool CompactText::equals(QStringView other) const {
     return true;
 }
 
+bool CompactText::noteLineBreaks() {
+    lineBreaks_ = -1;
+    lineBreaks_ = containsLineBreak() ? 1 : 0;
+    return lineBreaks_ == 1;
+}
+
 bool CompactText::containsLineBreak() const {
+    if (lineBreaks_ >= 0) return lineBreaks_ == 1;
     if (!wide_) return bytesHoldLineBreak(bytes_);
     return std::any_of(text_.cbegin(), text_.cend(), [](QChar c) { return isLineBreakChar(c.unicode()); });
 }

@@ -79,8 +79,13 @@ public:
     friend bool operator==(const CompactText& a, const char* utf8) { return a.equals(QString::fromUtf8(utf8)); }
 
     // Whether a CR or an LF byte (or, in the QString form, any line break
-    // character) stands in the text. Sixteen bytes at a time.
+    // character) stands in the text. Sixteen bytes at a time, unless
+    // noteLineBreaks has already answered for this text.
     bool containsLineBreak() const;
+    // Looks once and keeps the answer with the text (and its copies) until an
+    // edit: a worker thread notes it, so that the window's thread can take a
+    // number of 10^8 digits without scanning it again.
+    bool noteLineBreaks();
 
 private:
     bool equals(QStringView other) const;
@@ -89,6 +94,8 @@ private:
     QByteArray bytes_;
     QString text_;
     bool wide_ = false;
+    // What noteLineBreaks found: -1 not known, 0 none, 1 some.
+    signed char lineBreaks_ = -1;
 };
 
 using CompactLines = QList<CompactText>;

@@ -62,6 +62,12 @@ namespace numelio::shell {
 
 namespace {
 
+// Looks for line breaks in `lines` on the worker thread, so that the history
+// box takes lines of 10^8 digits without scanning them on the window's thread.
+void noteLineBreaks(platform::CompactLines& lines) {
+    for (platform::CompactText& line : lines) line.noteLineBreaks();
+}
+
 constexpr int KeyWidth = 60;
 constexpr int KeyHeight = 56;
 constexpr int HalfKeyHeight = 27;
@@ -819,6 +825,7 @@ void TForm1::MemoriaDeCalcCarregar() {
                 });
             },
             [this](int position) { postProgress(position); });
+        noteLineBreaks(carga.historico.linhas);
     });
     loading_ = false;
     calc_->historicoAntesDaCarga() = beforeLoad;
@@ -876,6 +883,7 @@ platform::FileStatus TForm1::MemoriaDeCalcDescarregar() {
     offThread([&] {
         descarga = calculator::MemoriaDeCalcDescarregar(path, settingsCopy, ExecutouModoSilencioso, workerCopy,
                                                        content, [this](int position) { postProgress(position); });
+        noteLineBreaks(descarga.historico.linhas);
     });
     antes = workerCopy;
     // Closing before the load joined the stored history to this run's
