@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -130,6 +132,38 @@ TEST(CompactText, FindsLineBreaksInBothForms) {
     EXPECT_TRUE(CompactText(QString(17, u'7') + u'\n').containsLineBreak());
     EXPECT_TRUE(CompactText(QStringLiteral("\u03C0\u2028")).containsLineBreak());
     EXPECT_FALSE(CompactText(QStringLiteral("\u03C0 x")).containsLineBreak());
+}
+
+// A noted answer travels with the text's copies and never outlives an edit
+// that could change it.
+TEST(CompactText, ANotedLineBreakAnswerFollowsCopiesAndEdits) {
+    struct Row {
+        const char* name;
+        CompactText start;
+        std::function<void(CompactText&)> edit;
+        bool expected;
+    };
+    const std::vector<Row> rows = {
+        {"noted none, copied", CompactText("12345"), [](CompactText&) {}, false},
+        {"noted some, copied", CompactText("12\n45"), [](CompactText&) {}, true},
+        {"none, then a break appended", CompactText("12345"), [](CompactText& t) { t.append(CompactText("\r")); }, true},
+        {"none, then a break inserted", CompactText("12345"), [](CompactText& t) { t.replace(2, 0, CompactText("\n")); }, true},
+        {"some, then cut before it", CompactText("123\n5"), [](CompactText& t) { t.truncate(3); }, false},
+        {"some, then replaced", CompactText("1\n3"), [](CompactText& t) { t.replace(1, 1, CompactText("2")); }, false},
+        {"wide none, then a break appended", CompactText(QStringLiteral("\u4e00\u4e01")),
+         [](CompactText& t) { t.append(CompactText(QStringLiteral("\u2028"))); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CompactText noted = row.start;
+        noted.noteLineBreaks();
+        CompactText copy = noted;
+        row.edit(copy);
+        EXPECT_EQ(copy.containsLineBreak(), row.expected);
+        CompactText unnoted = row.start;
+        row.edit(unnoted);
+        EXPECT_EQ(unnoted.containsLineBreak(), row.expected);
+    }
 }
 
 TEST(CompactText, JoinsLinesKeepingTheOneByteFormWhenItCan) {
