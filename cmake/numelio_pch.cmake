@@ -105,8 +105,9 @@ function(numelio_precompile_test_headers)
       continue()
     endif()
     _numelio_pch_modules(modules ${target})
-    # Only programs that use Qt or GoogleTest gain from it.
-    if(NOT modules)
+    # Only the QtTest programs gain enough from it: their Qt headers dominate
+    # each compile, where GoogleTest's alone cost little.
+    if(NOT "Qt6::Test" IN_LIST modules)
       continue()
     endif()
     string(REGEX REPLACE "[^A-Za-z0-9]+" "_" key "${modules}")
