@@ -15,22 +15,21 @@ bash "$here/scripts/install-deps.sh"
 seconds=${1:-30}
 build="$here/build/fuzz"
 
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DNUMELIO_FUZZ=ON -DNUMELIO_TESTS=OFF -DNUMELIO_BENCH=OFF "${launcher[@]}" >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DNUMELIO_FUZZ=ON -DNUMELIO_TESTS=OFF -DNUMELIO_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target numelio_fuzzers
 
 mkdir -p "$build/artifacts" "$build/logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-failed=()
-while read -r target; do
-  [ -n "$target" ] || continue
-  work="$build/corpus/$target"
-  log="$build/logs/$target.log"
+# The targets run two at a time (each still for its full SECONDS): every
+# target is one process on one core, so on a machine with two or more cores this
+# halves the wall time. FUZZ_JOBS overrides the count.
+jobs=${FUZZ_JOBS:-2}
+run_target() {
+  local target=$1
+  local work="$build/corpus/$target"
+  local log="$build/logs/$target.log"
   mkdir -p "$work"
   if "$build/fuzzers/fuzz_$target" "$work" "$here/fuzz/corpus/$target" \
       -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
@@ -40,9 +39,25 @@ while read -r target; do
   else
     echo "fuzz_$target: FINDING (log: $log)"
     tail -n 60 "$log"
-    failed+=("$target")
+    return 1
   fi
+}
+declare -A running=()
+failed=()
+# Waits for one running target and records it when it failed.
+reap_one() {
+  local pid status=0
+  wait -n -p pid "${!running[@]}" || status=$?
+  [ "$status" -eq 0 ] || failed+=("${running[$pid]}")
+  unset "running[$pid]"
+}
+while read -r target; do
+  [ -n "$target" ] || continue
+  while [ ${#running[@]} -ge "$jobs" ]; do reap_one; done
+  run_target "$target" &
+  running[$!]=$target
 done <"$build/fuzz_targets.txt"
+while [ ${#running[@]} -gt 0 ]; do reap_one; done
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Fuzzing found problems in: ${failed[*]}"

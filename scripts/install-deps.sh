@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmp-dev libmpfr-dev
   libxml2-dev libcurl4-openssl-dev
   clang libclang-rt-14-dev
+  # A faster linker for the many test programs (the build falls back to the
+  # default one without it).
+  lld
   python3 bc
   desktop-file-utils appstream man-db groff-base file
   dpkg-dev lintian

@@ -19,7 +19,8 @@ run_suite() {
   (cd "$build" && ctest --output-on-failure -j "$jobs")
 }
 
-run_suite test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The benchmarks are built by their own scripts (bench/), not here.
+run_suite test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF
 
 # The toolkit-free parts built for Windows with MinGW-w64 and their tests run
 # under Wine, the batch program's files compared byte for byte with the Linux

@@ -1,0 +1,142 @@
+# Precompiled headers for the test programs. Every test program compiles the
+# same large Qt and GoogleTest headers; here they are compiled once for each set
+# of libraries that test programs use, and every program with that set reuses
+# the result (REUSE_FROM). The set decides which macros (QT_WIDGETS_LIB, ...)
+# the headers see, so programs are only paired with a header built with the same
+# set.
+#
+# Qt gives every test program macros naming its own source and build folders
+# (QT_TESTCASE_SOURCEDIR, QT_TESTCASE_BUILDDIR), and a precompiled header only
+# fits programs whose macros are all the same; so the headers are shared within
+# one folder. The last line of each tests/ folder's CMakeLists.txt,
+#   numelio_precompile_test_headers()
+# handles every executable defined there, so a newly added test program takes
+# part without a line of its own.
+
+# The libraries among those that bring precompiled headers, which <target>
+# uses with their compile definitions (through its own link line and the public
+# links of what it links; private links of static libraries pass no definitions).
+function(_numelio_pch_modules out target)
+  set(seen "")
+  get_target_property(todo ${target} LINK_LIBRARIES)
+  if(NOT todo)
+    set(todo "")
+  endif()
+  set(found "")
+  while(todo)
+    list(POP_FRONT todo item)
+    if(item MATCHES "\\$<" OR NOT TARGET "${item}" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${item}")
+    get_target_property(aliased "${item}" ALIASED_TARGET)
+    if(aliased)
+      set(name "${aliased}")
+    else()
+      set(name "${item}")
+    endif()
+    foreach(module Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Test GTest::gtest)
+      if(item STREQUAL module OR name STREQUAL module)
+        list(APPEND found ${module})
+      endif()
+    endforeach()
+    if(item MATCHES "^GTest::(gtest|GTest|gtest_main|Main)$")
+      list(APPEND found GTest::gtest)
+    endif()
+    get_target_property(more "${name}" INTERFACE_LINK_LIBRARIES)
+    if(more)
+      list(APPEND todo ${more})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES found)
+  list(SORT found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# The target holding the precompiled headers for <modules>, made on first use.
+function(_numelio_pch_holder out modules)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "[^A-Za-z0-9]+" "_" key "${folder} ${modules}")
+  set(holder numelio_pch_${key})
+  if(NOT TARGET ${holder})
+    set(stub ${CMAKE_BINARY_DIR}/pch/${holder}.cpp)
+    file(CONFIGURE OUTPUT ${stub} CONTENT "// Holds the precompiled headers shared by test programs.\n")
+    add_library(${holder} OBJECT ${stub})
+    set_target_properties(${holder} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_link_libraries(${holder} PRIVATE ${modules})
+    set(headers <string> <vector> <memory> <functional>)
+    if("Qt6::Core" IN_LIST modules)
+      list(APPEND headers <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <QtCore/QList>
+                          <QtCore/QDir> <QtCore/QFile> <QtCore/QTemporaryDir> <QtCore/QTimer>
+                          <QtCore/QCoreApplication>)
+    endif()
+    if("Qt6::Gui" IN_LIST modules)
+      list(APPEND headers <QtGui/QImage> <QtGui/QPainter> <QtGui/QKeyEvent> <QtGui/QFont>)
+    endif()
+    if("Qt6::Widgets" IN_LIST modules)
+      list(APPEND headers <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QPushButton>
+                          <QtWidgets/QLabel> <QtWidgets/QMenu> <QtWidgets/QDialog>)
+    endif()
+    if("Qt6::Network" IN_LIST modules)
+      list(APPEND headers <QtNetwork/QNetworkAccessManager> <QtNetwork/QNetworkReply>)
+    endif()
+    if("Qt6::Test" IN_LIST modules)
+      list(APPEND headers <QtTest/QTest> <QtTest/QSignalSpy>)
+    endif()
+    if("GTest::gtest" IN_LIST modules)
+      list(APPEND headers <gtest/gtest.h>)
+    endif()
+    target_precompile_headers(${holder} PRIVATE ${headers})
+  endif()
+  set(${out} ${holder} PARENT_SCOPE)
+endfunction()
+
+function(numelio_precompile_test_headers)
+  if(NOT NUMELIO_PCH OR CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  # First the C++ files per set of libraries: a header used by one file alone
+  # would cost a compile more than it saves.
+  set(keys "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    _numelio_pch_modules(modules ${target})
+    # Only the QtTest programs gain enough from it: their Qt headers dominate
+    # each compile, where GoogleTest's alone cost little.
+    if(NOT "Qt6::Test" IN_LIST modules)
+      continue()
+    endif()
+    string(REGEX REPLACE "[^A-Za-z0-9]+" "_" key "${modules}")
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH sources count)
+    if(NOT DEFINED files_${key})
+      set(files_${key} 0)
+      list(APPEND keys ${key})
+      set(modules_${key} "${modules}")
+    endif()
+    math(EXPR files_${key} "${files_${key}} + ${count}")
+    list(APPEND targets_${key} ${target})
+  endforeach()
+  foreach(key IN LISTS keys)
+    if(files_${key} LESS 2)
+      continue()
+    endif()
+    _numelio_pch_holder(holder "${modules_${key}}")
+    foreach(target IN LISTS targets_${key})
+      target_precompile_headers(${target} REUSE_FROM ${holder})
+      # The moc file of a test program is nearly empty: loading the headers
+      # would cost it more than it saves.
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_source_files_properties(
+          ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+          PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
