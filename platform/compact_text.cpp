@@ -1,10 +1,6 @@
 #include "platform/compact_text.hpp"
 
-#include <QFile>
-
 #include <algorithm>
-#include <cstring>
-#include <new>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -217,98 +213,29 @@ CompactText joinCompact(const CompactLines& lines, QStringView separator) {
 namespace {
 
 // Splits bytes fed in pieces into lines as LineDecoder does, keeping the bytes.
-class ByteLineSplitter {
+class ByteLineSplitter final : public LineSplitter {
 public:
     explicit ByteLineSplitter(CompactLines& lines) : lines_(lines) {}
 
-    void feed(QByteArrayView piece) {
-        if (!started_) {
-            while (startBytes_ < Utf8ByteOrderMark.size() && !piece.isEmpty() &&
-                   piece.front() == Utf8ByteOrderMark[startBytes_]) {
-                ++startBytes_;
-                piece = piece.sliced(1);
-            }
-            if (startBytes_ == Utf8ByteOrderMark.size()) {
-                started_ = true;
-            } else if (piece.isEmpty()) {
-                return;
-            } else {
-                started_ = true;
-                const qsizetype held = startBytes_;
-                startBytes_ = 0;
-                if (held > 0) feed(Utf8ByteOrderMark.first(held));
-            }
-        }
-        const char* p = piece.data();
-        const qsizetype n = piece.size();
-        qsizetype start = 0;
-        if (afterCr_ && n > 0) {
-            afterCr_ = false;
-            if (p[0] == '\n') start = 1;
-        }
-        qsizetype nextCr = -2, nextLf = -2;
-        while (start < n) {
-            if (nextCr != -1 && nextCr < start) {
-                const void* f = std::memchr(p + start, '\r', std::size_t(n - start));
-                nextCr = f ? static_cast<const char*>(f) - p : -1;
-            }
-            if (nextLf != -1 && nextLf < start) {
-                const void* f = std::memchr(p + start, '\n', std::size_t(n - start));
-                nextLf = f ? static_cast<const char*>(f) - p : -1;
-            }
-            const qsizetype end = nextCr < 0 ? nextLf : nextLf < 0 ? nextCr : std::min(nextCr, nextLf);
-            if (end < 0) {
-                append(piece.sliced(start));
-                lineOpen_ = true;
-                return;
-            }
-            if (line_.isEmpty())
-                line_ = QByteArray(p + start, end - start);
-            else
-                append(piece.sliced(start, end - start));
-            takeLine();
-            start = end + 1;
-            if (p[end] == '\r') {
-                if (start == n)
-                    afterCr_ = true;
-                else if (p[start] == '\n')
-                    ++start;
-            }
-        }
-    }
-
-    void finish() {
-        if (!started_ && startBytes_ > 0 && startBytes_ < Utf8ByteOrderMark.size()) {
-            const qsizetype held = startBytes_;
-            startBytes_ = 0;
-            started_ = true;
-            feed(Utf8ByteOrderMark.first(held));
-        }
-        if (lineOpen_) takeLine();
-    }
-
 private:
-    void append(QByteArrayView bytes) {
-        if (bytes.isEmpty()) return;
+    void takeWholeLine(QByteArrayView bytes) override {
+        lines_.append(CompactText::fromWindows1252(QByteArray(bytes.data(), bytes.size())));
+    }
+    void appendToLine(QByteArrayView bytes) override {
         const qsizetype old = line_.size(), size = old + bytes.size();
         // A long line grows by half again, so that one built of many pieces is
         // not copied once per piece.
         if (line_.capacity() < size) line_.reserve(old == 0 ? size : std::max(size, old + old / 2));
         line_.append(bytes);
     }
-    void takeLine() {
+    void takeLine() override {
         if (line_.capacity() - line_.size() > line_.size() / 8 + 64) line_.squeeze();
         lines_.append(CompactText::fromWindows1252(std::move(line_)));
         line_ = QByteArray();
-        lineOpen_ = false;
     }
 
     CompactLines& lines_;
     QByteArray line_;
-    bool lineOpen_ = false;
-    bool afterCr_ = false;
-    qsizetype startBytes_ = 0;
-    bool started_ = false;
 };
 
 }  // namespace
@@ -323,28 +250,10 @@ CompactLines splitCompactLines(QByteArrayView bytes) {
 
 FileStatus readCompactLines(const QString& path, CompactLines& lines, qsizetype pieceSize) {
     lines.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return FileStatus::failure(describe(path, file.errorString()));
-    try {
-        QByteArray piece(std::max<qsizetype>(pieceSize, 1), Qt::Uninitialized);
-        ByteLineSplitter splitter(lines);
-        for (;;) {
-            const qint64 n = file.read(piece.data(), piece.size());
-            if (n < 0) {
-                lines.clear();
-                return FileStatus::failure(describe(path, file.errorString()));
-            }
-            if (n == 0) break;
-            splitter.feed(QByteArrayView(piece.constData(), qsizetype(n)));
-        }
-        splitter.finish();
-    } catch (const std::bad_alloc&) {
-        lines = CompactLines();
-        return FileStatus::failure(
-            describe(path, QStringLiteral("there is not enough memory to read this file; it was left as it is")));
-    }
-    return FileStatus::success();
+    ByteLineSplitter splitter(lines);
+    const FileStatus status = readPieces(path, splitter, pieceSize);
+    if (!status.ok()) lines = CompactLines();
+    return status;
 }
 
 FileStatus checkCompactLines(const CompactLines& lines) {
@@ -362,48 +271,13 @@ FileStatus checkCompactLines(const CompactLines& lines) {
 FileStatus writeCompactLines(const QString& path, const CompactLines& lines, qsizetype pieceSize) {
     const FileStatus status = checkCompactLines(lines);
     if (!status.ok()) return FileStatus::failure(describe(path, status.error));
-    pieceSize = std::max<qsizetype>(pieceSize, 1);
     return replaceFileWith(path, [&](QIODevice& device) {
-        // Short lines gather in one piece; a one-byte line longer than a piece
-        // goes to the device straight from its own bytes.
-        QByteArray piece(pieceSize, Qt::Uninitialized);
-        qsizetype used = 0;
-        auto flush = [&] {
-            const bool ok = writeAllTo(device, QByteArrayView(piece.constData(), used));
-            used = 0;
-            return ok;
-        };
+        PieceWriter writer(device, pieceSize);
         for (const CompactText& line : lines) {
-            if (line.isNarrow()) {
-                QByteArrayView rest(line.bytes());
-                if (rest.size() >= pieceSize) {
-                    if (used > 0 && !flush()) return false;
-                    if (!writeAllTo(device, rest)) return false;
-                    rest = QByteArrayView();
-                }
-                while (!rest.isEmpty()) {
-                    if (used == pieceSize && !flush()) return false;
-                    const qsizetype n = std::min(rest.size(), pieceSize - used);
-                    std::memcpy(piece.data() + used, rest.data(), std::size_t(n));
-                    used += n;
-                    rest = rest.sliced(n);
-                }
-            } else {
-                QStringView rest(line.wide());
-                while (!rest.isEmpty()) {
-                    if (used == pieceSize && !flush()) return false;
-                    const qsizetype n = std::min(rest.size(), pieceSize - used);
-                    encode1252Into(rest.first(n), piece.data() + used);
-                    used += n;
-                    rest = rest.sliced(n);
-                }
-            }
-            for (const char c : {'\r', '\n'}) {
-                if (used == pieceSize && !flush()) return false;
-                piece[used++] = c;
-            }
+            const bool written = line.isNarrow() ? writer.writeBytes(line.bytes()) : writer.writeText(line.wide());
+            if (!written || !writer.endLine()) return false;
         }
-        return used == 0 || flush();
+        return writer.finish();
     });
 }
 

@@ -283,8 +283,14 @@ FileStatus readRawLines(const QString& path, QList<QByteArray>& lines) {
     return FileStatus::success();
 }
 
-void LineDecoder::append(QByteArrayView bytes) {
-    if (bytes.isEmpty()) return;
+void LineDecoder::takeWholeLine(QByteArrayView bytes) {
+    // The usual case: the whole line is in this piece.
+    QString line(bytes.size(), Qt::Uninitialized);
+    decode1252Into(bytes, reinterpret_cast<char16_t*>(line.data()));
+    take_(context_, std::move(line));
+}
+
+void LineDecoder::appendToLine(QByteArrayView bytes) {
     const qsizetype old = line_.size();
     const qsizetype size = old + bytes.size();
     // A long line grows by half again, so that one built of many pieces is
@@ -298,10 +304,9 @@ void LineDecoder::takeLine() {
     if (line_.capacity() - line_.size() > line_.size() / 8 + 64) line_.squeeze();
     take_(context_, std::move(line_));
     line_ = QString();
-    lineOpen_ = false;
 }
 
-void LineDecoder::feed(QByteArrayView piece) {
+void LineSplitter::feed(QByteArrayView piece) {
     if (!started_) {
         // A byte order mark may arrive split over pieces: its bytes are held
         // until they are known to be one.
@@ -342,18 +347,17 @@ void LineDecoder::feed(QByteArrayView piece) {
         }
         qsizetype end = nextCr < 0 ? nextLf : nextLf < 0 ? nextCr : std::min(nextCr, nextLf);
         if (end < 0) {
-            append(piece.sliced(start));
+            appendToLine(piece.sliced(start));
             lineOpen_ = true;
             return;
         }
-        if (line_.isEmpty()) {
-            // The usual case: the whole line is in this piece.
-            line_ = QString(end - start, Qt::Uninitialized);
-            decode1252Into(piece.sliced(start, end - start), reinterpret_cast<char16_t*>(line_.data()));
+        if (!lineOpen_) {
+            takeWholeLine(piece.sliced(start, end - start));
         } else {
-            append(piece.sliced(start, end - start));
+            if (end > start) appendToLine(piece.sliced(start, end - start));
+            takeLine();
+            lineOpen_ = false;
         }
-        takeLine();
         start = end + 1;
         if (p[end] == '\r') {
             if (start == n)
@@ -364,7 +368,7 @@ void LineDecoder::feed(QByteArrayView piece) {
     }
 }
 
-void LineDecoder::finish() {
+void LineSplitter::finish() {
     if (!started_ && startBytes_ > 0 && startBytes_ < Utf8ByteOrderMark.size()) {
         // The start of a byte order mark, and then nothing: ordinary bytes.
         const qsizetype held = startBytes_;
@@ -372,7 +376,29 @@ void LineDecoder::finish() {
         started_ = true;
         feed(Utf8ByteOrderMark.first(held));
     }
-    if (lineOpen_) takeLine();
+    if (lineOpen_) {
+        takeLine();
+        lineOpen_ = false;
+    }
+}
+
+FileStatus readPieces(const QString& path, LineSplitter& splitter, qsizetype pieceSize) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return FileStatus::failure(describe(path, file.errorString()));
+    try {
+        QByteArray piece(std::max<qsizetype>(pieceSize, 1), Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = file.read(piece.data(), piece.size());
+            if (n < 0) return FileStatus::failure(describe(path, file.errorString()));
+            if (n == 0) break;
+            splitter.feed(QByteArrayView(piece.constData(), qsizetype(n)));
+        }
+        splitter.finish();
+    } catch (const std::bad_alloc&) {
+        return FileStatus::failure(notEnoughMemory(path, true));
+    }
+    return FileStatus::success();
 }
 
 namespace {
@@ -392,27 +418,10 @@ QStringList decodeLines(QByteArrayView bytes, bool* ok) {
 
 FileStatus readLines(const QString& path, QStringList& lines, qsizetype pieceSize) {
     lines.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return FileStatus::failure(describe(path, file.errorString()));
-    try {
-        QByteArray piece(std::max<qsizetype>(pieceSize, 1), Qt::Uninitialized);
-        LineDecoder decoder(appendLine, &lines);
-        for (;;) {
-            const qint64 n = file.read(piece.data(), piece.size());
-            if (n < 0) {
-                lines.clear();
-                return FileStatus::failure(describe(path, file.errorString()));
-            }
-            if (n == 0) break;
-            decoder.feed(QByteArrayView(piece.constData(), qsizetype(n)));
-        }
-        decoder.finish();
-    } catch (const std::bad_alloc&) {
-        lines = QStringList();
-        return FileStatus::failure(notEnoughMemory(path, true));
-    }
-    return FileStatus::success();
+    LineDecoder decoder(appendLine, &lines);
+    const FileStatus status = readPieces(path, decoder, pieceSize);
+    if (!status.ok()) lines = QStringList();
+    return status;
 }
 
 QByteArray joinLines(const QList<QByteArray>& lines) {
@@ -510,30 +519,56 @@ bool writeAll(QIODevice& file, QByteArrayView bytes) {
 
 }  // namespace
 
-bool writeLinesTo(QIODevice& device, const QStringList& lines, qsizetype pieceSize) {
-    pieceSize = std::max<qsizetype>(pieceSize, 1);
-    QByteArray piece(pieceSize, Qt::Uninitialized);
-    qsizetype used = 0;
-    auto flush = [&] {
-        const bool ok = writeAll(device, QByteArrayView(piece.constData(), used));
-        used = 0;
-        return ok;
-    };
-    for (const QString& line : lines) {
-        QStringView rest(line);
-        while (!rest.isEmpty()) {
-            if (used == pieceSize && !flush()) return false;
-            const qsizetype n = std::min(rest.size(), pieceSize - used);
-            encode1252Into(rest.first(n), piece.data() + used);
-            used += n;
-            rest = rest.sliced(n);
-        }
-        for (const char c : {'\r', '\n'}) {
-            if (used == pieceSize && !flush()) return false;
-            piece[used++] = c;
-        }
+PieceWriter::PieceWriter(QIODevice& device, qsizetype pieceSize)
+    : device_(device), pieceSize_(std::max<qsizetype>(pieceSize, 1)), piece_(pieceSize_, Qt::Uninitialized) {}
+
+bool PieceWriter::flush() {
+    const bool ok = writeAll(device_, QByteArrayView(piece_.constData(), used_));
+    used_ = 0;
+    return ok;
+}
+
+bool PieceWriter::writeBytes(QByteArrayView bytes) {
+    if (bytes.size() >= pieceSize_) {
+        if (used_ > 0 && !flush()) return false;
+        return writeAll(device_, bytes);
     }
-    return used == 0 || flush();
+    while (!bytes.isEmpty()) {
+        if (used_ == pieceSize_ && !flush()) return false;
+        const qsizetype n = std::min(bytes.size(), pieceSize_ - used_);
+        std::memcpy(piece_.data() + used_, bytes.data(), std::size_t(n));
+        used_ += n;
+        bytes = bytes.sliced(n);
+    }
+    return true;
+}
+
+bool PieceWriter::writeText(QStringView text) {
+    while (!text.isEmpty()) {
+        if (used_ == pieceSize_ && !flush()) return false;
+        const qsizetype n = std::min(text.size(), pieceSize_ - used_);
+        encode1252Into(text.first(n), piece_.data() + used_);
+        used_ += n;
+        text = text.sliced(n);
+    }
+    return true;
+}
+
+bool PieceWriter::endLine() {
+    for (const char c : {'\r', '\n'}) {
+        if (used_ == pieceSize_ && !flush()) return false;
+        piece_[used_++] = c;
+    }
+    return true;
+}
+
+bool PieceWriter::finish() { return used_ == 0 || flush(); }
+
+bool writeLinesTo(QIODevice& device, const QStringList& lines, qsizetype pieceSize) {
+    PieceWriter writer(device, pieceSize);
+    for (const QString& line : lines)
+        if (!writer.writeText(line) || !writer.endLine()) return false;
+    return writer.finish();
 }
 
 namespace {

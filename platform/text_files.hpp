@@ -109,28 +109,52 @@ QByteArray encodeLocal8Bit(QStringView text, bool* ok = nullptr);
 // conversion ever holds more than one piece besides the lines themselves.
 inline constexpr qsizetype FilePieceSize = qsizetype(1) << 20;
 
-// Turns Windows-1252 bytes, given in pieces of any size, into lines: a UTF-8
-// byte order mark at the very start is skipped, lines end at CR LF, CR or LF
-// (a CR LF split between two pieces is still one line end), and a line end at
-// the very end adds no empty line. Each line goes to `take` when complete.
-class LineDecoder {
+// Splits bytes, given in pieces of any size, into lines: a UTF-8 byte order
+// mark at the very start is skipped, lines end at CR LF, CR or LF (a CR LF
+// split between two pieces is still one line end), and a line end at the very
+// end adds no empty line. A subclass keeps the lines: a line lying whole in one
+// piece comes in one call to takeWholeLine; a line spread over pieces comes in
+// calls to appendToLine (never empty) and ends with takeLine.
+class LineSplitter {
 public:
-    using Take = void (*)(void* context, QString&& line);
-    LineDecoder(Take take, void* context) : take_(take), context_(context) {}
     void feed(QByteArrayView piece);
     void finish();  // the last line, when the bytes did not end with a line end
 
+protected:
+    LineSplitter() = default;
+    ~LineSplitter() = default;
+    virtual void takeWholeLine(QByteArrayView bytes) = 0;
+    virtual void appendToLine(QByteArrayView bytes) = 0;
+    virtual void takeLine() = 0;
+
 private:
-    void append(QByteArrayView bytes);
-    void takeLine();
-    Take take_;
-    void* context_;
-    QString line_;
     bool lineOpen_ = false;     // bytes came after the last line end
     bool afterCr_ = false;      // the last byte fed was a CR
     qsizetype startBytes_ = 0;  // bytes of a byte order mark seen so far at the start
     bool started_ = false;      // past the place of a byte order mark
 };
+
+// Turns Windows-1252 bytes, given in pieces, into lines as LineSplitter splits
+// them. Each line goes to `take` when complete.
+class LineDecoder final : public LineSplitter {
+public:
+    using Take = void (*)(void* context, QString&& line);
+    LineDecoder(Take take, void* context) : take_(take), context_(context) {}
+
+private:
+    void takeWholeLine(QByteArrayView bytes) override;
+    void appendToLine(QByteArrayView bytes) override;
+    void takeLine() override;
+    Take take_;
+    void* context_;
+    QString line_;
+};
+
+// Reads the file at `path` in pieces of `pieceSize` bytes into `splitter`, and
+// finishes it. Fails with a message naming the file when it cannot be opened
+// or read, or when the lines do not fit in memory; the caller then drops what
+// the splitter kept.
+FileStatus readPieces(const QString& path, LineSplitter& splitter, qsizetype pieceSize = FilePieceSize);
 
 // Whole file as raw lines. Fails when the file cannot be opened or read
 // (a missing file is a failure too: callers test existence first where a
@@ -158,6 +182,29 @@ FileStatus encodeLines(const QStringList& lines, QByteArray& bytes);
 // failure naming the first line that holds a line break or a character
 // Windows-1252 cannot hold.
 FileStatus checkLines(const QStringList& lines);
+
+// Gathers bytes for `device` into pieces of `pieceSize` bytes, so that short
+// lines cost one write a piece. Each call returns false when the device
+// refused a write (its errorString() says why); the caller then stops.
+class PieceWriter {
+public:
+    PieceWriter(QIODevice& device, qsizetype pieceSize);
+    // Bytes as they are; a run at least a piece long goes to the device
+    // straight from `bytes`, after what was gathered before it.
+    bool writeBytes(QByteArrayView bytes);
+    // Text as Windows-1252, one byte a character (the caller has checked that
+    // every character has one), converted one piece at a time.
+    bool writeText(QStringView text);
+    bool endLine();  // CR LF
+    bool finish();   // writes what is gathered
+
+private:
+    bool flush();
+    QIODevice& device_;
+    qsizetype pieceSize_;
+    QByteArray piece_;
+    qsizetype used_ = 0;
+};
 
 // Writes checked lines (see checkLines) to `device` as Windows-1252 with CR LF,
 // converting `pieceSize` bytes at a time. False when the device refused a write

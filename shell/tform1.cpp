@@ -1291,70 +1291,44 @@ bool TForm1::queueEntryEvent(QObject* watched, QEvent* event) {
 // Keypad: each key acts on the calculator, then gives the keyboard back to the
 // entry field.
 
-void TForm1::SpButton_001Click() {
-    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("0")); }, false);
+namespace {
+
+// The key that types `digits` into the entry.
+std::function<void(calculator::Calculadora&)> digitsKey(const QString& digits) {
+    return [digits](calculator::Calculadora& c) { c.teclaDigitos(digits); };
 }
-void TForm1::SpButton_002Click() {
-    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("00")); }, false);
+
+// The key that orders the calculation with the operator code `code`.
+std::function<void(calculator::Calculadora&)> operatorKey(const QString& code) {
+    return [code](calculator::Calculadora& c) { c.OrdenarCalculo(code); };
 }
-void TForm1::SpButton_003Click() {
-    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("000")); }, false);
-}
-void TForm1::SpButton_01Click() {
-    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("1")); }, false);
-}
-void TForm1::SpButton_02Click() {
-    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("2")); }, false);
-}
-void TForm1::SpButton_03Click() {
-    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("3")); }, false);
-}
-void TForm1::SpButton_04Click() {
-    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("4")); }, false);
-}
-void TForm1::SpButton_05Click() {
-    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("5")); }, false);
-}
-void TForm1::SpButton_06Click() {
-    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("6")); }, false);
-}
-void TForm1::SpButton_07Click() {
-    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("7")); }, false);
-}
-void TForm1::SpButton_08Click() {
-    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("8")); }, false);
-}
-void TForm1::SpButton_09Click() {
-    calculatorKey([](calculator::Calculadora& c) { c.teclaDigitos(QStringLiteral("9")); }, false);
-}
+
+}  // namespace
+
+void TForm1::SpButton_001Click() { calculatorKey(digitsKey(QStringLiteral("0")), false); }
+void TForm1::SpButton_002Click() { calculatorKey(digitsKey(QStringLiteral("00")), false); }
+void TForm1::SpButton_003Click() { calculatorKey(digitsKey(QStringLiteral("000")), false); }
+void TForm1::SpButton_01Click() { calculatorKey(digitsKey(QStringLiteral("1")), false); }
+void TForm1::SpButton_02Click() { calculatorKey(digitsKey(QStringLiteral("2")), false); }
+void TForm1::SpButton_03Click() { calculatorKey(digitsKey(QStringLiteral("3")), false); }
+void TForm1::SpButton_04Click() { calculatorKey(digitsKey(QStringLiteral("4")), false); }
+void TForm1::SpButton_05Click() { calculatorKey(digitsKey(QStringLiteral("5")), false); }
+void TForm1::SpButton_06Click() { calculatorKey(digitsKey(QStringLiteral("6")), false); }
+void TForm1::SpButton_07Click() { calculatorKey(digitsKey(QStringLiteral("7")), false); }
+void TForm1::SpButton_08Click() { calculatorKey(digitsKey(QStringLiteral("8")), false); }
+void TForm1::SpButton_09Click() { calculatorKey(digitsKey(QStringLiteral("9")), false); }
 void TForm1::SpButton_SeparadorClick() { calculatorKey(&calculator::Calculadora::teclaSeparador, false); }
 void TForm1::SpButton_BackspaceClick() { calculatorKey(&calculator::Calculadora::teclaBackspace, false); }
 void TForm1::SpButton_CEClick() { calculatorKey(&calculator::Calculadora::teclaCE, false); }
 void TForm1::SpButton_CClick() { calculatorKey(&calculator::Calculadora::teclaC, false); }
-void TForm1::SpButton_OpSomarClick() {
-    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("+")); }, true);
-}
-void TForm1::SpButton_OpSubtrairClick() {
-    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("-")); }, true);
-}
-void TForm1::SpButton_OpMultiplicarClick() {
-    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("*")); }, true);
-}
-void TForm1::SpButton_OpDividirClick() {
-    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("/")); }, true);
-}
-void TForm1::SpButton_OpDivClick() {
-    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("\\")); }, true);
-}
-void TForm1::SpButton_OpRestoClick() {
-    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("|")); }, true);
-}
-void TForm1::SpButton_IgualClick() {
-    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("=")); }, true);
-}
-void TForm1::SpButton_IgualPorcentoClick() {
-    calculatorKey([](calculator::Calculadora& c) { c.OrdenarCalculo(QStringLiteral("%")); }, true);
-}
+void TForm1::SpButton_OpSomarClick() { calculatorKey(operatorKey(QStringLiteral("+")), true); }
+void TForm1::SpButton_OpSubtrairClick() { calculatorKey(operatorKey(QStringLiteral("-")), true); }
+void TForm1::SpButton_OpMultiplicarClick() { calculatorKey(operatorKey(QStringLiteral("*")), true); }
+void TForm1::SpButton_OpDividirClick() { calculatorKey(operatorKey(QStringLiteral("/")), true); }
+void TForm1::SpButton_OpDivClick() { calculatorKey(operatorKey(QStringLiteral("\\")), true); }
+void TForm1::SpButton_OpRestoClick() { calculatorKey(operatorKey(QStringLiteral("|")), true); }
+void TForm1::SpButton_IgualClick() { calculatorKey(operatorKey(QStringLiteral("=")), true); }
+void TForm1::SpButton_IgualPorcentoClick() { calculatorKey(operatorKey(QStringLiteral("%")), true); }
 void TForm1::SpButton_InverterClick() { calculatorKey(&calculator::Calculadora::teclaInverter, true); }
 void TForm1::SpButton_PiClick() { calculatorKey(&calculator::Calculadora::teclaPi, true); }
 void TForm1::SpButton_OpRaizClick() { calculatorKey(&calculator::Calculadora::teclaRaiz, true); }

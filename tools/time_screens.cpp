@@ -213,6 +213,17 @@ struct StepFigures {
     bool finished = true;
 };
 
+// Shows the main window and finds its entry and history boxes; false when it
+// could not be shown or lacks one of them.
+bool showForm(numelio::shell::TForm1& form, QAbstractScrollArea*& entry, QAbstractScrollArea*& history) {
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return false;
+    entry = form.findChild<QAbstractScrollArea*>(QStringLiteral("Memo_Valor"));
+    history = form.findChild<QAbstractScrollArea*>(QStringLiteral("Memo_CalculoAnterior"));
+    return entry && history;
+}
+
 // Times the steps of a calculation on operands of `digits` digits, cold and
 // warm, then the close with saving on; prints them as a table.
 int timeDigits(qint64 digits, int warmRounds) {
@@ -233,13 +244,11 @@ int timeDigits(qint64 digits, int warmRounds) {
 
     FreezeWatch freeze;
     numelio::shell::TForm1 form;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    QAbstractScrollArea *entry = nullptr, *history = nullptr;
+    if (!showForm(form, entry, history))
         return 1;
-    auto* entry = form.findChild<QAbstractScrollArea*>(QStringLiteral("Memo_Valor"));
-    auto* history = form.findChild<QAbstractScrollArea*>(QStringLiteral("Memo_CalculoAnterior"));
     auto* clearHistory = form.findChild<QPushButton*>(QStringLiteral("Button_LimparCalculoAnterior"));
-    if (!entry || !history || !clearHistory)
+    if (!clearHistory)
         return 1;
     ResultPaintWatch watch(form);
     entry->viewport()->installEventFilter(&watch);
@@ -415,12 +424,8 @@ int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
     numelio::shell::TForm1 form;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        return 1;
-    auto* entry = form.findChild<QAbstractScrollArea*>(QStringLiteral("Memo_Valor"));
-    auto* history = form.findChild<QAbstractScrollArea*>(QStringLiteral("Memo_CalculoAnterior"));
-    if (!entry || !history)
+    QAbstractScrollArea *entry = nullptr, *history = nullptr;
+    if (!showForm(form, entry, history))
         return 1;
     PaintWatch watch;
     entry->viewport()->installEventFilter(&watch);
