@@ -76,6 +76,8 @@ std::int64_t outstanding_bytes() noexcept { return outstanding; }
 void* acquire_direct(std::size_t bytes) { return newBlock(bytes); }
 void release_direct(void* block) noexcept { deleteBlock(block); }
 
+bool enabled() noexcept { return NUMELIO_BLOCK_CACHE != 0; }
+
 std::size_t cached_bytes() noexcept { return cache_destroyed ? 0 : cache().bytes; }
 
 void flush() noexcept {

@@ -30,6 +30,9 @@ void release(void* block, std::size_t bytes) noexcept;
 // arena.
 std::size_t cached_bytes() noexcept;
 void flush() noexcept;
+// False in builds that hand every block straight back (under AddressSanitizer,
+// so that it sees each use after release).
+bool enabled() noexcept;
 
 // Bytes acquired and not yet released by the calling thread (a check that a
 // cancelled or failed call left nothing behind).

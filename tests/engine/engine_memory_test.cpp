@@ -72,9 +72,12 @@ TEST_P(ReleaseMemory, EqualOperandsAreSquared) {
     release_memory();
     OpMultiplicar("", a, "", b, 50);
     const std::size_t heldAfterProduct = held_memory_bytes();
-    // The product's transformed operand, kept in the block cache once freed.
-    EXPECT_LT(heldAfterSquare, heldAfterProduct)
-        << "square " << heldAfterSquare << " bytes, product " << heldAfterProduct;
+    // The product's transformed operand, kept in the block cache once freed
+    // (a build without the cache keeps no freed block to compare).
+    if (block_cache::enabled()) {
+        EXPECT_LT(heldAfterSquare, heldAfterProduct)
+            << "square " << heldAfterSquare << " bytes, product " << heldAfterProduct;
+    }
     // a * a = a * (a - 1) + a, the right side through the general product.
     const std::string aLessOne = OpSubtrair("", a, "", "1,0", 50).valor;
     const std::string product = OpMultiplicar("", a, "", aLessOne, 50).valor;
