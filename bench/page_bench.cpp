@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "help/html_sanitizer.hpp"
+#include "widgets/html_sanitizer.hpp"
 
-using numelio::help::sanitizeHtml;
+using numelio::widgets::sanitizeHtml;
 
 namespace {
 

@@ -38,7 +38,7 @@ build="$here/build/batchbench"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUMELIO_BENCH=ON -DNUMELIO_TESTS=OFF >/dev/null
 cmake --build "$build" -j "${NUMELIO_BUILD_JOBS:-2}" --target numelio batch_bench_inputs whole_timer whole_floor >/dev/null
 cc -O2 -o "$build/bench/whole_peer_gmp" "$here/bench/whole_peer_gmp.c" -lgmp
-[ -n "$numelio" ] || numelio="$build/shell/numelio"
+[ -n "$numelio" ] || numelio="$build/app/numelio"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,5 +1,5 @@
 // Windows helpers under the batch files, also used by the Windows launcher
-// (shell/launcher_windows.cpp) and tested on their own.
+// (app/launcher_windows.cpp) and tested on their own.
 #pragma once
 
 #include <string>

@@ -6,13 +6,13 @@
 #include <QString>
 
 #include "fuzz/fuzz_input.hpp"
-#include "help/html_sanitizer.hpp"
+#include "widgets/html_sanitizer.hpp"
 
 using namespace numelio;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput in(data, size);
-    help::SanitizerLimits limits;
+    widgets::SanitizerLimits limits;
     if (in.byte() & 1) {
         limits.maxDepth = 1 + in.byte() % 16;
         limits.maxTableDepth = in.byte() % 5;
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view rest = in.rest();
     const QString page = QString::fromUtf8(rest.data(), qsizetype(rest.size()));
-    const help::HtmlShape shape = help::measureHtml(help::sanitizeHtml(page, limits));
+    const widgets::HtmlShape shape = widgets::measureHtml(widgets::sanitizeHtml(page, limits));
     NUMELIO_FUZZ_CHECK(shape.depth <= limits.maxDepth);
     NUMELIO_FUZZ_CHECK(shape.tableDepth <= limits.maxTableDepth);
     NUMELIO_FUZZ_CHECK(shape.cells <= limits.maxTableCells);

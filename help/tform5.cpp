@@ -17,7 +17,7 @@
 #include <QSignalBlocker>
 
 #include "help/help_topics.hpp"
-#include "help/html_view.hpp"
+#include "widgets/html_view.hpp"
 #include "localisation/lc_ini.hpp"
 #include "platform/confined_files.hpp"
 #include "platform/text_files.hpp"

@@ -24,9 +24,13 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace numelio::widgets {
+class TSupImagemIpHtml;
+}
+
 namespace numelio::help {
 
-class TSupImagemIpHtml;
+using widgets::TSupImagemIpHtml;
 
 class TForm5 : public QWidget {
     Q_OBJECT

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "help/html_view.hpp"
+#include "widgets/html_view.hpp"
 #include "localisation/lc_ini.hpp"
 #include "platform/confined_files.hpp"
 #include "platform/file_names.hpp"
@@ -29,7 +29,7 @@ QString workingPath(const QString& name) {
 
 }  // namespace
 
-HtmlPublicidade::HtmlPublicidade(AdvertisingHost& host, help::TSupImagemIpHtml* panel, QObject* parent)
+HtmlPublicidade::HtmlPublicidade(AdvertisingHost& host, widgets::TSupImagemIpHtml* panel, QObject* parent)
     : QObject(parent),
       host_(host),
       panel_(panel),
@@ -347,9 +347,9 @@ QImage HtmlPublicidade::HTML_Publicidade_NovoGetImage(const QString& address) co
     if (panel_) image = panel_->confinedImage(address);
     if (image.isNull()) {
         const platform::ConfinedRead placeholder = platform::readInside(
-            platform::workingFolder().absolutePath(), toLocalPath(QLatin1String(PlaceholderImage)), help::MaxPictureBytes);
+            platform::workingFolder().absolutePath(), toLocalPath(QLatin1String(PlaceholderImage)), widgets::MaxPictureBytes);
         if (placeholder.status == platform::ConfinedStatus::Ok)
-            image = help::TSupImagemIpHtml::decodePicture(placeholder.bytes, QLatin1String(PlaceholderImage));
+            image = widgets::TSupImagemIpHtml::decodePicture(placeholder.bytes, QLatin1String(PlaceholderImage));
     }
     return image;
 }

@@ -28,7 +28,7 @@
 
 class QTimer;
 
-namespace numelio::help {
+namespace numelio::widgets {
 class TSupImagemIpHtml;
 }
 namespace numelio::platform {
@@ -52,7 +52,7 @@ public:
     static constexpr qint64 DefaultActivationByteLimit = 64 * 1024 * 1024;
 
     // `panel` is IpHtmlPanel_Publicidade, owned by the main window.
-    HtmlPublicidade(AdvertisingHost& host, help::TSupImagemIpHtml* panel, QObject* parent = nullptr);
+    HtmlPublicidade(AdvertisingHost& host, widgets::TSupImagemIpHtml* panel, QObject* parent = nullptr);
     ~HtmlPublicidade() override;
 
     // Advertising
@@ -132,7 +132,7 @@ private:
     QUrl addressOf(const QByteArray& line) const;
 
     AdvertisingHost& host_;
-    QPointer<help::TSupImagemIpHtml> panel_;
+    QPointer<widgets::TSupImagemIpHtml> panel_;
     platform::HttpGet* http_;
     QTimer* HTML_Publ_On_Line_Timer;
     QTimer* HTML_Publ_Off_Line_Timer;

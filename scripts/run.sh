@@ -17,6 +17,6 @@ mkdir -p "$work"
 [ -d "$here/data" ] && find "$here/data" -mindepth 1 -maxdepth 1 ! -name ad-server -exec cp -a {} "$work/" \;
 # "numelio" runs the batch mode and starts "numelio-gui", the window program
 # beside it, when no calculation is waiting.
-cp "$build/shell/numelio" "$build/shell/numelio-gui" "$work/"
+cp "$build/app/numelio" "$build/app/numelio-gui" "$work/"
 cd "$work"
 exec ./numelio "$@"

@@ -30,7 +30,7 @@ echo "=== windows build (MinGW-w64) ==="
 windows_build="$here/build/windows"
 cmake -S "$here" -B "$windows_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DNUMELIO_GUI=OFF -DNUMELIO_BENCH=OFF \
-  -DNUMELIO_REFERENCE_PROGRAM="$here/build/test/shell/numelio"
+  -DNUMELIO_REFERENCE_PROGRAM="$here/build/test/app/numelio"
 cmake --build "$windows_build" -j "$jobs"
 echo "=== windows tests (Wine) ==="
 export WINEDEBUG=-all WINEPREFIX="$windows_build/wineprefix"

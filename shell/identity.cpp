@@ -5,8 +5,8 @@
 #include <QPixmap>
 
 #include "localisation/splash_about_texts.hpp"
-#include "shell/clickable_label.hpp"
-#include "shell/deployment.hpp"
+#include "widgets/clickable_label.hpp"
+#include "app/deployment.hpp"
 #include "shell/web_site.hpp"
 
 namespace numelio::shell {
@@ -29,17 +29,17 @@ Label* newLabel(QWidget* window, const char* name) {
 IdentityTexts identityTexts(localisation::Language language) {
     const localisation::SplashAboutTable& t = localisation::splashAboutTable(language);
     IdentityTexts r;
-    r.Label_Versao = q(t.Label_Versao) + QLatin1String(ProductVersion);
-    r.Label_Ano_Software = q(t.Label_Ano_Software) + QLatin1String(ReleaseYear);
+    r.Label_Versao = q(t.Label_Versao) + QLatin1String(app::ProductVersion);
+    r.Label_Ano_Software = q(t.Label_Ano_Software) + QLatin1String(app::ReleaseYear);
     r.Label_Software = q(t.Label_Software);
     r.Label_Idioma1 = q(t.Label_Idioma1);
     r.Label_Idioma2 = q(t.Label_Idioma2);
     r.Label_Idioma3 = q(t.Label_Idioma3);
-    r.Label_Convite = q(t.Label_Convite) + QLatin1String(MakerWebSite);
-    r.Label_Direito = q(RightsNotice.in(language));
-    r.Label_Desenvolvedor = q(t.Label_Desenvolvedor) + QLatin1String(DeveloperName);
-    r.Label_Pais = q(CountryOfProduction.in(language));
-    r.Label_Ano = QLatin1String(ReleaseYear);
+    r.Label_Convite = q(t.Label_Convite) + QLatin1String(app::MakerWebSite);
+    r.Label_Direito = q(app::RightsNotice.in(language));
+    r.Label_Desenvolvedor = q(t.Label_Desenvolvedor) + QLatin1String(app::DeveloperName);
+    r.Label_Pais = q(app::CountryOfProduction.in(language));
+    r.Label_Ano = QLatin1String(app::ReleaseYear);
     r.Label_Licensa = q(t.Label_Licensa);
     r.Button_Fechar = q(t.Button_Fechar);
     return r;
@@ -78,7 +78,7 @@ void IdentityLabels::create(QWidget* window) {
     QPalette green = Label_Distribuicao->palette();
     green.setColor(QPalette::WindowText, QColor(0x00, 0x80, 0x00));
     Label_Distribuicao->setPalette(green);
-    Label_Distribuicao->setText(QString::fromUtf8(DistributionStatement));
+    Label_Distribuicao->setText(QString::fromUtf8(app::DistributionStatement));
 
     Label_Convite = newLabel<ClickableLabel>(window, "Label_Convite");
     Label_Convite->setFont(bold13);
@@ -94,7 +94,7 @@ void IdentityLabels::create(QWidget* window) {
     Label_Desenvolvedor->setFont(bold);
     Label_Documentacao = newLabel(window, "Label_Documentacao");
     Label_Documentacao->setFont(bold);
-    Label_Documentacao->setText(QString::fromUtf8(IdentificationLine));
+    Label_Documentacao->setText(QString::fromUtf8(app::IdentificationLine));
     Label_Pais = newLabel(window, "Label_Pais");
     Label_Pais->setFont(bold);
     Label_Ano = newLabel(window, "Label_Ano");
@@ -102,7 +102,7 @@ void IdentityLabels::create(QWidget* window) {
 
     Image_logo = newLabel<ClickableLabel>(window, "Image_logo");
     Image_logo->setPixmap(logo);
-    Image_logo->setAccessibleName(QString::fromLatin1(MakerWebSite));
+    Image_logo->setAccessibleName(QString::fromLatin1(app::MakerWebSite));
     QObject::connect(Image_logo, &ClickableLabel::clicked, window, &openMakerWebSite);
 }
 

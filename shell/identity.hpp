@@ -10,9 +10,13 @@
 class QLabel;
 class QWidget;
 
+namespace numelio::widgets {
+class ClickableLabel;
+}
+
 namespace numelio::shell {
 
-class ClickableLabel;
+using widgets::ClickableLabel;
 
 struct IdentityTexts {
     QString Label_Versao, Label_Ano_Software, Label_Software, Label_Idioma1, Label_Idioma2, Label_Idioma3,

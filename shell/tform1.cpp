@@ -1,6 +1,6 @@
 #include "shell/tform1.hpp"
 
-#include "help/html_view.hpp"
+#include "widgets/html_view.hpp"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -35,7 +35,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "help/html_view.hpp"
+#include "widgets/html_view.hpp"
 
 #include "calculator/calculadora.hpp"
 #include "calculator/history_file.hpp"
@@ -47,11 +47,11 @@
 #include "localisation/tform4.hpp"
 #include "settings/configuracao.hpp"
 #include "settings/tform6.hpp"
-#include "shell/big_text_edit.hpp"
+#include "widgets/big_text_edit.hpp"
 #include "shell/default_advertising.hpp"
-#include "shell/deployment.hpp"
-#include "shell/entry_field.hpp"
-#include "shell/popup_shortcuts.hpp"
+#include "app/deployment.hpp"
+#include "widgets/entry_field.hpp"
+#include "widgets/popup_shortcuts.hpp"
 #include "shell/startup.hpp"
 #include "shell/tform2.hpp"
 #include "shell/tform3.hpp"
@@ -292,7 +292,7 @@ void TForm1::criarControles() {
     Label_Publicidade = novaLegenda(client_, "Label_Publicidade");
     clientAnchors_.place(Label_Publicidade, QRect(656, 3, 120, 16), T | R | B);
 
-    IpHtmlPanel_Publicidade = new help::TSupImagemIpHtml(client_);
+    IpHtmlPanel_Publicidade = new widgets::TSupImagemIpHtml(client_);
     IpHtmlPanel_Publicidade->setObjectName(QStringLiteral("IpHtmlPanel_Publicidade"));
     IpHtmlPanel_Publicidade->setFrameShape(QFrame::StyledPanel);
     IpHtmlPanel_Publicidade->setOpenLinks(false);
@@ -478,8 +478,8 @@ void TForm1::criarMenus() {
     MenuItem_VCopiar = item(PopupMenu_Valor, "MenuItem_VCopiar", QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::MenuItem_VCopiarClick);
     MenuItem_VColar = item(PopupMenu_Valor, "MenuItem_VColar", QKeySequence(Qt::CTRL | Qt::Key_V), &TForm1::MenuItem_VColarClick);
 
-    new PopupShortcuts(Memo_CalculoAnterior, PopupMenu_CalculoAnterior);
-    new PopupShortcuts(Memo_Valor, PopupMenu_Valor);
+    new widgets::PopupShortcuts(Memo_CalculoAnterior, PopupMenu_CalculoAnterior);
+    new widgets::PopupShortcuts(Memo_Valor, PopupMenu_Valor);
     connect(Memo_CalculoAnterior, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PopupMenu_CalculoAnterior->popup(Memo_CalculoAnterior->viewport()->mapToGlobal(pos));
     });
@@ -558,7 +558,7 @@ void TForm1::FormShow() {
     startupStep("TForm2");
     EmApresentacao = true;
     startupStep("EmApresentacao");
-    EnderecoPubl = QString::fromLatin1(AdvertisingServer);
+    EnderecoPubl = QString::fromLatin1(app::AdvertisingServer);
     CaminhoPubl = QStringLiteral("va01/va01");
     startupStep("EnderecoPubl");
     updateCodigoPubl();
@@ -1419,7 +1419,7 @@ void TForm1::exportarHistorico(calculator::FormatoExportacao formato) {
         if (status.ok())
             status = calculator::SalvarDocumento(
                 caminho, calculator::DocumentoHTML(caption, historico, textos.TxtIdiomaHtml, logo,
-                                                   QString::fromLatin1(MakerWebSite)));
+                                                   QString::fromLatin1(app::MakerWebSite)));
         break;
     }
     case calculator::FormatoExportacao::TXT:

@@ -31,7 +31,7 @@
 #include "localisation/textos.hpp"
 #include "platform/text_files.hpp"
 #include "publ/advertising.hpp"
-#include "shell/anchors.hpp"
+#include "widgets/anchors.hpp"
 #include "shell/window_slot.hpp"
 
 class QAction;
@@ -47,7 +47,7 @@ class QPushButton;
 class QShortcut;
 class QTextBrowser;
 
-namespace numelio::help {
+namespace numelio::widgets {
 class TSupImagemIpHtml;
 }
 class QTimer;
@@ -66,10 +66,17 @@ namespace numelio::settings {
 class TForm6;
 }
 
-namespace numelio::shell {
-
+namespace numelio::widgets {
 class BigTextEdit;
 class EntryField;
+}
+
+namespace numelio::shell {
+
+using widgets::Anchors;
+using widgets::BigTextEdit;
+using widgets::EntryField;
+
 class TForm2;
 class TForm3;
 
@@ -130,7 +137,7 @@ public:
     void setAdvertisementsDownloading(bool downloading) override { advertisementsDownloading_ = downloading; }
 
     // The panel the advertisement rotation shows its pages in.
-    help::TSupImagemIpHtml* advertisingPanel() const { return IpHtmlPanel_Publicidade; }
+    widgets::TSupImagemIpHtml* advertisingPanel() const { return IpHtmlPanel_Publicidade; }
 
     // The fixed initial geometry of the panel caption, the screens and the keypad.
     void Dimensoes_Iniciais();
@@ -320,7 +327,7 @@ private:
     QLabel* Label_Valor = nullptr;
     EntryField* Memo_Valor = nullptr;
     QLabel* Label_Publicidade = nullptr;
-    help::TSupImagemIpHtml* IpHtmlPanel_Publicidade = nullptr;
+    widgets::TSupImagemIpHtml* IpHtmlPanel_Publicidade = nullptr;
     QFrame* Panel_Barra = nullptr;
     QLineEdit* barraFundo_ = nullptr;  // grey background of the progress panel
     QProgressBar* ProgressBar_Barra = nullptr;

@@ -7,7 +7,7 @@
 #include <QScreen>
 
 #include "localisation/lc_ini.hpp"
-#include "shell/clickable_label.hpp"
+#include "widgets/clickable_label.hpp"
 #include "platform/working_folder.hpp"
 
 namespace numelio::shell {

@@ -9,7 +9,7 @@
 #include <QShortcut>
 
 #include "localisation/lc_ini.hpp"
-#include "shell/clickable_label.hpp"
+#include "widgets/clickable_label.hpp"
 #include "platform/working_folder.hpp"
 
 namespace numelio::shell {

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "shell/anchors.hpp"
+#include "widgets/anchors.hpp"
 #include "shell/identity.hpp"
 
 class QFrame;
@@ -13,6 +13,8 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace numelio::shell {
+
+using widgets::Anchors;
 
 class TForm3 : public QWidget {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "shell/deployment.hpp"
+#include "app/deployment.hpp"
 
 // Q_INIT_RESOURCE works only from the global namespace.
 static void initShellResources() {
@@ -14,7 +14,7 @@ static void initShellResources() {
 namespace numelio::shell {
 
 void openMakerWebSite() {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(MakerWebSite)));
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(app::MakerWebSite)));
 }
 
 void loadShellResources() {

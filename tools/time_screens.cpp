@@ -32,7 +32,7 @@
 // release build, on a display or with QT_QPA_PLATFORM=offscreen. Each step
 // waits until both screens have been painted, or until the entry has when the
 // history does not change. The timer runs with the C library settings that the
-// program "numelio" gives the window program (shell/heap_tunables.hpp): it
+// program "numelio" gives the window program (app/heap_tunables.hpp): it
 // starts itself again with them when they are missing.
 //
 // A step is over when the key's handler has returned and, where the window
@@ -73,8 +73,8 @@
 
 #include "platform/working_folder.hpp"
 #include "settings/configuracao.hpp"
-#include "shell/big_text_edit.hpp"
-#include "shell/heap_tunables.hpp"
+#include "widgets/big_text_edit.hpp"
+#include "app/heap_tunables.hpp"
 #include "shell/tform1.hpp"
 
 namespace {
@@ -401,10 +401,10 @@ int timeDigits(qint64 digits, int warmRounds) {
 
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
-    const char* tunables = std::getenv(numelio::shell::TunablesVariable);
-    const std::string wanted = numelio::shell::tunablesForWindowProgram(tunables);
+    const char* tunables = std::getenv(numelio::app::TunablesVariable);
+    const std::string wanted = numelio::app::tunablesForWindowProgram(tunables);
     if (tunables == nullptr || wanted != tunables) {
-        ::setenv(numelio::shell::TunablesVariable, wanted.c_str(), 1);
+        ::setenv(numelio::app::TunablesVariable, wanted.c_str(), 1);
         ::execv("/proc/self/exe", argv);
         std::perror("time_screens: cannot start again with the window program's settings");
     }
@@ -480,8 +480,8 @@ int main(int argc, char** argv) {
         QTest::keyClick(entry, '2');
         note("x 2 = (key to both screens painted)", timed(typed('='), true));
         {
-            auto* entryBox = static_cast<numelio::shell::BigTextEdit*>(entry);
-            auto* historyBox = static_cast<numelio::shell::BigTextEdit*>(history);
+            auto* entryBox = static_cast<numelio::widgets::BigTextEdit*>(entry);
+            auto* historyBox = static_cast<numelio::widgets::BigTextEdit*>(history);
             const numelio::platform::CompactText result = entryBox->compactText();
             const numelio::platform::CompactLines entryLines = historyBox->compactLines().mid(0, 7);
             note("  screens' share of x 2 =", timed([&] {

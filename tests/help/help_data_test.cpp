@@ -17,7 +17,7 @@
 #include <QTextImageFormat>
 
 #include "help/help_topics.hpp"
-#include "help/html_view.hpp"
+#include "widgets/html_view.hpp"
 #include "help/tform5.hpp"
 #include "platform/text_files.hpp"
 

@@ -24,13 +24,13 @@
 #include <sys/stat.h>
 
 #include "help/help_topics.hpp"
-#include "help/html_view.hpp"
+#include "widgets/html_view.hpp"
 #include "help/tform5.hpp"
 #include "platform/text_files.hpp"
 #include "tests/support/modal_answerer.hpp"
 
 using numelio::help::TForm5;
-using numelio::help::TSupImagemIpHtml;
+using numelio::widgets::TSupImagemIpHtml;
 using numelio::testing::clickButton;
 using numelio::testing::ModalAnswerer;
 using numelio::testing::SeenModal;

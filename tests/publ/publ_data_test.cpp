@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "help/html_view.hpp"
+#include "widgets/html_view.hpp"
 #include "platform/text_files.hpp"
 
-using numelio::help::TSupImagemIpHtml;
+using numelio::widgets::TSupImagemIpHtml;
 
 namespace {
 

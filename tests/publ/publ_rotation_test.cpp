@@ -7,13 +7,13 @@
 #include <QImage>
 #include <QTcpServer>
 
-#include "help/html_sanitizer.hpp"
-#include "help/html_view.hpp"
+#include "widgets/html_sanitizer.hpp"
+#include "widgets/html_view.hpp"
 #include "local_http_server.hpp"
 #include "publ/html_publicidade.hpp"
 
 using namespace numelio::publ;
-using numelio::help::TSupImagemIpHtml;
+using numelio::widgets::TSupImagemIpHtml;
 using namespace std::chrono_literals;
 
 namespace {
@@ -707,9 +707,9 @@ void PublRotationTest::hostilePages() {
     QCoreApplication::processEvents();
     QVERIFY(panel_->toPlainText().contains("marker"));
     // What the view holds stays within the sanitiser's limits.
-    const numelio::help::HtmlShape shape = numelio::help::measureHtml(
-        numelio::help::sanitizeHtml(QString::fromLatin1(page)));
-    const numelio::help::SanitizerLimits limits;
+    const numelio::widgets::HtmlShape shape = numelio::widgets::measureHtml(
+        numelio::widgets::sanitizeHtml(QString::fromLatin1(page)));
+    const numelio::widgets::SanitizerLimits limits;
     QVERIFY(shape.tableDepth <= limits.maxTableDepth);
     QVERIFY(shape.elements <= limits.maxElements);
     QVERIFY(shape.pictures <= limits.maxPictures);

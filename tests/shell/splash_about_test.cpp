@@ -22,7 +22,7 @@
 
 #include "localisation/language.hpp"
 #include "localisation/splash_about_texts.hpp"
-#include "shell/deployment.hpp"
+#include "app/deployment.hpp"
 #include "shell/tform1.hpp"
 #include "shell/tform2.hpp"
 #include "shell/tform3.hpp"
@@ -68,8 +68,8 @@ QString legenda(const QObject* janela, const QString& nome) {
 // the windows add, by control name.
 QList<std::pair<QString, QString>> celulasIdentidade(Language l, bool sobre) {
     const numelio::localisation::SplashAboutTable& t = numelio::localisation::splashAboutTable(l);
-    using numelio::shell::CountryOfProduction;
-    using numelio::shell::RightsNotice;
+    using numelio::app::CountryOfProduction;
+    using numelio::app::RightsNotice;
     QList<std::pair<QString, QString>> r{
         {"Label_Versao", q(t.Label_Versao) + QStringLiteral(NUMELIO_VERSION)},
         {"Label_Ano_Software", q(t.Label_Ano_Software) + QStringLiteral("2026")},
@@ -77,7 +77,7 @@ QList<std::pair<QString, QString>> celulasIdentidade(Language l, bool sobre) {
         {"Label_Idioma1", q(t.Label_Idioma1)},
         {"Label_Idioma2", q(t.Label_Idioma2)},
         {"Label_Idioma3", q(t.Label_Idioma3)},
-        {"Label_Convite", q(t.Label_Convite) + QString::fromLatin1(numelio::shell::MakerWebSite)},
+        {"Label_Convite", q(t.Label_Convite) + QString::fromLatin1(numelio::app::MakerWebSite)},
         {"Label_Direito", q(RightsNotice.in(l))},
         {"Label_Desenvolvedor", q(t.Label_Desenvolvedor) + QStringLiteral("The Numelio developers")},
         {"Label_Pais", q(CountryOfProduction.in(l))},
@@ -406,7 +406,7 @@ void SplashAboutTest::ligacoesAbremOSite() {
         janela = std::make_unique<TForm2>();
     janela->show();
     Navegador navegador;
-    const QUrl site(QString::fromLatin1(numelio::shell::MakerWebSite));
+    const QUrl site(QString::fromLatin1(numelio::app::MakerWebSite));
     QDesktopServices::setUrlHandler(site.scheme(), &navegador, "abrir");
     auto* ligacao = janela->findChild<QLabel*>(controle);
     QTest::mouseClick(ligacao, Qt::LeftButton, {}, QPoint(10, 5));

@@ -24,7 +24,7 @@
 #include "localisation/tform4.hpp"
 #include "settings/configuracao.hpp"
 #include "settings/tform6.hpp"
-#include "shell/deployment.hpp"
+#include "app/deployment.hpp"
 #include "shell/startup.hpp"
 #include "shell/tform1.hpp"
 #include "shell/tform2.hpp"
@@ -208,7 +208,7 @@ void StartupTest::ordemDeInicio() {
         "Memo_Valor | Ayuda 30% . 1 1 -br 1 normal",
     };
     QCOMPARE(passos, esperados);
-    QCOMPARE(form->enderecoPubl(), QString::fromLatin1(numelio::shell::AdvertisingServer));
+    QCOMPARE(form->enderecoPubl(), QString::fromLatin1(numelio::app::AdvertisingServer));
     QCOMPARE(form->caminhoPubl(), QStringLiteral("va01/va01"));
     QCOMPARE(form->focusWidget(), form->findChild<QWidget*>(QStringLiteral("Memo_Valor")));
     // The splash is shown, its bar at 0; the history waits for its end.
@@ -361,7 +361,7 @@ void StartupTest::codigoPubl() {
     // The activation receives the server, the index path and the suffix.
     QVERIFY(tique(timer("Timer_Ini_Publ")));
     QCOMPARE(registro, QStringList{QStringLiteral("activate %1 va01/va01 %2")
-                                       .arg(QString::fromLatin1(numelio::shell::AdvertisingServer), codigo)});
+                                       .arg(QString::fromLatin1(numelio::app::AdvertisingServer), codigo)});
 }
 
 // ---- the secondary windows -------------------------------------------------
@@ -571,7 +571,7 @@ void StartupTest::idiomaSalvo() {
     QVERIFY(form->emApresentacao());
     QVERIFY(tique(timer("Timer_Ini_Publ")));
     QCOMPARE(registro, QStringList{QStringLiteral("activate %1 va01/va01 -br")
-                                       .arg(QString::fromLatin1(numelio::shell::AdvertisingServer))});
+                                       .arg(QString::fromLatin1(numelio::app::AdvertisingServer))});
     // The recorded rotation does not end the presentation; the timer, once
     // handed the splash, runs it up from 0.
     QVERIFY(!timer("Timer_Fim_Apresentacao")->isActive());

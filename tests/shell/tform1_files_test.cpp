@@ -28,7 +28,7 @@
 #include "localisation/textos.hpp"
 #include "platform/text_files.hpp"
 #include "settings/configuracao.hpp"
-#include "shell/deployment.hpp"
+#include "app/deployment.hpp"
 #include "shell/startup.hpp"
 #include "shell/tform1.hpp"
 #include "tests/support/modal_answerer.hpp"
@@ -580,7 +580,7 @@ void TForm1FilesTest::exportar() {
     case FormatoExportacao::HTML: {
         const QString logo = numelio::calculator::NomeLogoHTML(caminho);
         documento = numelio::calculator::DocumentoHTML(form->windowTitle(), historico, QStringLiteral("en"), logo,
-                                                       QString::fromLatin1(numelio::shell::MakerWebSite));
+                                                       QString::fromLatin1(numelio::app::MakerWebSite));
         esperados << QFileInfo(logo).fileName();
         // The logo bitmap beside the page is the window's logo.
         const QImage bmp(logo, "BMP");

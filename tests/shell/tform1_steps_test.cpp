@@ -17,11 +17,11 @@
 #include <memory>
 
 #include "settings/configuracao.hpp"
-#include "shell/big_text_edit.hpp"
+#include "widgets/big_text_edit.hpp"
 #include "shell/tform1.hpp"
 #include "tests/support/wait_idle.hpp"
 
-using numelio::shell::BigTextEdit;
+using numelio::widgets::BigTextEdit;
 using numelio::shell::TForm1;
 using numelio::testing::waitUntilIdle;
 

@@ -26,11 +26,11 @@
 #include "localisation/textos.hpp"
 #include "settings/configuracao.hpp"
 #include "tests/support/wait_idle.hpp"
-#include "shell/big_text_edit.hpp"
-#include "shell/deployment.hpp"
+#include "widgets/big_text_edit.hpp"
+#include "app/deployment.hpp"
 #include "shell/tform1.hpp"
 
-using numelio::shell::BigTextEdit;
+using numelio::widgets::BigTextEdit;
 using numelio::shell::TForm1;
 
 namespace {
@@ -856,7 +856,7 @@ void TForm1Test::painelDeProgresso() {
 
 void TForm1Test::logoAbreOSite() {
     Navegador navegador;
-    const QUrl site(QString::fromLatin1(numelio::shell::MakerWebSite));
+    const QUrl site(QString::fromLatin1(numelio::app::MakerWebSite));
     QDesktopServices::setUrlHandler(site.scheme(), &navegador, "abrir");
     QTest::mouseClick(achar<QLabel>("Image_logo"), Qt::LeftButton, {}, QPoint(60, 20));
     QDesktopServices::unsetUrlHandler(site.scheme());

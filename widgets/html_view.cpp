@@ -1,0 +1,163 @@
+#include "widgets/html_view.hpp"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStringDecoder>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+#include "platform/confined_files.hpp"
+#include "platform/working_folder.hpp"
+
+namespace numelio::widgets {
+
+namespace {
+
+// The local address a resource request names, as the page wrote it; empty for
+// anything that is not a plain local path (web, data:, qrc:, a host).
+QString localAddress(const QUrl& name) {
+    if (name.isLocalFile()) return name.toLocalFile();
+    if (!name.scheme().isEmpty() || !name.host().isEmpty()) return {};
+    return name.path(QUrl::FullyDecoded);
+}
+
+// Shown for a picture that nothing can supply: a null answer would make the
+// document load the file itself.
+QImage emptyPicture() {
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+}  // namespace
+
+TSupImagemIpHtml::TSupImagemIpHtml(QWidget* parent)
+    : QTextBrowser(parent), workFolder_(platform::workingFolder().absolutePath()) {
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setReadOnly(true);
+    supplier_ = [this](const QString& address) { return confinedImage(address); };
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        const QString href = activatedHref_.isEmpty() ? url.toString() : activatedHref_;
+        activatedHref_.clear();
+        emit linkActivated(href);
+    });
+}
+
+void TSupImagemIpHtml::setConfinement(const QString& workFolder, const QString& allowed) {
+    workFolder_ = QDir(workFolder).absolutePath();
+    allowed_ = allowed;
+}
+
+void TSupImagemIpHtml::mouseReleaseEvent(QMouseEvent* event) {
+    activatedHref_ = anchorAt(event->position().toPoint());
+    QTextBrowser::mouseReleaseEvent(event);
+    activatedHref_.clear();
+}
+
+void TSupImagemIpHtml::keyPressEvent(QKeyEvent* event) {
+    // Keyboard link browsing selects the whole link; its first character
+    // carries the address.
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        QTextCursor first(document());
+        first.setPosition(cursor.selectionStart() + 1);
+        activatedHref_ = first.charFormat().anchorHref();
+    }
+    QTextBrowser::keyPressEvent(event);
+    activatedHref_.clear();
+}
+
+QString TSupImagemIpHtml::allowedName(const QString& path) const {
+    const std::optional<QString> relative = platform::relativeInside(workFolder_, path);
+    if (!relative) return {};
+    if (!allowed_.isEmpty() && !relative->startsWith(allowed_ + QLatin1Char('/'), Qt::CaseInsensitive)) return {};
+    return *relative;
+}
+
+bool TSupImagemIpHtml::showFile(const QString& path, qint64 maxBytes) {
+    currentFile_ = path;
+    const QString name = allowedName(path);
+    const platform::ConfinedRead read =
+        name.isEmpty() ? platform::ConfinedRead{} : platform::readInside(workFolder_, name, maxBytes);
+    if (read.status != platform::ConfinedStatus::Ok) {
+        pageFolder_.clear();
+        clear();
+        return false;
+    }
+    showBytes(path, read.bytes);
+    return true;
+}
+
+void TSupImagemIpHtml::showBytes(const QString& path, const QByteArray& bytes) {
+    currentFile_ = path;
+    pageFolder_ = QFileInfo(path).absolutePath();
+    pagePixels_ = 0;
+    // The page's own charset when it declares one; Windows-1252 otherwise.
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    if (!decoder.isValid() || bytes.indexOf("charset") < 0) decoder = QStringDecoder("windows-1252");
+    if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Latin1);
+    const QString html = decoder.decode(bytes);
+    // No base address: every request reaches loadResource as the page wrote it.
+    document()->setBaseUrl(QUrl());
+    document()->clear();
+    setHtml(sanitizeHtml(html, limits_));
+}
+
+QImage TSupImagemIpHtml::decodePicture(const QByteArray& bytes, const QString& fileName, qint64 maxPixels) {
+    QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+    if (format == "jpeg") format = "jpg";
+    if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    maxPixels = std::min(maxPixels, MaxPicturePixels);
+    if (size.isValid() && qint64(size.width()) * size.height() > maxPixels) return {};
+    QImage image = reader.read();
+    if (qint64(image.width()) * image.height() > maxPixels) return {};
+    return image;
+}
+
+QImage TSupImagemIpHtml::confinedImage(const QString& address) const {
+    if (address.isEmpty()) return {};
+    QStringList candidates{address};
+    if (!pageFolder_.isEmpty() && !QDir::isAbsolutePath(address)) candidates.append(pageFolder_ + QLatin1Char('/') + address);
+    for (const QString& candidate : candidates) {
+        const QString name = allowedName(candidate);
+        if (name.isEmpty()) continue;
+        const platform::ConfinedRead read = platform::readInside(workFolder_, name, MaxPictureBytes);
+        if (read.status != platform::ConfinedStatus::Ok) continue;
+        const QImage image = decodePicture(read.bytes, name, MaxPagePixels - pagePixels_);
+        if (!image.isNull()) {
+            pagePixels_ += qint64(image.width()) * image.height();
+            return image;
+        }
+    }
+    return {};
+}
+
+QVariant TSupImagemIpHtml::loadResource(int type, const QUrl& name) {
+    if (type == QTextDocument::ImageResource) {
+        // A remote address reaches the supplier as an empty one, so that the
+        // window answers with its placeholder.
+        const QString address = localAddress(name);
+        QImage image;
+        if (supplier_) image = supplier_(address);
+        return QVariant(image.isNull() ? emptyPicture() : image);
+    }
+    // Style sheets (<link>, @import) are never loaded: an empty sheet. Any
+    // other kind of resource is answered empty too, so the document never
+    // reads a file itself.
+    if (type == QTextDocument::StyleSheetResource) return QVariant(QString());
+    return QVariant(QByteArray());
+}
+
+}  // namespace numelio::widgets

@@ -1,0 +1,106 @@
+// TSupImagemIpHtml: the HTML view of the help window and of the advertising
+// panel. It shows local HTML files only, and only after they have passed the
+// sanitiser (html_sanitizer.hpp), which bounds the work the page can cost.
+//
+// Every resource the document asks for goes through this view and nothing
+// else: pictures through the owning window's supplier (NovoGetImage), which
+// reads regular files inside the window's allowed folder, never through a
+// link, and at most a set size; style sheets are never loaded (a page keeps
+// its inline <style>); nothing is ever fetched from the network, and no
+// request falls through to Qt's own file loading. No script runs (QTextBrowser
+// has no script engine). Clicked links are not followed by the view: they are
+// reported through anchorClicked for the window to decide, and through
+// linkActivated with the address exactly as the page writes it (anchorClicked's
+// QUrl has its scheme already folded to lower case).
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <functional>
+
+#include "widgets/html_sanitizer.hpp"
+
+namespace numelio::widgets {
+
+// Most bytes of one picture file, most pixels of one decoded picture, and
+// most pixels decoded for one page (its pictures together): decoding is what
+// costs time, and it runs on the window's thread.
+inline constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
+inline constexpr qint64 MaxPicturePixels = 4 * 1024 * 1024;
+inline constexpr qint64 MaxPagePixels = 4 * 1024 * 1024;
+
+class TSupImagemIpHtml : public QTextBrowser {
+    Q_OBJECT
+public:
+    // Answers a picture request: `address` is the picture's address as the
+    // page writes it (percent-encoding undone, backslashes kept); a null image
+    // for none. Remote addresses never reach it.
+    using ImageSupplier = std::function<QImage(const QString& address)>;
+
+    explicit TSupImagemIpHtml(QWidget* parent = nullptr);
+
+    void setImageSupplier(ImageSupplier supplier) { supplier_ = std::move(supplier); }
+
+    // The folder the view may read from: `workFolder` (absolute), and below
+    // it only what lies inside `allowed` (a folder relative to it, such as
+    // "Publ"; empty for the whole working folder). Pages and pictures outside
+    // it are never read.
+    void setConfinement(const QString& workFolder, const QString& allowed);
+
+    // The limits the sanitiser applies to every page shown.
+    void setLimits(const SanitizerLimits& limits) { limits_ = limits; }
+
+    // Shows the HTML file at `path` (a page outside the allowed folder, above
+    // `maxBytes`, reached through a link, or one that cannot be read shows
+    // nothing and returns false).
+    bool showFile(const QString& path, qint64 maxBytes = 4 * 1024 * 1024);
+
+    // Shows `bytes` as the page at `path` (already read by the caller).
+    void showBytes(const QString& path, const QByteArray& bytes);
+
+    // The page shown last, as given to showFile.
+    const QString& currentFile() const { return currentFile_; }
+
+    // The picture an address of the shown page names, looked for relative to
+    // the working folder and then relative to the page's folder; only a
+    // regular file inside the allowed folder, reached without links, of at
+    // most MaxPictureBytes and MaxPicturePixels, whose format its extension
+    // names (.png, .jpg/.jpeg, .gif, .bmp, .xpm, ...), while the page's
+    // pictures stay within MaxPagePixels together. Null otherwise.
+    QImage confinedImage(const QString& address) const;
+
+    // The path of the regular file inside the allowed folder that `path`
+    // (absolute, or relative to the working folder) names, relative to the
+    // working folder with "/"; empty when it lies elsewhere.
+    QString allowedName(const QString& path) const;
+
+    // A picture decoded from bytes by the format that the file name's
+    // extension names; null for an unknown format or one above `maxPixels`.
+    static QImage decodePicture(const QByteArray& bytes, const QString& fileName,
+                                qint64 maxPixels = MaxPicturePixels);
+
+signals:
+    // A link was clicked or activated with the keyboard: its address as
+    // written in the page.
+    void linkActivated(const QString& href);
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ImageSupplier supplier_;
+    QString workFolder_;
+    QString allowed_;
+    SanitizerLimits limits_;
+    QString currentFile_;
+    QString pageFolder_;
+    mutable qint64 pagePixels_ = 0;  // decoded for the page shown
+    QString activatedHref_;  // the address under the mouse or the keyboard's link
+};
+
+}  // namespace numelio::widgets
