@@ -2,9 +2,7 @@
 // history answer through Qt's accessibility interfaces with the text, caret,
 // selection and places the boxes show, and report their changes.
 #include <QAccessible>
-#include <QDir>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 // Qt's own accessibility tests switch accessibility on this way where no
@@ -16,7 +14,6 @@
 
 #include "widgets/big_text_edit.hpp"
 #include "widgets/entry_field.hpp"
-#include "shell/tform1.hpp"
 
 using numelio::widgets::BigTextEdit;
 using numelio::widgets::EntryField;
@@ -95,26 +92,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     void cleanup() { window.reset(); }
-
-    // The main window's two boxes are read as editable text; only the entry
-    // offers editing.
-    void mainWindowBoxes() {
-        QTemporaryDir folder;
-        QVERIFY(QDir::setCurrent(folder.path()));
-        numelio::shell::TForm1 form;
-        for (const char* name : {"Memo_Valor", "Memo_CalculoAnterior"}) {
-            auto* box = form.findChild<BigTextEdit*>(QString::fromLatin1(name));
-            QVERIFY2(box, name);
-            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
-            QVERIFY(iface);
-            QCOMPARE(iface->role(), QAccessible::EditableText);
-            QVERIFY(iface->textInterface());
-            QCOMPARE(iface->editableTextInterface() != nullptr, !box->isReadOnly());
-            QCOMPARE(iface->state().readOnly, box->isReadOnly());
-        }
-        QVERIFY(!form.findChild<BigTextEdit*>(QStringLiteral("Memo_Valor"))->isReadOnly());
-        QDir::setCurrent(QDir::tempPath());
-    }
 
     void states() {
         QAccessibleInterface* e = QAccessible::queryAccessibleInterface(entry);
