@@ -36,8 +36,11 @@ void connectEvents(BigTextEdit* edit) {
                          if (!QAccessible::isActive()) return;
                          QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(edit);
                          auto* text = iface ? iface->textInterface() : nullptr;
+                         // What came in, up to the value's limit: a pasted number of
+                         // 10^8 digits is not converted whole to tell of it.
+                         const qsizetype told = std::min(added, ValueLimit);
                          const QString inserted =
-                             added > 0 && text ? text->text(toInt(position), toInt(position + added)) : QString();
+                             told > 0 && text ? text->text(toInt(position), toInt(position + told)) : QString();
                          if (removed == 0) {
                              QAccessibleTextInsertEvent event(edit, toInt(position), inserted);
                              QAccessible::updateAccessibility(&event);

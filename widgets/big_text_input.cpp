@@ -14,7 +14,14 @@
 #include <QScrollBar>
 #include <QStyleHints>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace numelio::widgets {
+
+using platform::CompactLines;
+using platform::CompactText;
 
 namespace {
 
@@ -81,14 +88,52 @@ const Navigation NavigationKeys[] = {
     {QKeySequence::SelectNextPage, Step::NextPage, true},
 };
 
+// Pasted or dropped `text` as the lines hold it (what CompactText(text)
+// gives), with its line breaks noted so that they are looked for once, in the
+// bytes. A pasted number is ASCII: sixteen characters are checked and narrowed
+// at a time in one pass; any other character hands the text to CompactText's
+// own conversion.
+CompactText compactPasted(const QString& text) {
+#ifdef __SSE2__
+    const qsizetype n = text.size();
+    QByteArray bytes(n, Qt::Uninitialized);
+    const QChar* in = text.constData();
+    char* out = bytes.data();
+    const __m128i notAscii = _mm_set1_epi16(short(0xFF80));
+    bool ascii = true;
+    qsizetype i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+        const __m128i high = _mm_and_si128(_mm_or_si128(a, b), notAscii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) {
+            ascii = false;
+            break;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    }
+    for (; ascii && i < n; ++i) {
+        if (in[i].unicode() >= 0x80)
+            ascii = false;
+        else
+            out[i] = char(in[i].unicode());
+    }
+    if (ascii) {
+        CompactText t = CompactText::fromWindows1252(std::move(bytes));
+        t.noteLineBreaks();
+        return t;
+    }
+#endif
+    CompactText t(text);
+    t.noteLineBreaks();
+    return t;
+}
+
 bool isBackspace(const QKeyEvent* event) {
     return event->key() == Qt::Key_Backspace
            && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
 }
 }  // namespace
-
-using platform::CompactLines;
-using platform::CompactText;
 
 void BigTextEdit::setCursorPosition(qsizetype position, bool keepAnchor) {
     moveCaret(position, keepAnchor);
@@ -140,9 +185,11 @@ void BigTextEdit::typeText(const QString& text) {
 void BigTextEdit::insertMimeData(const QMimeData* source) {
     if (readOnly_ || !source || !source->hasText())
         return;
-    const QString t = cleaned(source->text());
+    // Converted once, to the form the lines hold; line breaks are looked for
+    // in its bytes rather than twice in a UTF-16 text of twice the size.
+    const CompactText t = cleaned(compactPasted(source->text()));
     if (!t.isEmpty())
-        replaceSelection(t);
+        replaceRange(selectionStart(), selectionEnd(), t);
 }
 
 // One step left or right that never splits a surrogate pair.

@@ -322,6 +322,40 @@ private slots:
         QCOMPARE(seen[removed].position, 1);
         QCOMPARE(entry->text(), QStringLiteral("13"));
     }
+
+    // A huge insertion is told with its first 65536 characters (the limit of
+    // the accessible value), not converted whole; a small one whole.
+    void hugeInsertionToldInPart() {
+        QList<Seen> seen;
+        seenEvents = &seen;
+        QAccessible::installUpdateHandler(recordEvent);
+        QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platform);
+        platform->setActive(true);
+        textOf(entry);
+        entry->setText(QStringLiteral("12"));
+        entry->setCursorPosition(1);
+        seen.clear();
+        QString huge(200000, u'7');
+        huge[65535] = u'8';
+        huge[65536] = u'9';
+        entry->replaceSelection(huge);
+        entry->replaceSelection(QStringLiteral("45"));
+        platform->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+        seenEvents = nullptr;
+
+        QList<Seen> insertions;
+        for (const Seen& s : seen)
+            if (s.type == QAccessible::TextInserted)
+                insertions.append(s);
+        QCOMPARE(insertions.size(), 2);
+        QCOMPARE(insertions[0].position, 1);
+        QCOMPARE(insertions[0].text, huge.left(65536));
+        QCOMPARE(insertions[1].position, 200001);
+        QCOMPARE(insertions[1].text, QStringLiteral("45"));
+        QCOMPARE(entry->length(), 200004);
+    }
 };
 
 QTEST_MAIN(BigTextAccessibleTest)

@@ -23,12 +23,12 @@ using RowColumn = BigTextEdit::RowColumn;
 
 Q_DECLARE_METATYPE(RowColumn)
 
-namespace numelio::shell {
+namespace numelio::widgets {
 // How QCOMPARE prints a place.
 char* toString(const BigTextEdit::RowColumn& p) {
     return QTest::toString(QStringLiteral("row %1, column %2").arg(p.row).arg(p.column));
 }
-}  // namespace numelio::shell
+}  // namespace numelio::widgets
 
 namespace {
 
@@ -94,6 +94,8 @@ private slots:
     void millionDigits();
     void painting();
     void lineSwitchesFormOnEdit();
+    void pastedTextKeepsItsCharacters_data();
+    void pastedTextKeepsItsCharacters();
     void bothFormsPaintAlike();
 
 private:
@@ -822,6 +824,52 @@ void BigTextEditTest::lineSwitchesFormOnEdit() {
     QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(entry->text(), digits(12) + QStringLiteral("\u03C0"));
     QCOMPARE(entry->lineCount(), qsizetype(1));
+}
+
+// A pasted text reads back as given (its line breaks removed in the entry) and
+// is held in the form CompactText gives it, whatever character stands where in
+// the blocks of sixteen that the paste narrows at a time.
+void BigTextEditTest::pastedTextKeepsItsCharacters_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("acceptBreaks");
+    const struct {
+        const char* name;
+        char16_t odd;
+    } characters[] = {
+        {"digits only", 0},     {"euro sign", u'\u20AC'}, {"e acute", u'\u00E9'}, {"pi", u'\u03C0'},
+        {"byte 0x80", u'\u0080'}, {"LF", u'\n'},         {"CR", u'\r'},         {"U+2028", u'\u2028'},
+    };
+    for (const auto& c : characters) {
+        for (const qsizetype at : {qsizetype(0), qsizetype(15), qsizetype(16), qsizetype(31), qsizetype(39)}) {
+            QString given = digits(40);
+            if (c.odd != 0)
+                given[at] = QChar(c.odd);
+            for (const bool accept : {false, true}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2, %3").arg(c.name).arg(at).arg(accept ? "lines" : "entry")))
+                    << given << accept;
+            }
+            if (c.odd == 0)
+                break;
+        }
+    }
+}
+
+void BigTextEditTest::pastedTextKeepsItsCharacters() {
+    QFETCH(QString, given);
+    QFETCH(bool, acceptBreaks);
+    BigTextEdit* b = box({}, 10);
+    b->setAcceptLineBreaks(acceptBreaks);
+    QGuiApplication::clipboard()->setText(given);
+    QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+    QString expected = given;
+    if (!acceptBreaks)
+        expected.removeIf(BigTextEdit::isLineBreak);
+    else
+        expected.replace(u'\r', u'\n').replace(QChar::LineSeparator, u'\n');
+    QCOMPARE(b->text(), expected);
+    QCOMPARE(b->cursorPosition(), b->length());
+    for (qsizetype i = 0; i < b->lineCount(); ++i)
+        QCOMPARE(b->compactLine(i).isNarrow(), platform::CompactText(b->line(i)).isNarrow());
 }
 
 // The rows are drawn from the one-byte form exactly as from UTF-16: the same
