@@ -6,19 +6,25 @@
 //
 //   QT_QPA_PLATFORM=offscreen paste_bench [--digits N] [--repeats K]
 //
-// Defaults: N = 10^8 digits, K = 5.
+// Defaults: N = 10^8 digits, K = 5. It runs with the C library settings that
+// the program "numelio" gives the window program (app/heap_tunables.hpp),
+// starting itself again with them when they are missing.
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QTest>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "app/heap_tunables.hpp"
 
 #include "widgets/entry_field.hpp"
 
@@ -34,6 +40,15 @@ double cpuMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    const char* tunables = std::getenv(numelio::app::TunablesVariable);
+    const std::string wanted = numelio::app::tunablesForWindowProgram(tunables);
+    if (tunables == nullptr || wanted != tunables) {
+        ::setenv(numelio::app::TunablesVariable, wanted.c_str(), 1);
+        ::execv("/proc/self/exe", argv);
+        std::perror("paste_bench: cannot start again with the window program's settings");
+    }
+#endif
     QApplication app(argc, argv);
     qsizetype digits = 100'000'000;
     int repeats = 5;
