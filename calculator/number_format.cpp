@@ -22,6 +22,28 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // and a branch.
 constexpr std::size_t CancelStride = std::size_t(1) << 22;
 
+// The position of the last `c` in `text`, or npos. A number's text holds its
+// decimal symbol once at most, so memchr runs forward over it (many bytes at a
+// time, where a backward search goes byte by byte), in pieces of CancelStride
+// with a cancellation point between pieces.
+std::size_t lastOf(std::string_view text, char c) {
+    std::size_t last = std::string_view::npos;
+    const char* const begin = text.data();
+    for (std::size_t piece = 0; piece < text.size(); piece += CancelStride) {
+        const char* p = begin + piece;
+        const char* const end = begin + std::min(text.size(), piece + CancelStride);
+        while (p < end) {
+            const void* hit = std::memchr(p, c, std::size_t(end - p));
+            if (hit == nullptr) break;
+            p = static_cast<const char*>(hit);
+            last = std::size_t(p - begin);
+            ++p;
+        }
+        if (end < begin + text.size()) engine::checkpoint();
+    }
+    return last;
+}
+
 // Copies every digit of [begin, end) to `out`, in order, and returns how
 // many. Writes go no further than out + (end - begin). A display text has a
 // group symbol every three digits, so the digits are gathered sixteen bytes at
@@ -131,7 +153,7 @@ std::size_t copyDigits(const char* begin, const char* end, char* out, bool skipL
 
 std::size_t formatNumeroInto(std::string_view text, const NumberFormat& format, char* out, bool& negative) {
     // Only the last decimal symbol separates; every other one is dropped.
-    const std::size_t separator = text.rfind(format.simboloD);
+    const std::size_t separator = lastOf(text, format.simboloD);
     const std::size_t integerEnd = separator == std::string_view::npos ? text.size() : separator;
 
     // A minus counts only as the text's first character.
@@ -171,7 +193,7 @@ std::size_t formatExibicaoCapacity(std::string_view value, const NumberFormat& f
 }
 
 std::size_t formatExibicaoInto(std::string_view value, const NumberFormat& format, char* out, DigitCounts* counts) {
-    const std::size_t comma = value.rfind(',');
+    const std::size_t comma = lastOf(value, ',');
     std::string_view integer = comma == std::string_view::npos ? value : value.substr(0, comma);
     const std::string_view fraction = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
 
