@@ -22,26 +22,29 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // and a branch.
 constexpr std::size_t CancelStride = std::size_t(1) << 22;
 
-// The position of the last `c` in `text`, or npos. A number's text holds its
-// decimal symbol once at most, so memchr runs forward over it (many bytes at a
-// time, where a backward search goes byte by byte), in pieces of CancelStride
-// with a cancellation point between pieces.
+// The position of the last `c` in `text`, or npos. The pieces of CancelStride
+// bytes are taken from the end, each searched with memchr (many bytes at a
+// time, where a backward search goes byte by byte; a number's text holds its
+// decimal symbol once at most), with a cancellation point between pieces.
 std::size_t lastOf(std::string_view text, char c) {
-    std::size_t last = std::string_view::npos;
     const char* const begin = text.data();
-    for (std::size_t piece = 0; piece < text.size(); piece += CancelStride) {
-        const char* p = begin + piece;
-        const char* const end = begin + std::min(text.size(), piece + CancelStride);
+    std::size_t pieceEnd = text.size();
+    while (pieceEnd > 0) {
+        const std::size_t pieceStart = pieceEnd > CancelStride ? pieceEnd - CancelStride : 0;
+        const char* p = begin + pieceStart;
+        const char* const end = begin + pieceEnd;
+        const char* last = nullptr;
         while (p < end) {
             const void* hit = std::memchr(p, c, std::size_t(end - p));
             if (hit == nullptr) break;
-            p = static_cast<const char*>(hit);
-            last = std::size_t(p - begin);
-            ++p;
+            last = static_cast<const char*>(hit);
+            p = last + 1;
         }
-        if (end < begin + text.size()) engine::checkpoint();
+        if (last != nullptr) return std::size_t(last - begin);
+        pieceEnd = pieceStart;
+        if (pieceEnd > 0) engine::checkpoint();
     }
-    return last;
+    return std::string_view::npos;
 }
 
 // Copies every digit of [begin, end) to `out`, in order, and returns how
