@@ -22,6 +22,31 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // and a branch.
 constexpr std::size_t CancelStride = std::size_t(1) << 22;
 
+// The position of the last `c` in `text`, or npos. The pieces of CancelStride
+// bytes are taken from the end, each searched with memchr (many bytes at a
+// time, where a backward search goes byte by byte; a number's text holds its
+// decimal symbol once at most), with a cancellation point between pieces.
+std::size_t lastOf(std::string_view text, char c) {
+    const char* const begin = text.data();
+    std::size_t pieceEnd = text.size();
+    while (pieceEnd > 0) {
+        const std::size_t pieceStart = pieceEnd > CancelStride ? pieceEnd - CancelStride : 0;
+        const char* p = begin + pieceStart;
+        const char* const end = begin + pieceEnd;
+        const char* last = nullptr;
+        while (p < end) {
+            const void* hit = std::memchr(p, c, std::size_t(end - p));
+            if (hit == nullptr) break;
+            last = static_cast<const char*>(hit);
+            p = last + 1;
+        }
+        if (last != nullptr) return std::size_t(last - begin);
+        pieceEnd = pieceStart;
+        if (pieceEnd > 0) engine::checkpoint();
+    }
+    return std::string_view::npos;
+}
+
 // Copies every digit of [begin, end) to `out`, in order, and returns how
 // many. Writes go no further than out + (end - begin). A display text has a
 // group symbol every three digits, so the digits are gathered sixteen bytes at
@@ -131,7 +156,7 @@ std::size_t copyDigits(const char* begin, const char* end, char* out, bool skipL
 
 std::size_t formatNumeroInto(std::string_view text, const NumberFormat& format, char* out, bool& negative) {
     // Only the last decimal symbol separates; every other one is dropped.
-    const std::size_t separator = text.rfind(format.simboloD);
+    const std::size_t separator = lastOf(text, format.simboloD);
     const std::size_t integerEnd = separator == std::string_view::npos ? text.size() : separator;
 
     // A minus counts only as the text's first character.
@@ -171,7 +196,7 @@ std::size_t formatExibicaoCapacity(std::string_view value, const NumberFormat& f
 }
 
 std::size_t formatExibicaoInto(std::string_view value, const NumberFormat& format, char* out, DigitCounts* counts) {
-    const std::size_t comma = value.rfind(',');
+    const std::size_t comma = lastOf(value, ',');
     std::string_view integer = comma == std::string_view::npos ? value : value.substr(0, comma);
     const std::string_view fraction = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
 

@@ -13,7 +13,9 @@
 // elements, so an unused hook costs nothing measurable.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -75,6 +77,24 @@ inline void checkpoint(std::uint64_t units = 0) {
 inline void expect_work(std::uint64_t units) {
     if (Control* c = control_detail::current) [[unlikely]]
         c->expected += units;
+}
+
+// Resizes `v` (a vector or string) to `size` elements, the new ones
+// value-initialised, in steps of 2^20 with a checkpoint between them: clearing
+// and first touching hundreds of megabytes takes longer than a call may go
+// without one. A short growth is one plain resize.
+template <class Container>
+void resize_with_checkpoints(Container& v, std::size_t size) {
+    constexpr std::size_t kStep = std::size_t(1) << 20;
+    if (size <= v.size() + kStep) {
+        v.resize(size);
+        return;
+    }
+    v.reserve(size);
+    while (v.size() < size) {
+        v.resize(std::min(size, std::size_t(v.size()) + kStep));
+        if (v.size() < size) checkpoint(kStep / 8);
+    }
 }
 
 }  // namespace numelio::engine

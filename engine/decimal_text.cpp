@@ -68,7 +68,8 @@ constexpr std::size_t kCheckpointLimbs = (std::size_t(1) << 16) - 1;
 // Natural of the digits `high` followed by the digits `low`, without joining them.
 Natural natural_from_parts(std::string_view high, std::string_view low) {
     const std::size_t total = high.size() + low.size();
-    LimbVector limbs((total + kLimbDigits - 1) / kLimbDigits);
+    LimbVector limbs;
+    resize_with_checkpoints(limbs, (total + kLimbDigits - 1) / kLimbDigits);
     for (std::size_t k = 0; k < limbs.size(); ++k) {
         if ((k & kCheckpointLimbs) == kCheckpointLimbs) checkpoint(kCheckpointLimbs + 1);
         const std::size_t end = total - k * kLimbDigits;
@@ -134,7 +135,7 @@ void write_digit_range(char* p, const Natural& n, std::uint64_t total, std::uint
 void append_digits(std::string& out, const Natural& n) {
     const std::uint64_t total = decimal_digit_count(n);
     const std::size_t start = out.size();
-    out.resize(start + std::size_t(total));
+    resize_with_checkpoints(out, start + std::size_t(total));
     write_digit_range(out.data() + start, n, total, 0, total);
 }
 
@@ -157,8 +158,8 @@ void append_magnitude(std::string& out, const Decimal& x, std::uint64_t places) 
     const std::uint64_t zeros = fraction > kept ? fraction - kept : 0;
     const std::size_t start = out.size();
     // Room for the integer part (at least "0"), ',', the fraction (at least "0").
-    out.resize(start + std::size_t(std::max<std::uint64_t>(integer_length, 1) + 1 +
-                                   std::max<std::uint64_t>(zeros + kept - integer_length, 1)));
+    resize_with_checkpoints(out, start + std::size_t(std::max<std::uint64_t>(integer_length, 1) + 1 +
+                                                      std::max<std::uint64_t>(zeros + kept - integer_length, 1)));
     char* p = out.data() + start;
     if (integer_length == 0) *p++ = '0';
     char* comma = p + integer_length;

@@ -158,11 +158,14 @@ struct Signed {
 Signed difference_from_residues(const LimbVector& x, const LimbVector& y, std::size_t k) {
     const std::size_t length = x.size();
     LimbVector d(length);
-    if (kernels::sub_n(d.data(), x.data(), y.data(), length) != 0)
+    if (sub_n_checked(d.data(), x.data(), y.data(), length) != 0)
         kernels::sub_1(d.data(), d.data(), length, 1);  // x - y + M
     const bool small = std::all_of(d.begin() + std::ptrdiff_t(k), d.end(), [](Limb v) { return v == 0; });
     if (small) return {false, Natural::from_limbs(std::move(d))};
-    for (auto& limb : d) limb = kLimbBase - 1 - limb;  // M - d
+    for (std::size_t i = 0; i < length; ++i) {
+        if ((i & kCheckpointLimbs) == kCheckpointLimbs) checkpoint(kCheckpointLimbs + 1);
+        d[i] = kLimbBase - 1 - d[i];  // M - d
+    }
     return {true, Natural::from_limbs(std::move(d))};
 }
 

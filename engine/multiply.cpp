@@ -126,7 +126,7 @@ void mul(Limb* r, const Limb* a, std::size_t na, const Limb* b, std::size_t nb) 
 Natural multiply(const Natural& a, const Natural& b) {
     if (a.is_zero() || b.is_zero()) return {};
     Natural r;
-    r.limbs.resize(a.size() + b.size());
+    resize_with_checkpoints(r.limbs, a.size() + b.size());
     mul(r.limbs.data(), a.limbs.data(), a.size(), b.limbs.data(), b.size());
     r.normalise();
     return r;

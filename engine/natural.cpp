@@ -3,7 +3,69 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/cancellation.hpp"
+
 namespace numelio::engine {
+
+namespace {
+
+// The linear passes below run over chunks of this many limbs, with a
+// checkpoint of the engine's Control between chunks: one pass over the limbs
+// of 10^8 digits takes tens of milliseconds.
+constexpr std::size_t kChunkLimbs = std::size_t(1) << 16;
+
+// Runs step(at, length, carry) -> carry over [0, n) in chunks, carrying from
+// one chunk into the next.
+template <class Step>
+Limb in_chunks(std::size_t n, Limb carry, Step step) {
+    for (std::size_t at = 0; at < n; at += kChunkLimbs) {
+        const std::size_t length = std::min(kChunkLimbs, n - at);
+        carry = step(at, length, carry);
+        if (at + length < n) checkpoint(length);
+    }
+    return carry;
+}
+
+// r = a + b + carry over n limbs (carry 0 or 1); returns the carry out. The
+// chunk's own carry and the incoming one never both add a unit.
+Limb add_n_chunked(Limb* r, const Limb* a, const Limb* b, std::size_t n, Limb carry) {
+    return in_chunks(n, carry, [&](std::size_t at, std::size_t length, Limb c) {
+        const Limb out = kernels::add_n(r + at, a + at, b + at, length);
+        return Limb(out + kernels::add_1(r + at, r + at, length, c));
+    });
+}
+
+Limb add_1_chunked(Limb* r, const Limb* a, std::size_t n, Limb carry) {
+    return in_chunks(n, carry, [&](std::size_t at, std::size_t length, Limb c) {
+        return kernels::add_1(r + at, a + at, length, c);
+    });
+}
+
+Limb sub_n_chunked(Limb* r, const Limb* a, const Limb* b, std::size_t n, Limb borrow) {
+    return in_chunks(n, borrow, [&](std::size_t at, std::size_t length, Limb c) {
+        const Limb out = kernels::sub_n(r + at, a + at, b + at, length);
+        return Limb(out + kernels::sub_1(r + at, r + at, length, c));
+    });
+}
+
+Limb sub_1_chunked(Limb* r, const Limb* a, std::size_t n, Limb borrow) {
+    return in_chunks(n, borrow, [&](std::size_t at, std::size_t length, Limb c) {
+        return kernels::sub_1(r + at, a + at, length, c);
+    });
+}
+
+}  // namespace
+
+Limb sub_n_checked(Limb* r, const Limb* a, const Limb* b, std::size_t n) { return sub_n_chunked(r, a, b, n, 0); }
+
+Limb mul_1_checked(Limb* r, const Limb* a, std::size_t n, Limb m) {
+    // Each chunk's product plus the carry from below (at most m) stays at most
+    // m B^length, so the carry out is at most m again.
+    return in_chunks(n, 0, [&](std::size_t at, std::size_t length, Limb c) {
+        const Limb high = kernels::mul_1(r + at, a + at, length, m);
+        return Limb(high + kernels::add_1(r + at, r + at, length, c));
+    });
+}
 
 Natural Natural::from_u64(std::uint64_t v) {
     Natural n;
@@ -27,9 +89,8 @@ int compare(const Natural& a, const Natural& b) {
 
 void add_in_place(Natural& a, const Natural& b) {
     if (a.size() < b.size()) a.limbs.resize(b.size(), 0);
-    Limb carry = kernels::add_n(a.limbs.data(), a.limbs.data(), b.limbs.data(), b.size());
-    carry = kernels::add_1(a.limbs.data() + b.size(), a.limbs.data() + b.size(),
-                           a.size() - b.size(), carry);
+    Limb carry = add_n_chunked(a.limbs.data(), a.limbs.data(), b.limbs.data(), b.size(), 0);
+    carry = add_1_chunked(a.limbs.data() + b.size(), a.limbs.data() + b.size(), a.size() - b.size(), carry);
     if (carry != 0) a.limbs.push_back(carry);
 }
 
@@ -38,10 +99,9 @@ Natural add(const Natural& a, const Natural& b) {
     const Natural& shorter = a.size() >= b.size() ? b : a;
     Natural r;
     r.limbs.resize(longer.size() + 1);
-    Limb carry = kernels::add_n(r.limbs.data(), longer.limbs.data(), shorter.limbs.data(),
-                                shorter.size());
-    carry = kernels::add_1(r.limbs.data() + shorter.size(), longer.limbs.data() + shorter.size(),
-                           longer.size() - shorter.size(), carry);
+    Limb carry = add_n_chunked(r.limbs.data(), longer.limbs.data(), shorter.limbs.data(), shorter.size(), 0);
+    carry = add_1_chunked(r.limbs.data() + shorter.size(), longer.limbs.data() + shorter.size(),
+                          longer.size() - shorter.size(), carry);
     r.limbs[longer.size()] = carry;
     r.normalise();
     return r;
@@ -59,9 +119,8 @@ namespace {
 
 void sub_in_place(Natural& a, const Natural& b) {
     if (b.size() > a.size()) negative_difference();
-    Limb borrow = kernels::sub_n(a.limbs.data(), a.limbs.data(), b.limbs.data(), b.size());
-    borrow = kernels::sub_1(a.limbs.data() + b.size(), a.limbs.data() + b.size(), a.size() - b.size(),
-                            borrow);
+    Limb borrow = sub_n_chunked(a.limbs.data(), a.limbs.data(), b.limbs.data(), b.size(), 0);
+    borrow = sub_1_chunked(a.limbs.data() + b.size(), a.limbs.data() + b.size(), a.size() - b.size(), borrow);
     if (borrow != 0) negative_difference();
     a.normalise();
 }
@@ -70,9 +129,8 @@ Natural sub(const Natural& a, const Natural& b) {
     if (b.size() > a.size()) negative_difference();
     Natural r;
     r.limbs.resize(a.size());
-    Limb borrow = kernels::sub_n(r.limbs.data(), a.limbs.data(), b.limbs.data(), b.size());
-    borrow = kernels::sub_1(r.limbs.data() + b.size(), a.limbs.data() + b.size(), a.size() - b.size(),
-                            borrow);
+    Limb borrow = sub_n_chunked(r.limbs.data(), a.limbs.data(), b.limbs.data(), b.size(), 0);
+    borrow = sub_1_chunked(r.limbs.data() + b.size(), a.limbs.data() + b.size(), a.size() - b.size(), borrow);
     if (borrow != 0) negative_difference();
     r.normalise();
     return r;
@@ -82,7 +140,7 @@ Natural mul_small(const Natural& a, Limb m) {
     if (m == 0 || a.is_zero()) return {};
     Natural r;
     r.limbs.resize(a.size() + 1);
-    r.limbs[a.size()] = kernels::mul_1(r.limbs.data(), a.limbs.data(), a.size(), m);
+    r.limbs[a.size()] = mul_1_checked(r.limbs.data(), a.limbs.data(), a.size(), m);
     r.normalise();
     return r;
 }
@@ -90,6 +148,7 @@ Natural mul_small(const Natural& a, Limb m) {
 Limb div_small_in_place(Natural& a, Limb d) {
     std::uint64_t rem = 0;
     for (std::size_t i = a.size(); i-- > 0;) {
+        if ((i & (kChunkLimbs - 1)) == 0 && i != 0) checkpoint(kChunkLimbs);
         std::uint64_t t = rem * kLimbBase64 + a.limbs[i];
         a.limbs[i] = Limb(t / d);
         rem = t % d;

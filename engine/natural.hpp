@@ -58,6 +58,12 @@ Natural shift_limbs_up(const Natural& a, std::size_t k);
 Natural low_limbs(const Natural& a, std::size_t k);
 Natural high_limbs(const Natural& a, std::size_t k);
 
+// kernels::sub_n and kernels::mul_1 (r may alias a) with a checkpoint of the
+// engine's Control every 2^16 limbs, for passes over long operands. Same
+// results and cost O(n).
+Limb sub_n_checked(Limb* r, const Limb* a, const Limb* b, std::size_t n);
+Limb mul_1_checked(Limb* r, const Limb* a, std::size_t n, Limb m);
+
 // Number of decimal digits of a (0 for zero). Cost O(1).
 std::uint64_t decimal_digit_count(const Natural& a);
 

@@ -60,6 +60,13 @@ struct Field {
 // The two primes: 3 * 2^32 * c + 1 just below 2^62, with primitive roots 19 and 5.
 const Field kFields[2] = {Field(4611685692009873409ull, 19), Field(4611685318347718657ull, 5)};
 
+// A pass over a whole array (a top stage of the transform, loading limbs, the
+// pointwise product, the carries, building the tables) runs in chunks of this many indices, with a
+// checkpoint of the engine's Control between chunks: a pass over 10^8 digits'
+// residues takes tens of milliseconds, too long to go without one. A pass of a
+// single chunk has none; the caller's checkpoints cover it.
+constexpr std::size_t kPassChunk = std::size_t(1) << 16;
+
 // Twiddle factors of one field.
 // Radix-2 stages: entries [m, 2m) hold w_2m^j for j < m (w_2m a primitive 2m-th
 // root of unity), with Shoup companions, and the same for the inverse roots; one
@@ -82,6 +89,7 @@ struct Twiddles {
             TableVector<u64>().swap(*v);  // nothing to copy: every entry is written below
             v->resize(n);
         }
+        capacity = 0;  // a build stopped by a checkpoint is done again in full
         const u64 root = pow_mod(f.generator, (f.p - 1) / n, f.p);
         const u64 root_s = f.shoup(root);
         u64 x = 1;
@@ -89,6 +97,7 @@ struct Twiddles {
             w[m + j] = x;
             ws[m + j] = f.shoup(x);
             x = f.reduce_once(f.mul_shoup(x, root, root_s));
+            if ((j & (kPassChunk - 1)) == kPassChunk - 1) checkpoint(kPassChunk);
         }
         for (std::size_t k = m / 2; k >= 1; k /= 2) {  // every (m / k)-th entry of the top stage
             const std::size_t stride = m / k;
@@ -96,6 +105,7 @@ struct Twiddles {
                 w[k + j] = w[m + j * stride];
                 ws[k + j] = ws[m + j * stride];
             }
+            if (k >= kPassChunk) checkpoint(k);
         }
         // Inverse roots: w^-j = -w^(k-j) within stage k; the companion of p - w is
         // 2^64 - 1 - companion(w), since w * 2^64 / p is never whole.
@@ -106,6 +116,7 @@ struct Twiddles {
                 iw[k + j] = f.p - w[k + k - j];
                 iws[k + j] = ~ws[k + k - j];
             }
+            if (k >= kPassChunk) checkpoint(k);
         }
         capacity = n;
     }
@@ -118,6 +129,7 @@ struct Twiddles {
             TableVector<u64>().swap(v);
             v.resize(m);
         }
+        r3_capacity = 0;  // a build stopped by a checkpoint is done again in full
         u64 x = 1, y = 1;
         const u64 root_s = f.shoup(root), inverse_root_s = f.shoup(inverse_root);
         for (std::size_t j = 0; j < m; ++j) {
@@ -133,6 +145,7 @@ struct Twiddles {
             r3[7][j] = f.shoup(y2);
             x = f.reduce_once(f.mul_shoup(x, root, root_s));
             y = f.reduce_once(f.mul_shoup(y, inverse_root, inverse_root_s));
+            if ((j & (kPassChunk - 1)) == kPassChunk - 1) checkpoint(kPassChunk);
         }
         cube = pow_mod(f.generator, (f.p - 1) / 3, f.p);
         cube_s = f.shoup(cube);
@@ -165,16 +178,20 @@ inline void forward_pair(u64* __restrict a, std::size_t q, const Field& field, c
     const u64* __restrict ws_outer = t.ws.data() + 2 * q;
     const u64* __restrict w_inner = t.w.data() + q;  // w_2q^j, j < q
     const u64* __restrict ws_inner = t.ws.data() + q;
-    for (std::size_t j = 0; j < q; ++j) {
-        const u64 x0 = a[j], x1 = a[j + q], x2 = a[j + 2 * q], x3 = a[j + 3 * q];
-        const u64 s0 = f.reduce_2p(x0 + x2);
-        const u64 d0 = f.mul_shoup(x0 - x2 + f.two_p, w_outer[j], ws_outer[j]);
-        const u64 s1 = f.reduce_2p(x1 + x3);
-        const u64 d1 = f.mul_shoup(x1 - x3 + f.two_p, w_outer[j + q], ws_outer[j + q]);
-        a[j] = f.reduce_2p(s0 + s1);
-        a[j + q] = f.mul_shoup(s0 - s1 + f.two_p, w_inner[j], ws_inner[j]);
-        a[j + 2 * q] = f.reduce_2p(d0 + d1);
-        a[j + 3 * q] = f.mul_shoup(d0 - d1 + f.two_p, w_inner[j], ws_inner[j]);
+    for (std::size_t from = 0; from < q; from += kPassChunk) {
+        const std::size_t to = std::min(q, from + kPassChunk);
+        for (std::size_t j = from; j < to; ++j) {
+            const u64 x0 = a[j], x1 = a[j + q], x2 = a[j + 2 * q], x3 = a[j + 3 * q];
+            const u64 s0 = f.reduce_2p(x0 + x2);
+            const u64 d0 = f.mul_shoup(x0 - x2 + f.two_p, w_outer[j], ws_outer[j]);
+            const u64 s1 = f.reduce_2p(x1 + x3);
+            const u64 d1 = f.mul_shoup(x1 - x3 + f.two_p, w_outer[j + q], ws_outer[j + q]);
+            a[j] = f.reduce_2p(s0 + s1);
+            a[j + q] = f.mul_shoup(s0 - s1 + f.two_p, w_inner[j], ws_inner[j]);
+            a[j + 2 * q] = f.reduce_2p(d0 + d1);
+            a[j + 3 * q] = f.mul_shoup(d0 - d1 + f.two_p, w_inner[j], ws_inner[j]);
+        }
+        if (to < q) checkpoint(4 * (to - from));
     }
 }
 
@@ -187,19 +204,23 @@ inline void inverse_pair(u64* __restrict a, std::size_t q, const Field& field, c
     const u64* __restrict ws_outer = t.iws.data() + 2 * q;
     const u64* __restrict w_inner = t.iw.data() + q;
     const u64* __restrict ws_inner = t.iws.data() + q;
-    for (std::size_t j = 0; j < q; ++j) {
-        const u64 x0 = f.reduce_2p(a[j]);
-        const u64 x1 = f.mul_shoup(a[j + q], w_inner[j], ws_inner[j]);
-        const u64 x2 = f.reduce_2p(a[j + 2 * q]);
-        const u64 x3 = f.mul_shoup(a[j + 3 * q], w_inner[j], ws_inner[j]);
-        const u64 s0 = f.reduce_2p(x0 + x1), d0 = f.reduce_2p(x0 - x1 + f.two_p);
-        const u64 s1 = x2 + x3, d1 = x2 - x3 + f.two_p;  // [0, 4p): only multiplied next
-        const u64 y1 = f.mul_shoup(s1, w_outer[j], ws_outer[j]);
-        const u64 y3 = f.mul_shoup(d1, w_outer[j + q], ws_outer[j + q]);
-        a[j] = s0 + y1;
-        a[j + 2 * q] = s0 - y1 + f.two_p;
-        a[j + q] = d0 + y3;
-        a[j + 3 * q] = d0 - y3 + f.two_p;
+    for (std::size_t from = 0; from < q; from += kPassChunk) {
+        const std::size_t to = std::min(q, from + kPassChunk);
+        for (std::size_t j = from; j < to; ++j) {
+            const u64 x0 = f.reduce_2p(a[j]);
+            const u64 x1 = f.mul_shoup(a[j + q], w_inner[j], ws_inner[j]);
+            const u64 x2 = f.reduce_2p(a[j + 2 * q]);
+            const u64 x3 = f.mul_shoup(a[j + 3 * q], w_inner[j], ws_inner[j]);
+            const u64 s0 = f.reduce_2p(x0 + x1), d0 = f.reduce_2p(x0 - x1 + f.two_p);
+            const u64 s1 = x2 + x3, d1 = x2 - x3 + f.two_p;  // [0, 4p): only multiplied next
+            const u64 y1 = f.mul_shoup(s1, w_outer[j], ws_outer[j]);
+            const u64 y3 = f.mul_shoup(d1, w_outer[j + q], ws_outer[j + q]);
+            a[j] = s0 + y1;
+            a[j + 2 * q] = s0 - y1 + f.two_p;
+            a[j + q] = d0 + y3;
+            a[j + 3 * q] = d0 - y3 + f.two_p;
+        }
+        if (to < q) checkpoint(4 * (to - from));
     }
 }
 
@@ -273,16 +294,20 @@ void forward(u64* a, std::size_t n, int field) {
     if (!has_radix3(n)) return forward2(a, n, f, t);
     const std::size_t m = n / 3;
     const std::size_t stride = t.r3_capacity / m;
-    for (std::size_t j = 0; j < m; ++j) {
-        const u64 x0 = a[j], x1 = a[j + m], x2 = a[j + 2 * m];
-        const u64 u = f.mul_shoup(x1 - x2 + f.two_p, t.cube, t.cube_s);
-        const u64 sum = f.reduce_2p(f.reduce_2p(x0 + x1) + x2);
-        const u64 c1 = f.reduce_2p(x0 + u) - x2 + f.two_p;               // x0 + c x1 + c^2 x2
-        const u64 c2 = f.reduce_2p(x0 - u + f.two_p) - x1 + f.two_p;     // x0 + c^2 x1 + c x2
-        const std::size_t k = j * stride;
-        a[j] = sum;
-        a[j + m] = f.mul_shoup(c1, t.r3[0][k], t.r3[1][k]);
-        a[j + 2 * m] = f.mul_shoup(c2, t.r3[2][k], t.r3[3][k]);
+    for (std::size_t from = 0; from < m; from += kPassChunk) {
+        const std::size_t to = std::min(m, from + kPassChunk);
+        for (std::size_t j = from; j < to; ++j) {
+            const u64 x0 = a[j], x1 = a[j + m], x2 = a[j + 2 * m];
+            const u64 u = f.mul_shoup(x1 - x2 + f.two_p, t.cube, t.cube_s);
+            const u64 sum = f.reduce_2p(f.reduce_2p(x0 + x1) + x2);
+            const u64 c1 = f.reduce_2p(x0 + u) - x2 + f.two_p;               // x0 + c x1 + c^2 x2
+            const u64 c2 = f.reduce_2p(x0 - u + f.two_p) - x1 + f.two_p;     // x0 + c^2 x1 + c x2
+            const std::size_t k = j * stride;
+            a[j] = sum;
+            a[j + m] = f.mul_shoup(c1, t.r3[0][k], t.r3[1][k]);
+            a[j + 2 * m] = f.mul_shoup(c2, t.r3[2][k], t.r3[3][k]);
+        }
+        if (to < m) checkpoint(3 * (to - from));
     }
     for (int part = 0; part < 3; ++part) forward2(a + part * m, m, f, t);
 }
@@ -296,15 +321,19 @@ void inverse(u64* a, std::size_t n, int field) {
     const std::size_t m = n / 3;
     for (int part = 0; part < 3; ++part) inverse2(a + part * m, m, f, t);
     const std::size_t stride = t.r3_capacity / m;
-    for (std::size_t j = 0; j < m; ++j) {
-        const std::size_t k = j * stride;
-        const u64 c0 = f.reduce_2p(a[j]);  // the radix-2 inverses leave [0, 4p)
-        const u64 c1 = f.mul_shoup(a[j + m], t.r3[4][k], t.r3[5][k]);
-        const u64 c2 = f.mul_shoup(a[j + 2 * m], t.r3[6][k], t.r3[7][k]);
-        const u64 u = f.mul_shoup(c1 - c2 + f.two_p, t.cube_inverse, t.cube_inverse_s);
-        a[j] = f.reduce_2p(c0 + c1) + c2;
-        a[j + m] = f.reduce_2p(c0 + u) - c2 + f.two_p;
-        a[j + 2 * m] = f.reduce_2p(c0 - u + f.two_p) - c1 + f.two_p;
+    for (std::size_t from = 0; from < m; from += kPassChunk) {
+        const std::size_t to = std::min(m, from + kPassChunk);
+        for (std::size_t j = from; j < to; ++j) {
+            const std::size_t k = j * stride;
+            const u64 c0 = f.reduce_2p(a[j]);  // the radix-2 inverses leave [0, 4p)
+            const u64 c1 = f.mul_shoup(a[j + m], t.r3[4][k], t.r3[5][k]);
+            const u64 c2 = f.mul_shoup(a[j + 2 * m], t.r3[6][k], t.r3[7][k]);
+            const u64 u = f.mul_shoup(c1 - c2 + f.two_p, t.cube_inverse, t.cube_inverse_s);
+            a[j] = f.reduce_2p(c0 + c1) + c2;
+            a[j + m] = f.reduce_2p(c0 + u) - c2 + f.two_p;
+            a[j + 2 * m] = f.reduce_2p(c0 - u + f.two_p) - c1 + f.two_p;
+        }
+        if (to < m) checkpoint(3 * (to - from));
     }
 }
 
@@ -320,8 +349,13 @@ void prepare_tables(std::size_t n) {
 }
 
 void load(u64* out, std::size_t n, const Limb* limbs, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) out[i] = limbs[i];
-    std::fill(out + count, out + n, u64(0));
+    for (std::size_t from = 0; from < n; from += kPassChunk) {
+        const std::size_t to = std::min(n, from + kPassChunk), limbs_to = std::min(count, to);
+        std::size_t i = from;
+        for (; i < limbs_to; ++i) out[i] = limbs[i];
+        std::fill(out + i, out + to, u64(0));
+        if (to < n) checkpoint(to - from);
+    }
 }
 
 // n^-1 * 2^64 mod p with its Shoup companion: the factor that a transformed
@@ -346,15 +380,23 @@ LengthScale length_scale(std::size_t n, int field) {
 // a[i] = a[i] * b[i] / 2^64 mod p (Montgomery), in [0, 2p).
 void pointwise(u64* a, const u64* b, std::size_t n, const Field& field) {
     const Field f = field;
-    for (std::size_t i = 0; i < n; ++i) a[i] = f.redc(u128(a[i]) * b[i]);
+    for (std::size_t from = 0; from < n; from += kPassChunk) {
+        const std::size_t to = std::min(n, from + kPassChunk);
+        for (std::size_t i = from; i < to; ++i) a[i] = f.redc(u128(a[i]) * b[i]);
+        if (to < n) checkpoint(to - from);
+    }
 }
 
 // a[i] = a[i]^2 * n^-1 mod p (Montgomery, with the length factor on one side).
 void pointwise_square(u64* a, std::size_t n, int field) {
     const Field f = kFields[field];
     const LengthScale scale = length_scale(n, field);
-    for (std::size_t i = 0; i < n; ++i)
-        a[i] = f.redc(u128(a[i]) * f.mul_shoup(a[i], scale.factor, scale.companion));
+    for (std::size_t from = 0; from < n; from += kPassChunk) {
+        const std::size_t to = std::min(n, from + kPassChunk);
+        for (std::size_t i = from; i < to; ++i)
+            a[i] = f.redc(u128(a[i]) * f.mul_shoup(a[i], scale.factor, scale.companion));
+        if (to < n) checkpoint(to - from);
+    }
 }
 
 // Scratch residues reused by every product of the thread (products never nest).

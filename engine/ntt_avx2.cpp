@@ -82,6 +82,13 @@ constexpr u32 kInverseP1ModP2 = inverse_mod(kP1, kP2);
 constexpr u32 kInverseP1ModP3 = inverse_mod(kP1, kP3);
 constexpr u32 kInverseP2ModP3 = inverse_mod(kP2, kP3);
 
+// A pass over a whole array (a top stage of the transform, loading limbs, the
+// pointwise product, Garner's step, building the tables) runs in chunks of this
+// many indices, with a checkpoint of the engine's Control between chunks: a pass
+// over 10^8 digits' residues takes tens of milliseconds, too long to go without
+// one. A pass of a single chunk has none; the caller's checkpoints cover it.
+constexpr std::size_t kPassChunk = std::size_t(1) << 16;
+
 // The inverse roots are tabled for the stages up to this length: those whose
 // passes run in the caches, where a table read is cheapest. The longer stages,
 // whose passes are bound by memory, read them from the forward table
@@ -106,6 +113,7 @@ struct Twiddles {
             TableVector<u32>().swap(*v);  // nothing to copy: every entry is written below
             v->resize(v == &iw || v == &iws ? inverse_length : n);
         }
+        capacity = 0;  // a build stopped by a checkpoint is done again in full
         const u32 root = u32(pow_mod(f.generator, (f.p - 1) / n, f.p));
         const u32 root_s = f.shoup(root);
         u32 x = 1;
@@ -113,6 +121,7 @@ struct Twiddles {
             w[m + j] = x;
             ws[m + j] = f.shoup(x);
             x = f.reduce_once(f.mul_shoup(x, root, root_s));
+            if ((j & (kPassChunk - 1)) == kPassChunk - 1) checkpoint(kPassChunk);
         }
         for (std::size_t k = m / 2; k >= 1; k /= 2) {
             const std::size_t stride = m / k;
@@ -120,6 +129,7 @@ struct Twiddles {
                 w[k + j] = w[m + j * stride];
                 ws[k + j] = ws[m + j * stride];
             }
+            if (k >= kPassChunk) checkpoint(k);
         }
         for (std::size_t k = 1; 2 * k <= inverse_length; k *= 2) {  // w^-j = -w^(k-j) within stage k
             iw[k] = 1;
@@ -193,17 +203,21 @@ NUMELIO_AVX2 void forward_pair(u32* a, std::size_t q, const Constants& c, const 
     const u32* ws_outer = t.ws.data() + 2 * q;
     const u32* w_inner = t.w.data() + q;
     const u32* ws_inner = t.ws.data() + q;
-    for (std::size_t j = 0; j < q; j += 8) {
-        const V x0 = load(a + j), x1 = load(a + j + q), x2 = load(a + j + 2 * q), x3 = load(a + j + 3 * q);
-        const V s0 = reduce_2p(add(x0, x2), c.two_p);
-        const V d0 = mul_shoup(add(sub(x0, x2), c.two_p), load(w_outer + j), load(ws_outer + j), c.p);
-        const V s1 = reduce_2p(add(x1, x3), c.two_p);
-        const V d1 = mul_shoup(add(sub(x1, x3), c.two_p), load(w_outer + j + q), load(ws_outer + j + q), c.p);
-        const V wi = load(w_inner + j), wsi = load(ws_inner + j);
-        store(a + j, reduce_2p(add(s0, s1), c.two_p));
-        store(a + j + q, mul_shoup(add(sub(s0, s1), c.two_p), wi, wsi, c.p));
-        store(a + j + 2 * q, reduce_2p(add(d0, d1), c.two_p));
-        store(a + j + 3 * q, mul_shoup(add(sub(d0, d1), c.two_p), wi, wsi, c.p));
+    for (std::size_t from = 0; from < q; from += kPassChunk) {
+        const std::size_t to = std::min(q, from + kPassChunk);
+        for (std::size_t j = from; j < to; j += 8) {
+            const V x0 = load(a + j), x1 = load(a + j + q), x2 = load(a + j + 2 * q), x3 = load(a + j + 3 * q);
+            const V s0 = reduce_2p(add(x0, x2), c.two_p);
+            const V d0 = mul_shoup(add(sub(x0, x2), c.two_p), load(w_outer + j), load(ws_outer + j), c.p);
+            const V s1 = reduce_2p(add(x1, x3), c.two_p);
+            const V d1 = mul_shoup(add(sub(x1, x3), c.two_p), load(w_outer + j + q), load(ws_outer + j + q), c.p);
+            const V wi = load(w_inner + j), wsi = load(ws_inner + j);
+            store(a + j, reduce_2p(add(s0, s1), c.two_p));
+            store(a + j + q, mul_shoup(add(sub(s0, s1), c.two_p), wi, wsi, c.p));
+            store(a + j + 2 * q, reduce_2p(add(d0, d1), c.two_p));
+            store(a + j + 3 * q, mul_shoup(add(sub(d0, d1), c.two_p), wi, wsi, c.p));
+        }
+        if (to < q) checkpoint(4 * (to - from));
     }
 }
 
@@ -276,23 +290,27 @@ NUMELIO_AVX2 inline InverseRoots inverse_roots(const Twiddles& t, std::size_t k,
 // Decimation in time, stages of lengths 2q and 4q in one pass (q >= 8), with
 // Harvey's lazy butterflies: inputs and outputs in [0, 4p).
 NUMELIO_AVX2 void inverse_pair(u32* a, std::size_t q, const Constants& c, const Twiddles& t) {
-    for (std::size_t j = 0; j < q; j += 8) {
-        const InverseRoots inner = inverse_roots(t, q, j, c.p);
-        const V wi = inner.w, wsi = inner.ws;
-        const V x0 = reduce_2p(load(a + j), c.two_p);
-        const V x1 = mul_shoup(load(a + j + q), wi, wsi, c.p);
-        const V x2 = reduce_2p(load(a + j + 2 * q), c.two_p);
-        const V x3 = mul_shoup(load(a + j + 3 * q), wi, wsi, c.p);
-        const V s0 = reduce_2p(add(x0, x1), c.two_p), d0 = reduce_2p(add(sub(x0, x1), c.two_p), c.two_p);
-        const V s1 = add(x2, x3), d1 = add(sub(x2, x3), c.two_p);
-        const InverseRoots outer = inverse_roots(t, 2 * q, j, c.p);
-        const InverseRoots outer_high = inverse_roots(t, 2 * q, j + q, c.p);
-        const V y1 = mul_shoup(s1, outer.w, outer.ws, c.p);
-        const V y3 = mul_shoup(d1, outer_high.w, outer_high.ws, c.p);
-        store(a + j, add(s0, y1));
-        store(a + j + 2 * q, add(sub(s0, y1), c.two_p));
-        store(a + j + q, add(d0, y3));
-        store(a + j + 3 * q, add(sub(d0, y3), c.two_p));
+    for (std::size_t from = 0; from < q; from += kPassChunk) {
+        const std::size_t to = std::min(q, from + kPassChunk);
+        for (std::size_t j = from; j < to; j += 8) {
+            const InverseRoots inner = inverse_roots(t, q, j, c.p);
+            const V wi = inner.w, wsi = inner.ws;
+            const V x0 = reduce_2p(load(a + j), c.two_p);
+            const V x1 = mul_shoup(load(a + j + q), wi, wsi, c.p);
+            const V x2 = reduce_2p(load(a + j + 2 * q), c.two_p);
+            const V x3 = mul_shoup(load(a + j + 3 * q), wi, wsi, c.p);
+            const V s0 = reduce_2p(add(x0, x1), c.two_p), d0 = reduce_2p(add(sub(x0, x1), c.two_p), c.two_p);
+            const V s1 = add(x2, x3), d1 = add(sub(x2, x3), c.two_p);
+            const InverseRoots outer = inverse_roots(t, 2 * q, j, c.p);
+            const InverseRoots outer_high = inverse_roots(t, 2 * q, j + q, c.p);
+            const V y1 = mul_shoup(s1, outer.w, outer.ws, c.p);
+            const V y3 = mul_shoup(d1, outer_high.w, outer_high.ws, c.p);
+            store(a + j, add(s0, y1));
+            store(a + j + 2 * q, add(sub(s0, y1), c.two_p));
+            store(a + j + q, add(d0, y3));
+            store(a + j + 3 * q, add(sub(d0, y3), c.two_p));
+        }
+        if (to < q) checkpoint(4 * (to - from));
     }
 }
 
@@ -418,17 +436,21 @@ NUMELIO_AVX2 void forward_avx2(int prime, u32* a, std::size_t n) {
     Twist w1 = twist(f, root, 1), w2 = twist(f, root, 2);
     const V neg_inverse = broadcast(f.neg_inverse);
     const V cube = broadcast(t.cube), cube_s = broadcast(t.cube_s);
-    for (std::size_t j = 0; j < m; j += 8) {
-        const V x0 = load(a + j), x1 = load(a + j + m), x2 = load(a + j + 2 * m);
-        const V u = mul_shoup(add(sub(x1, x2), c.two_p), cube, cube_s, c.p);
-        const V sum = reduce_2p(add(reduce_2p(add(x0, x1), c.two_p), x2), c.two_p);
-        const V c1 = add(sub(reduce_2p(add(x0, u), c.two_p), x2), c.two_p);
-        const V c2 = add(sub(reduce_2p(add(sub(x0, u), c.two_p), c.two_p), x1), c.two_p);
-        store(a + j, sum);
-        store(a + j + m, mul_montgomery(c1, w1.lanes, c.p, neg_inverse));
-        store(a + j + 2 * m, mul_montgomery(c2, w2.lanes, c.p, neg_inverse));
-        w1.advance(c.p, neg_inverse);
-        w2.advance(c.p, neg_inverse);
+    for (std::size_t from = 0; from < m; from += kPassChunk) {
+        const std::size_t to = std::min(m, from + kPassChunk);
+        for (std::size_t j = from; j < to; j += 8) {
+            const V x0 = load(a + j), x1 = load(a + j + m), x2 = load(a + j + 2 * m);
+            const V u = mul_shoup(add(sub(x1, x2), c.two_p), cube, cube_s, c.p);
+            const V sum = reduce_2p(add(reduce_2p(add(x0, x1), c.two_p), x2), c.two_p);
+            const V c1 = add(sub(reduce_2p(add(x0, u), c.two_p), x2), c.two_p);
+            const V c2 = add(sub(reduce_2p(add(sub(x0, u), c.two_p), c.two_p), x1), c.two_p);
+            store(a + j, sum);
+            store(a + j + m, mul_montgomery(c1, w1.lanes, c.p, neg_inverse));
+            store(a + j + 2 * m, mul_montgomery(c2, w2.lanes, c.p, neg_inverse));
+            w1.advance(c.p, neg_inverse);
+            w2.advance(c.p, neg_inverse);
+        }
+        if (to < m) checkpoint(3 * (to - from));
     }
     for (int part = 0; part < 3; ++part) forward2(a + part * m, m, c, t);
 }
@@ -446,46 +468,67 @@ NUMELIO_AVX2 void inverse_avx2(int prime, u32* a, std::size_t n) {
     Twist w1 = twist(f, inverse_root, 1), w2 = twist(f, inverse_root, 2);
     const V neg_inverse = broadcast(f.neg_inverse);
     const V cube = broadcast(t.cube_inverse), cube_s = broadcast(t.cube_inverse_s);
-    for (std::size_t j = 0; j < m; j += 8) {
-        const V c0 = reduce_2p(load(a + j), c.two_p);
-        const V c1 = mul_montgomery(load(a + j + m), w1.lanes, c.p, neg_inverse);
-        const V c2 = mul_montgomery(load(a + j + 2 * m), w2.lanes, c.p, neg_inverse);
-        w1.advance(c.p, neg_inverse);
-        w2.advance(c.p, neg_inverse);
-        const V u = mul_shoup(add(sub(c1, c2), c.two_p), cube, cube_s, c.p);
-        store(a + j, add(reduce_2p(add(c0, c1), c.two_p), c2));
-        store(a + j + m, add(sub(reduce_2p(add(c0, u), c.two_p), c2), c.two_p));
-        store(a + j + 2 * m, add(sub(reduce_2p(add(sub(c0, u), c.two_p), c.two_p), c1), c.two_p));
+    for (std::size_t from = 0; from < m; from += kPassChunk) {
+        const std::size_t to = std::min(m, from + kPassChunk);
+        for (std::size_t j = from; j < to; j += 8) {
+            const V c0 = reduce_2p(load(a + j), c.two_p);
+            const V c1 = mul_montgomery(load(a + j + m), w1.lanes, c.p, neg_inverse);
+            const V c2 = mul_montgomery(load(a + j + 2 * m), w2.lanes, c.p, neg_inverse);
+            w1.advance(c.p, neg_inverse);
+            w2.advance(c.p, neg_inverse);
+            const V u = mul_shoup(add(sub(c1, c2), c.two_p), cube, cube_s, c.p);
+            store(a + j, add(reduce_2p(add(c0, c1), c.two_p), c2));
+            store(a + j + m, add(sub(reduce_2p(add(c0, u), c.two_p), c2), c.two_p));
+            store(a + j + 2 * m, add(sub(reduce_2p(add(sub(c0, u), c.two_p), c.two_p), c1), c.two_p));
+        }
+        if (to < m) checkpoint(3 * (to - from));
     }
 }
 
 NUMELIO_AVX2 void load_limbs(int prime, const Limb* limbs, std::size_t count, std::size_t n, u32* out) {
     const V two_p = broadcast(kFields[prime].two_p);
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) store(out + i, reduce_2p(load(limbs + i), two_p));  // a limb < 3p
-    for (; i < count; ++i) out[i] = kFields[prime].reduce_2p(limbs[i]);
-    for (; i < n; ++i) out[i] = 0;
+    for (std::size_t from = 0; from < n; from += kPassChunk) {
+        const std::size_t to = std::min(n, from + kPassChunk), limbs_to = std::min(count, to);
+        std::size_t i = from;
+        for (; i + 8 <= limbs_to; i += 8) store(out + i, reduce_2p(load(limbs + i), two_p));  // a limb < 3p
+        for (; i < limbs_to; ++i) out[i] = kFields[prime].reduce_2p(limbs[i]);
+        for (; i < to; ++i) out[i] = 0;
+        if (to < n) checkpoint(to - from);
+    }
 }
 
 NUMELIO_AVX2 void scale_avx2(int prime, u32* a, std::size_t n, u32 factor) {
     const Field& f = kFields[prime];
     const V p = broadcast(f.p), w = broadcast(factor), ws = broadcast(f.shoup(factor));
-    for (std::size_t i = 0; i < n; i += 8) store(a + i, mul_shoup(load(a + i), w, ws, p));
+    for (std::size_t from = 0; from < n; from += kPassChunk) {
+        const std::size_t to = std::min(n, from + kPassChunk);
+        for (std::size_t i = from; i < to; i += 8) store(a + i, mul_shoup(load(a + i), w, ws, p));
+        if (to < n) checkpoint(to - from);
+    }
 }
 
 NUMELIO_AVX2 void pointwise_avx2(int prime, u32* a, const u32* b, std::size_t n) {
     const Field& f = kFields[prime];
     const V p = broadcast(f.p), neg_inverse = broadcast(f.neg_inverse);
-    for (std::size_t i = 0; i < n; i += 8) store(a + i, mul_montgomery(load(a + i), load(b + i), p, neg_inverse));
+    for (std::size_t from = 0; from < n; from += kPassChunk) {
+        const std::size_t to = std::min(n, from + kPassChunk);
+        for (std::size_t i = from; i < to; i += 8)
+            store(a + i, mul_montgomery(load(a + i), load(b + i), p, neg_inverse));
+        if (to < n) checkpoint(to - from);
+    }
 }
 
 NUMELIO_AVX2 void square_avx2(int prime, u32* a, std::size_t n, u32 factor) {
     const Field& f = kFields[prime];
     const V p = broadcast(f.p), neg_inverse = broadcast(f.neg_inverse);
     const V w = broadcast(factor), ws = broadcast(f.shoup(factor));
-    for (std::size_t i = 0; i < n; i += 8) {
-        const V x = load(a + i);
-        store(a + i, mul_montgomery(x, mul_shoup(x, w, ws, p), p, neg_inverse));
+    for (std::size_t from = 0; from < n; from += kPassChunk) {
+        const std::size_t to = std::min(n, from + kPassChunk);
+        for (std::size_t i = from; i < to; i += 8) {
+            const V x = load(a + i);
+            store(a + i, mul_montgomery(x, mul_shoup(x, w, ws, p), p, neg_inverse));
+        }
+        if (to < n) checkpoint(to - from);
     }
 }
 
@@ -509,18 +552,22 @@ NUMELIO_AVX2 void garner_avx2(u32* r1, u32* r2, u32* r3, std::size_t n) {
     const V i12 = broadcast(kInverseP1ModP2), i12s = broadcast(kFields[1].shoup(kInverseP1ModP2));
     const V i13 = broadcast(kInverseP1ModP3), i13s = broadcast(kFields[2].shoup(kInverseP1ModP3));
     const V i23 = broadcast(kInverseP2ModP3), i23s = broadcast(kFields[2].shoup(kInverseP2ModP3));
-    for (std::size_t k = 0; k < n; k += 8) {
-        const V x1 = full(load(r1 + k), p1, two_p1);  // reduce_2p(x, p) subtracts p once
-        const V x2 = full(load(r2 + k), p2, two_p2);
-        const V x3 = full(load(r3 + k), p3, two_p3);
-        const V t2 = reduce_2p(mul_shoup(add(sub(x2, x1), p2), i12, i12s, p2), p2);  // x1 < p2
-        const V x1_mod_p3 = reduce_2p(x1, p3);                                        // x1 < 2 p3
-        const V u = mul_shoup(add(sub(x3, x1_mod_p3), p3), i13, i13s, p3);            // [0, 2 p3)
-        const V t2_mod_p3 = reduce_2p(reduce_2p(t2, two_p3), p3);                     // t2 < 3 p3
-        const V t3 = reduce_2p(mul_shoup(add(sub(u, t2_mod_p3), p3), i23, i23s, p3), p3);
-        store(r1 + k, x1);
-        store(r2 + k, t2);
-        store(r3 + k, t3);
+    for (std::size_t from = 0; from < n; from += kPassChunk) {
+        const std::size_t to = std::min(n, from + kPassChunk);
+        for (std::size_t k = from; k < to; k += 8) {
+            const V x1 = full(load(r1 + k), p1, two_p1);  // reduce_2p(x, p) subtracts p once
+            const V x2 = full(load(r2 + k), p2, two_p2);
+            const V x3 = full(load(r3 + k), p3, two_p3);
+            const V t2 = reduce_2p(mul_shoup(add(sub(x2, x1), p2), i12, i12s, p2), p2);  // x1 < p2
+            const V x1_mod_p3 = reduce_2p(x1, p3);                                        // x1 < 2 p3
+            const V u = mul_shoup(add(sub(x3, x1_mod_p3), p3), i13, i13s, p3);            // [0, 2 p3)
+            const V t2_mod_p3 = reduce_2p(reduce_2p(t2, two_p3), p3);                     // t2 < 3 p3
+            const V t3 = reduce_2p(mul_shoup(add(sub(u, t2_mod_p3), p3), i23, i23s, p3), p3);
+            store(r1 + k, x1);
+            store(r2 + k, t2);
+            store(r3 + k, t3);
+        }
+        if (to < n) checkpoint(to - from);
     }
 }
 #endif

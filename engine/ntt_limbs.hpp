@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstddef>
 
+#include "engine/cancellation.hpp"
 #include "engine/limb_kernels.hpp"
 
 namespace numelio::engine::ntt_detail {
@@ -30,7 +31,8 @@ inline Digits digits_of(kernels::u128 v) {
 // to limb, so that the costly parts do not wait on each other. With `wrap`, what
 // is carried out of the top limb re-enters at limb 0 (the value modulo
 // (10^9)^n - 1, written as exactly n limbs in [0, (10^9)^n - 1)); otherwise
-// `out_len` limbs are written, which must hold the whole value.
+// `out_len` limbs are written, which must hold the whole value. A checkpoint of
+// the engine's Control is passed every 2^16 limbs.
 template <class Coefficient>
 void assemble_limbs(Coefficient coefficient, std::size_t n, std::size_t coefficients, bool wrap,
                     Limb* out, std::size_t out_len) {
@@ -40,14 +42,19 @@ void assemble_limbs(Coefficient coefficient, std::size_t n, std::size_t coeffici
     u64 middle_1 = 0;          // middle digit of coefficient k-1
     u64 top_1 = 0, top_2 = 0;  // top digits of coefficients k-1 and k-2
     u64 carry = 0;
-    for (std::size_t k = 0; k < limbs; ++k) {
-        const Digits d = k < coefficients ? coefficient(k) : Digits{0, 0, 0};
-        const u64 sum = d.low + middle_1 + top_2 + carry;  // < 10^9 + 2^35 + carry
-        carry = sum / kLimbBase64;
-        out[k] = Limb(sum - carry * kLimbBase64);
-        middle_1 = d.middle;
-        top_2 = top_1;
-        top_1 = d.top;
+    constexpr std::size_t kChunk = std::size_t(1) << 16;  // limbs between checkpoints
+    for (std::size_t from = 0; from < limbs; from += kChunk) {
+        const std::size_t to = std::min(limbs, from + kChunk);
+        for (std::size_t k = from; k < to; ++k) {
+            const Digits d = k < coefficients ? coefficient(k) : Digits{0, 0, 0};
+            const u64 sum = d.low + middle_1 + top_2 + carry;  // < 10^9 + 2^35 + carry
+            carry = sum / kLimbBase64;
+            out[k] = Limb(sum - carry * kLimbBase64);
+            middle_1 = d.middle;
+            top_2 = top_1;
+            top_1 = d.top;
+        }
+        if (to < limbs) checkpoint(to - from);
     }
     u128 rest = u128(middle_1 + top_2 + carry) + u128(top_1) * kLimbBase64;  // limbs n, n + 1
     if (!wrap) {

@@ -93,11 +93,11 @@ Natural integer_sqrt(const Natural& n, Natural* remainder) {
     for (std::uint64_t bound = top + 1; bound <= kSquareBase / 4; bound *= 4) ++j;
     for (unsigned left = j; left > 0;) {
         unsigned step = left < 14 ? left : 14;  // 4^14 < 10^9: a one-limb factor
-        kernels::mul_1(x.data(), x.data(), x.size(), Limb(1) << (2 * step));
+        mul_1_checked(x.data(), x.data(), x.size(), Limb(1) << (2 * step));
         left -= step;
     }
     while (x.back() < kLimbBase / 4) {  // at most once: the bound above is one off at worst
-        kernels::mul_1(x.data(), x.data(), x.size(), 4);
+        mul_1_checked(x.data(), x.data(), x.size(), 4);
         ++j;
     }
     Natural s, r;

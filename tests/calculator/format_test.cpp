@@ -25,6 +25,8 @@ private slots:
     void idaEVolta();
     void textoLongo();
     void digitsGatheredAtEveryPlace();
+    void lastDecimalSymbolInALongText_data();
+    void lastDecimalSymbolInALongText();
 };
 
 void FormatTest::formatNumero_data() {
@@ -246,6 +248,42 @@ void FormatTest::digitsGatheredAtEveryPlace() {
             }
         }
     }
+}
+
+// The decimal symbol of a text longer than the formatter's pieces (2^22
+// bytes) is found wherever it lies: in the first piece, in the last, on both
+// sides of a boundary (the last one counts), or nowhere.
+void FormatTest::lastDecimalSymbolInALongText_data() {
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<QList<qsizetype>>("symbols");
+    const qsizetype piece = qsizetype(1) << 22;
+    QTest::addRow("none") << piece * 2 + 5 << QList<qsizetype>{};
+    QTest::addRow("only in the first piece") << piece + 7 << QList<qsizetype>{3};
+    QTest::addRow("last byte of a piece") << piece * 2 + 9 << QList<qsizetype>{piece - 1};
+    QTest::addRow("first byte of a piece") << piece * 2 + 9 << QList<qsizetype>{piece};
+    QTest::addRow("both sides of a boundary") << piece * 2 + 9 << QList<qsizetype>{10, piece - 1, piece + 2};
+    QTest::addRow("in the last piece, near the end") << piece * 3 + 1 << QList<qsizetype>{5, piece * 3 - 2};
+}
+
+void FormatTest::lastDecimalSymbolInALongText() {
+    QFETCH(qsizetype, length);
+    QFETCH(QList<qsizetype>, symbols);
+    std::string text(std::size_t(length), '0');
+    for (qsizetype i = 0; i < length; ++i) text[std::size_t(i)] = char('1' + i % 9);
+    for (const qsizetype at : symbols) text[std::size_t(at)] = ',';
+    NumberFormat f;
+    f.casasD = 50;
+    std::string out;
+    QCOMPARE(numelio::calculator::formatNumero(text, f, out), false);
+    std::string expected;
+    const qsizetype last = symbols.isEmpty() ? length : symbols.back();
+    for (qsizetype i = 0; i < last; ++i)
+        if (text[std::size_t(i)] != ',') expected += text[std::size_t(i)];
+    expected += ',';
+    if (symbols.isEmpty()) expected += '0';
+    else expected += text.substr(std::size_t(last) + 1, 50);
+    QCOMPARE(out.size(), expected.size());
+    QVERIFY(out == expected);
 }
 
 #include "format_test.moc"

@@ -129,6 +129,36 @@ TEST(Control, CancelSetWhileRunningStopsAtTheNextCheckpoint) {
     EXPECT_EQ(OpMultiplicar("", "3,0", "", "4,0", 50).valor, "12,0");
 }
 
+// A call cancelled while it builds the transform's tables for a larger length
+// leaves tables that the next, smaller product can still use: the build is
+// redone, never taken as finished. Each round first builds the small tables,
+// then cancels the large product at one of its first checkpoints (the operands'
+// reading, then the tables' building, then the first passes).
+TEST(Control, ACancelWhileTheTablesAreBuiltLeavesThemUsable) {
+    const std::string large = digits(1'200'000, 12) + ",0";
+    const std::string small = digits(20'000, 13) + ",0";
+    for (const bool scalar : {false, true}) {
+        SCOPED_TRACE(scalar ? "scalar back end" : "vector back end");
+        ntt::enable_vector_back_end(!scalar);
+        release_memory();
+        const std::string expected = OpMultiplicar("", small, "", small, 0).valor;
+        for (std::uint64_t k = 1; k <= 16; ++k) {
+            release_memory();
+            ASSERT_EQ(OpMultiplicar("", small, "", small, 0).valor, expected);
+            Control control;
+            control.cancel_at_checkpoint = k;
+            {
+                ControlScope scope(control);
+                EXPECT_THROW(OpMultiplicar("", large, "", large, 0), Cancelled) << "checkpoint " << k;
+            }
+            EXPECT_EQ(OpMultiplicar("", small, "", small, 0).valor, expected)
+                << "a product after the cancel at checkpoint " << k << " differs";
+        }
+    }
+    ntt::enable_vector_back_end(true);
+    release_memory();
+}
+
 // The estimate is a model of the same work the checkpoints count: for a large
 // product it is neither wildly above nor below the count.
 TEST(Control, ProgressEstimateIsOfTheRightSize) {
