@@ -209,12 +209,12 @@ int main(int argc, char* argv[]) {
             // The history words of the batch files speak the main window's
             // language: LC.INI by the main window's rule, else English.
             const numelio::localisation::LanguageChoice choice = numelio::localisation::validateLcIni(
-                numelio::localisation::readLcIni(workingFileName(numelio::localisation::NomeArquivoIdioma)));
-            const numelio::calculator::ResultadoModoSilencioso batch = numelio::calculator::Modo_Silencioso(
+                numelio::localisation::readLcIni(workingFileName(numelio::localisation::LanguageFileName)));
+            const numelio::calculator::BatchModeResult batch = numelio::calculator::Modo_Silencioso(
                 settings, numelio::localisation::mainWindowTable(choice.language));
-            if (batch.executou) {
+            if (batch.ran) {
                 if (!batch.ok()) {
-                    reportError(batch.erro);
+                    reportError(batch.error);
                     return 1;
                 }
                 return 0;

@@ -7,7 +7,7 @@
 
 #include "app/working_folder_choice.hpp"
 #include "platform/working_folder.hpp"
-#include "publ/html_publicidade.hpp"
+#include "publ/advertisement_rotation.hpp"
 #include "app/deployment.hpp"
 #include "shell/tform1.hpp"
 
@@ -101,7 +101,7 @@ int runWindowed(int argc, char* argv[]) {
     platform::setWorkingFolder(QFile::decodeName(folder.choice.folder.string().c_str()));
 
     shell::TForm1 form;
-    form.setAdvertising(std::make_unique<publ::HtmlPublicidade>(form, form.advertisingPanel()));
+    form.setAdvertising(std::make_unique<publ::AdvertisementRotation>(form, form.advertisingPanel()));
     form.show();
 #ifdef NUMELIO_TEST_HOOKS
     showHelpAndQuit(app);

@@ -44,7 +44,7 @@ double engineMedianMs(const Case& c) {
         }
         const auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        if (r.valor.empty()) std::fprintf(stderr, "%s: empty result\n", c.id.c_str());
+        if (r.value.empty()) std::fprintf(stderr, "%s: empty result\n", c.id.c_str());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const double cpu = cpuMs() - cpuStart;
         std::printf("%s product: %.0f ms (CPU %.0f ms), %zu characters, resident after %.0f MiB, peak %.0f MiB\n",
-                    run == 0 ? "cold" : "warm", ms, cpu, r.valor.size(), residentMiB(), peakMiB());
+                    run == 0 ? "cold" : "warm", ms, cpu, r.value.size(), residentMiB(), peakMiB());
     }
     numelio::engine::release_memory();
     std::printf("after release_memory: resident %.0f MiB\n", residentMiB());
@@ -72,6 +72,6 @@ int main(int argc, char** argv) {
     const numelio::engine::OpResult r = numelio::engine::OpMultiplicar("", a, "", b, 50);
     std::printf("product after the release: %.0f ms (CPU %.0f ms), %zu characters, resident after %.0f MiB\n",
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-                cpuMs() - cpuStart, r.valor.size(), residentMiB());
+                cpuMs() - cpuStart, r.value.size(), residentMiB());
     return 0;
 }

@@ -71,19 +71,19 @@ int main(int argc, char** argv) {
     // one operand and one result.
     const platform::CompactText operand = digits(n, 1);
     const platform::CompactText result = digits(2 * n, 2);
-    calculator::ConteudoMemoria history;
-    history.qtd = entries;
+    calculator::MemoryContent history;
+    history.count = entries;
     for (int e = entries; e >= 1; --e)
-        history.linhas << QStringLiteral("Number: %1").arg(e) << operand << QStringLiteral("\u00D7") << operand
+        history.lines << QStringLiteral("Number: %1").arg(e) << operand << QStringLiteral("\u00D7") << operand
                        << QStringLiteral("=") << result << QString(72, u'=');
     qint64 characters = 0;
-    for (const platform::CompactText& l : history.linhas) characters += l.size() + 2;
+    for (const platform::CompactText& l : history.lines) characters += l.size() + 2;
     std::printf("history: %d entries of %lld digits, %lld characters with line ends\n", entries,
                 static_cast<long long>(n), static_cast<long long>(characters));
 
     QElapsedTimer t;
     t.start();
-    platform::FileStatus status = calculator::GravarArquivoMemoria(path, history);
+    platform::FileStatus status = calculator::WriteMemoryFile(path, history);
     const qint64 writeMs = t.elapsed();
     if (!status.ok()) {
         std::printf("write FAILED: %s\n", qPrintable(status.error));
@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
                 peakResidentMiB());
 
     t.restart();
-    calculator::ConteudoMemoria read;
-    status = calculator::LerArquivoMemoria(path, read);
+    calculator::MemoryContent read;
+    status = calculator::ReadMemoryFile(path, read);
     const qint64 readMs = t.elapsed();
     if (!status.ok()) {
         std::printf("read FAILED: %s\n", qPrintable(status.error));
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     }
     const bool same = read == history;
     std::printf("read: %lld ms, %lld lines, %s, %.0f MB/s, peak RSS %.0f MiB\n", static_cast<long long>(readMs),
-                static_cast<long long>(read.linhas.size()), same ? "equal to what was written" : "DIFFERENT",
+                static_cast<long long>(read.lines.size()), same ? "equal to what was written" : "DIFFERENT",
                 double(size) / 1e3 / double(readMs + 1), peakResidentMiB());
     read = {};
     QFile::remove(path);

@@ -18,13 +18,13 @@
 #include <memory>
 #include <random>
 
-#include "calculator/calculadora.hpp"
+#include "calculator/calculator.hpp"
 #include "calculator/calculator_step.hpp"
 #include "calculator/step_runner.hpp"
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 
 using namespace numelio;
-using calculator::Calculadora;
+using calculator::Calculator;
 using calculator::CalculatorStep;
 
 namespace {
@@ -74,25 +74,25 @@ int main(int argc, char** argv) {
 
     struct Case {
         const char* name;
-        std::function<void(Calculadora&, EntryOnly&)> setup;
+        std::function<void(Calculator&, EntryOnly&)> setup;
         CalculatorStep::Key key;
     };
     const Case cases[] = {
-        {"operator key reads the entry", [&](Calculadora&, EntryOnly& v) { v.entry = digits; },
-         [](Calculadora& c) { c.OrdenarCalculo(QStringLiteral("*")); }},
+        {"operator key reads the entry", [&](Calculator&, EntryOnly& v) { v.entry = digits; },
+         [](Calculator& c) { c.OrdenarCalculo(QStringLiteral("*")); }},
         {"x itself =",
-         [&](Calculadora& c, EntryOnly& v) {
+         [&](Calculator& c, EntryOnly& v) {
              v.entry = digits;
              c.OrdenarCalculo(QStringLiteral("*"));
              v.entry = digits;
          },
-         [](Calculadora& c) { c.OrdenarCalculo(QStringLiteral("=")); }},
-        {"root at 50 places", [&](Calculadora&, EntryOnly& v) { v.entry = digits; }, &Calculadora::teclaRaiz},
+         [](Calculator& c) { c.OrdenarCalculo(QStringLiteral("=")); }},
+        {"root at 50 places", [&](Calculator&, EntryOnly& v) { v.entry = digits; }, &Calculator::keySquareRoot},
     };
 
     auto once = [&](const Case& c, double cancelAfterMs) {
         EntryOnly view;
-        Calculadora calc(view, config);
+        Calculator calc(view, config);
         c.setup(calc, view);
         auto step = std::make_shared<CalculatorStep>(calc, view, config, c.key);
         QElapsedTimer clock;

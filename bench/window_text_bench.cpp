@@ -4,7 +4,7 @@
 // display (FormatExibicao), and the close's save of MEMORY.TXT for a history
 // holding one "x itself =" of that size, beside the same save through UTF-16
 // lines (how the history was kept before); and "x itself =" through the
-// calculator (Calculadora with a view that only keeps what it is given) beside
+// calculator (Calculator with a view that only keeps what it is given) beside
 // the engine's own product of the same operands. Each step is timed cold (its
 // first run in the process) and warm (the median of the next runs). Run by hand:
 //
@@ -24,14 +24,14 @@
 #include <string>
 #include <vector>
 
-#include "calculator/calculadora.hpp"
+#include "calculator/calculator.hpp"
 #include "calculator/calculator_view.hpp"
 #include "calculator/format.hpp"
 #include "calculator/history_file.hpp"
 #include "engine/operations.hpp"
 #include "platform/compact_text.hpp"
 #include "platform/text_files.hpp"
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 
 namespace {
 
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
 
     {
         const std::string value = engineNumber(digits, 1);
-        calculator::ContadoresDigitos counters;
+        calculator::DigitCounters counters;
         platform::CompactText entry;
         std::printf("entry: %lld digits\n", static_cast<long long>(digits));
         timeStep("FormatExibicao of the value (display text)", repeats,
@@ -137,12 +137,12 @@ int main(int argc, char** argv) {
 
     {
         // "x itself =": the operand typed (pasted) before each key.
-        calculator::ContadoresDigitos counters;
+        calculator::DigitCounters counters;
         const std::string value = engineNumber(saveDigits, 4);
         const platform::CompactText shown = calculator::FormatExibicao(std::string_view(value), config, counters);
         KeepingView view;
-        calculator::Calculadora calc(view, config);
-        calc.historicoAntesDaCarga().concluir(false);
+        calculator::Calculator calc(view, config);
+        calc.historyBeforeLoad().finish(false);
         std::printf("x itself =: %lld digits\n", static_cast<long long>(saveDigits));
         timeStep("engine alone: OpMultiplicar(x, x)", repeats,
                  [&] { (void)engine::OpMultiplicar("", value, "", value, config.CasasD); });
@@ -151,40 +151,40 @@ int main(int argc, char** argv) {
             calc.OrdenarCalculo(QStringLiteral("*"));
             view.entry = shown;
             calc.OrdenarCalculo(QStringLiteral("="));
-            calc.limparHistorico();
+            calc.clearHistory();
         });
     }
 
     {
         // One "x itself =" entry: the operand twice (one shared text) and the result.
-        calculator::ContadoresDigitos counters;
+        calculator::DigitCounters counters;
         const platform::CompactText operand =
             calculator::FormatExibicao(std::string_view(engineNumber(saveDigits, 2)), config, counters);
         const platform::CompactText result =
             calculator::FormatExibicao(std::string_view(engineNumber(2 * saveDigits, 3)), config, counters);
-        calculator::ConteudoMemoria history;
-        history.qtd = 1;
-        history.linhas = {QStringLiteral("Number: 1"), operand, QStringLiteral("\u00D7"), operand,
+        calculator::MemoryContent history;
+        history.count = 1;
+        history.lines = {QStringLiteral("Number: 1"), operand, QStringLiteral("\u00D7"), operand,
                           QStringLiteral("="), result, QString(72, u'=')};
         const QString path = QDir(folder).filePath(QStringLiteral("MEMORY.TXT"));
         std::printf("history: one entry of %lld-digit operands\n", static_cast<long long>(saveDigits));
         timeStep("save MEMORY.TXT from the one-byte lines", repeats, [&] {
-            if (!calculator::GravarArquivoMemoria(path, history).ok()) std::printf("save FAILED\n");
+            if (!calculator::WriteMemoryFile(path, history).ok()) std::printf("save FAILED\n");
         });
         const QByteArray written = [&] {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
         // The same history kept as UTF-16 lines, saved through them.
-        QStringList utf16 = platform::toStringList(calculator::LinhasMemoria(history));
+        QStringList utf16 = platform::toStringList(calculator::MemoryLines(history));
         timeStep("save MEMORY.TXT from UTF-16 lines (as before)", repeats, [&] {
             if (!platform::writeLines(path, utf16).ok()) std::printf("save FAILED\n");
         });
         utf16 = QStringList();
-        calculator::ConteudoMemoria loaded;
+        calculator::MemoryContent loaded;
         timeStep("load MEMORY.TXT into one-byte lines", repeats, [&] {
-            loaded = calculator::ConteudoMemoria();
-            if (!calculator::LerArquivoMemoria(path, loaded).ok()) std::printf("load FAILED\n");
+            loaded = calculator::MemoryContent();
+            if (!calculator::ReadMemoryFile(path, loaded).ok()) std::printf("load FAILED\n");
         });
         QFile::remove(path);
         if (!(loaded == history) || written.isEmpty()) {

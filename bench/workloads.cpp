@@ -128,13 +128,13 @@ std::vector<std::string> RunNumelio(const Workload& w)
 {
     using namespace numelio::engine;
     switch (w.kind) {
-        case Kind::Quotient: return {OpDividir("", w.a, "", w.b, w.casasD).valor};
-        case Kind::Root: return {OpRaizQuadrada("", w.a, w.casasD).valor};
-        case Kind::Product: return {OpMultiplicar("", w.a, "", w.b, w.casasD).valor};
-        case Kind::Sum: return {OpSomar("", w.a, "", w.b, w.casasD).valor};
+        case Kind::Quotient: return {OpDividir("", w.a, "", w.b, w.casasD).value};
+        case Kind::Root: return {OpRaizQuadrada("", w.a, w.casasD).value};
+        case Kind::Product: return {OpMultiplicar("", w.a, "", w.b, w.casasD).value};
+        case Kind::Sum: return {OpSomar("", w.a, "", w.b, w.casasD).value};
         case Kind::QuotientAndRemainder:
-            return {OpDiv("", w.a, "", w.b, w.casasD).valor,
-                    OpResto("", w.a, "", w.b, w.casasD).valor};
+            return {OpDiv("", w.a, "", w.b, w.casasD).value,
+                    OpResto("", w.a, "", w.b, w.casasD).value};
     }
     return {};
 }

@@ -21,21 +21,21 @@ constexpr std::string_view Crlf = "\r\n";
 // Beside "Memory.txt" while its new content is committed and "input.txt" not
 // yet emptied: the fingerprints of that input and of that new history. A run
 // that finds both unchanged knows its entry is already in the history.
-constexpr std::string_view NomeMarcaMemoria = ".numelio-memory-done";
+constexpr std::string_view MemoryMarkName = ".numelio-memory-done";
 
 // Largest "Memory.txt" read.
-constexpr std::size_t LimiteMemoria = std::size_t(1) << 30;
+constexpr std::size_t MemoryLimit = std::size_t(1) << 30;
 
 // Test builds stop the process at a commit point named by
 // NUMELIO_TEST_KILL_AT, as a crash or power cut there would.
-void pontoDeCommit([[maybe_unused]] const char* ponto) {
+void commitPoint([[maybe_unused]] const char* point) {
 #ifdef NUMELIO_TEST_HOOKS
-    const char* alvo = std::getenv("NUMELIO_TEST_KILL_AT");
-    if (alvo != nullptr && std::strcmp(alvo, ponto) == 0) batch_system::stopProcessAbruptly();
+    const char* target = std::getenv("NUMELIO_TEST_KILL_AT");
+    if (target != nullptr && std::strcmp(target, point) == 0) batch_system::stopProcessAbruptly();
 #endif
 }
 
-std::string_view semBom(std::string_view bytes) {
+std::string_view withoutBom(std::string_view bytes) {
     if (bytes.starts_with(Utf8Bom)) bytes.remove_prefix(Utf8Bom.size());
     return bytes;
 }
@@ -43,31 +43,31 @@ std::string_view semBom(std::string_view bytes) {
 // The next line of `rest` (without its end: CR LF, CR or LF); `rest` moves past
 // it. The end is found with memchr: an LF first, then a CR only within the line
 // it closes, so the whole text is scanned once.
-std::string_view proximaLinha(std::string_view& rest) {
+std::string_view nextLine(std::string_view& rest) {
     if (rest.empty()) return {};
-    const char* inicio = rest.data();
-    const void* lf = std::memchr(inicio, '\n', rest.size());
-    const std::size_t ateLf = lf == nullptr ? rest.size() : std::size_t(static_cast<const char*>(lf) - inicio);
-    const void* cr = std::memchr(inicio, '\r', ateLf);
-    const std::size_t fim = cr == nullptr ? ateLf : std::size_t(static_cast<const char*>(cr) - inicio);
-    const std::string_view linha = rest.substr(0, fim);
-    if (fim == rest.size()) {
+    const char* start = rest.data();
+    const void* lf = std::memchr(start, '\n', rest.size());
+    const std::size_t untilLf = lf == nullptr ? rest.size() : std::size_t(static_cast<const char*>(lf) - start);
+    const void* cr = std::memchr(start, '\r', untilLf);
+    const std::size_t end = cr == nullptr ? untilLf : std::size_t(static_cast<const char*>(cr) - start);
+    const std::string_view line = rest.substr(0, end);
+    if (end == rest.size()) {
         rest = {};
     } else {
-        rest.remove_prefix(fim + (rest[fim] == '\r' && fim + 1 < rest.size() && rest[fim + 1] == '\n' ? 2 : 1));
+        rest.remove_prefix(end + (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n' ? 2 : 1));
     }
-    return linha;
+    return line;
 }
 
 // Appends the lines of `bytes`, each with CR LF.
-void anexarLinhas(std::string& out, std::string_view bytes) {
+void appendLines(std::string& out, std::string_view bytes) {
     while (!bytes.empty()) {
-        out.append(proximaLinha(bytes));
+        out.append(nextLine(bytes));
         out.append(Crlf);
     }
 }
 
-NumberFormat formatoDe(const settings::ConfigIniValues& c) {
+NumberFormat formatOf(const settings::ConfigIniValues& c) {
     NumberFormat f;
     f.simboloD = c.SimboloD;
     f.simboloA = c.SimboloA;
@@ -79,17 +79,17 @@ NumberFormat formatoDe(const settings::ConfigIniValues& c) {
 }
 
 // FormatExibicao of a sign and a magnitude, as one line.
-void exibirLinha(std::string& out, bool negativo, std::string_view valor, const NumberFormat& formato) {
-    if (negativo) out.push_back('-');
-    formatExibicao(valor, formato, out);
+void displayLine(std::string& out, bool negative, std::string_view value, const NumberFormat& format) {
+    if (negative) out.push_back('-');
+    formatExibicao(value, format, out);
     out.append(Crlf);
 }
 
-using OperacaoBinaria = engine::OpResult (*)(std::string_view, std::string_view, std::string_view,
+using BinaryOperation = engine::OpResult (*)(std::string_view, std::string_view, std::string_view,
                                              std::string_view, unsigned);
 
-OperacaoBinaria operacaoDoCodigo(char codigo) {
-    switch (codigo) {
+BinaryOperation operationOfCode(char code) {
+    switch (code) {
     case '+': return engine::OpSomar;
     case '-': return engine::OpSubtrair;
     case '*': return engine::OpMultiplicar;
@@ -100,209 +100,209 @@ OperacaoBinaria operacaoDoCodigo(char codigo) {
     }
 }
 
-std::string_view sinal(bool negativo) { return negativo ? "-" : ""; }
+std::string_view sign(bool negative) { return negative ? "-" : ""; }
 
 // FNV-1a over the bytes and their length: a fingerprint, not a protection.
-std::uint64_t impressao(std::string_view bytes) {
+std::uint64_t printed(std::string_view bytes) {
     std::uint64_t h = 14695981039346656037ull ^ bytes.size();
     for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
     return h;
 }
 
-std::string marca(std::string_view entrada, std::string_view memoria) {
-    return std::to_string(impressao(entrada)) + " " + std::to_string(impressao(memoria)) + "\r\n";
+std::string mark(std::string_view entry, std::string_view memory) {
+    return std::to_string(printed(entry)) + " " + std::to_string(printed(memory)) + "\r\n";
 }
 
 }  // namespace
 
-CalculoSilencioso CalcularEntradaSilenciosa(std::string_view entrada, const settings::ConfigIniValues& config,
-                                            const localisation::MainWindowTable& textos, const std::tm& agora,
-                                            bool comEntrada) {
-    std::string_view resto = semBom(entrada);
-    const std::string_view linhaA = proximaLinha(resto);
-    const std::string_view linhaOperador = proximaLinha(resto);
-    const std::string_view linhaB = proximaLinha(resto);
-    const std::string_view linhaPercentual = proximaLinha(resto);
+BatchCalculation computeBatchInput(std::string_view entry, const settings::ConfigIniValues& config,
+                                            const localisation::MainWindowTable& texts, const std::tm& now,
+                                            bool withInput) {
+    std::string_view rest = withoutBom(entry);
+    const std::string_view lineA = nextLine(rest);
+    const std::string_view operatorLine = nextLine(rest);
+    const std::string_view lineB = nextLine(rest);
+    const std::string_view percentLine = nextLine(rest);
 
-    const NumberFormat formato = formatoDe(config);
-    const char codigo = linhaOperador.empty() ? '\0' : linhaOperador[0];
-    const OperacaoBinaria operacao = operacaoDoCodigo(codigo);
-    const bool raiz = codigo == 'R' || codigo == 'r';
+    const NumberFormat format = formatOf(config);
+    const char code = operatorLine.empty() ? '\0' : operatorLine[0];
+    const BinaryOperation operation = operationOfCode(code);
+    const bool root = code == 'R' || code == 'r';
 
-    CalculoSilencioso calculo;
-    if (operacao == nullptr && !raiz) {
-        calculo.erro = true;
-        calculo.saida.append(engine::TextoErro).append(Crlf);
-        if (comEntrada) calculo.entrada = calculo.saida;
-        return calculo;
+    BatchCalculation calculation;
+    if (operation == nullptr && !root) {
+        calculation.error = true;
+        calculation.output.append(engine::ErrorText).append(Crlf);
+        if (withInput) calculation.entry = calculation.output;
+        return calculation;
     }
 
     std::string a, b;
-    const bool negativoA = formatNumero(linhaA, formato, a);
-    const unsigned casas = config.CasasD;
-    engine::OpResult resultado;
-    bool negativoB = false;
-    if (raiz) {
-        resultado = engine::OpRaizQuadrada(sinal(negativoA), a, casas);
+    const bool negativeA = formatNumero(lineA, format, a);
+    const unsigned places = config.CasasD;
+    engine::OpResult result;
+    bool negativeB = false;
+    if (root) {
+        result = engine::OpRaizQuadrada(sign(negativeA), a, places);
     } else {
-        negativoB = formatNumero(linhaB, formato, b);
-        if (!linhaPercentual.empty() && linhaPercentual[0] == '%') {
+        negativeB = formatNumero(lineB, format, b);
+        if (!percentLine.empty() && percentLine[0] == '%') {
             // The keypad's percent rule: A + B % adds B per cent of A's
             // magnitude; A × B % multiplies by B / 100. Signs stay as typed.
-            b = engine::OpDividir("", b, "", "100,0", casas).valor;
-            if (codigo == '+' || codigo == '-') b = engine::OpMultiplicar("", a, "", b, casas).valor;
+            b = engine::OpDividir("", b, "", "100,0", places).value;
+            if (code == '+' || code == '-') b = engine::OpMultiplicar("", a, "", b, places).value;
         }
-        resultado = operacao(sinal(negativoA), a, sinal(negativoB), b, casas);
+        result = operation(sign(negativeA), a, sign(negativeB), b, places);
     }
-    calculo.saida.reserve(formatExibicaoCapacity(resultado.valor, formato) + 2);
-    formatExibicao(resultado.valor, formato, calculo.saida);
-    calculo.saida.append(Crlf);
-    resultado = {};
-    if (!comEntrada) return calculo;
+    calculation.output.reserve(formatExibicaoCapacity(result.value, format) + 2);
+    formatExibicao(result.value, format, calculation.output);
+    calculation.output.append(Crlf);
+    result = {};
+    if (!withInput) return calculation;
 
     // The entry as the history writes it, without its number and separator.
-    std::string& e = calculo.entrada;
+    std::string& e = calculation.entry;
     if (config.ForData != 0) {
-        appendUtf8As1252(e, textos.TxtData);
-        appendHistoryDate(e, agora);
+        appendUtf8As1252(e, texts.TxtData);
+        appendHistoryDate(e, now);
         e.append(Crlf);
     }
-    if (raiz) {
+    if (root) {
         e.append(RootLine).append(Crlf);
-        exibirLinha(e, negativoA, a, formato);
+        displayLine(e, negativeA, a, format);
     } else {
-        exibirLinha(e, negativoA, a, formato);
-        switch (codigo) {
+        displayLine(e, negativeA, a, format);
+        switch (code) {
         case '*': e.append(TimesLine); break;
         case '/': e.append(DivideLine); break;
-        case '|': appendUtf8As1252(e, textos.SpButton_OpResto); break;
-        default: e.push_back(codigo);
+        case '|': appendUtf8As1252(e, texts.SpButton_OpResto); break;
+        default: e.push_back(code);
         }
         e.append(Crlf);
-        exibirLinha(e, negativoB, b, formato);
+        displayLine(e, negativeB, b, format);
     }
     e.append(EqualsLine).append(Crlf);
-    e.append(calculo.saida);
-    return calculo;
+    e.append(calculation.output);
+    return calculation;
 }
 
-std::string NovaMemoria(std::string_view anterior, std::string_view entrada, const settings::ConfigIniValues& config,
-                        const localisation::MainWindowTable& textos) {
-    std::string_view historico = semBom(anterior);
-    std::int32_t qtd = 0;
-    if (!historico.empty()) {
-        qtd = parseHistoryCount(proximaLinha(historico));
-        if (qtd >= config.LimparCalcAnt) {
-            qtd = 0;
-            historico = {};
+std::string NewMemory(std::string_view previous, std::string_view entry, const settings::ConfigIniValues& config,
+                        const localisation::MainWindowTable& texts) {
+    std::string_view history = withoutBom(previous);
+    std::int32_t count = 0;
+    if (!history.empty()) {
+        count = parseHistoryCount(nextLine(history));
+        if (count >= config.LimparCalcAnt) {
+            count = 0;
+            history = {};
         }
     }
-    qtd = nextHistoryNumber(qtd);
-    const std::string numero = std::to_string(qtd);
+    count = nextHistoryNumber(count);
+    const std::string number = std::to_string(count);
 
-    std::string novo;
-    novo.reserve(historico.size() + entrada.size() + 2 * SeparatorLine.size() + 64);
-    novo.append(numero).append(Crlf);
-    auto anexarEntrada = [&] {
+    std::string newValue;
+    newValue.reserve(history.size() + entry.size() + 2 * SeparatorLine.size() + 64);
+    newValue.append(number).append(Crlf);
+    auto appendEntry = [&] {
         if (config.ForNumero != 0) {
-            appendUtf8As1252(novo, textos.TxtNumero);
-            novo.append(numero).append(Crlf);
+            appendUtf8As1252(newValue, texts.TxtNumero);
+            newValue.append(number).append(Crlf);
         }
-        novo.append(entrada);
+        newValue.append(entry);
     };
-    auto anexarSeparador = [&] {
-        if (config.ForSeparador != 0) novo.append(SeparatorLine).append(Crlf);
+    auto appendSeparator = [&] {
+        if (config.ForSeparador != 0) newValue.append(SeparatorLine).append(Crlf);
     };
     if (config.IncCalcAnt == 1) {
-        anexarLinhas(novo, historico);
-        anexarSeparador();
-        anexarEntrada();
+        appendLines(newValue, history);
+        appendSeparator();
+        appendEntry();
     } else {
-        anexarEntrada();
-        anexarSeparador();
-        anexarLinhas(novo, historico);
+        appendEntry();
+        appendSeparator();
+        appendLines(newValue, history);
     }
-    return novo;
+    return newValue;
 }
 
-ResultadoModoSilencioso Modo_Silencioso(const settings::ConfigIniValues& config,
-                                        const localisation::MainWindowTable& textos) {
-    ResultadoModoSilencioso r;
+BatchModeResult Modo_Silencioso(const settings::ConfigIniValues& config,
+                                        const localisation::MainWindowTable& texts) {
+    BatchModeResult r;
     if (config.ArquivoUsar == 0) return r;
     try {
-        BatchFolder pasta;
-        if (!pasta.open(config.ArquivoCaminho, r.erro)) {
-            r.executou = true;
+        BatchFolder folder;
+        if (!folder.open(config.ArquivoCaminho, r.error)) {
+            r.ran = true;
             return r;
         }
-        const std::string nomeEntrada = pasta.resolve(NomeArquivoEntrada);
-        ByteBuffer bytesEntrada;
-        switch (pasta.read(nomeEntrada, LimiteEntrada, bytesEntrada, r.erro)) {
+        const std::string inputName = folder.resolve(InputFileName);
+        ByteBuffer inputBytes;
+        switch (folder.read(inputName, InputLimit, inputBytes, r.error)) {
         case BatchFolder::Read::Absent: return r;
-        case BatchFolder::Read::Failed: r.executou = true; return r;
+        case BatchFolder::Read::Failed: r.ran = true; return r;
         case BatchFolder::Read::Read: break;
         }
-        const std::string_view entrada = bytesEntrada.view();
-        if (semBom(entrada).empty()) return r;
-        r.executou = true;
+        const std::string_view entry = inputBytes.view();
+        if (withoutBom(entry).empty()) return r;
+        r.ran = true;
 
-        const bool comUltimo = config.ArquivoMemoriaRecente != 0;
-        const bool comMemoria = config.ArquivoCalcAnt != 0;
-        const std::string nomeSaida = pasta.resolve(NomeArquivoSaida);
-        const std::string nomeUltimo = pasta.resolve(NomeArquivoUltimo);
-        const std::string nomeMemoria = pasta.resolve(NomeArquivoMemoria);
-        const std::string nomeMarca(NomeMarcaMemoria);
+        const bool withLast = config.ArquivoMemoriaRecente != 0;
+        const bool withMemory = config.ArquivoCalcAnt != 0;
+        const std::string outputName = folder.resolve(OutputFileName);
+        const std::string lastName = folder.resolve(LastFileName);
+        const std::string memoryName = folder.resolve(MemoryFileName);
+        const std::string markName(MemoryMarkName);
 
         // Nothing is written unless every file to be written may be.
-        if (!pasta.checkRegularOrAbsent(nomeSaida, r.erro)) return r;
-        if (comUltimo && !pasta.checkRegularOrAbsent(nomeUltimo, r.erro)) return r;
-        if (comMemoria && !pasta.checkRegularOrAbsent(nomeMarca, r.erro)) return r;
+        if (!folder.checkRegularOrAbsent(outputName, r.error)) return r;
+        if (withLast && !folder.checkRegularOrAbsent(lastName, r.error)) return r;
+        if (withMemory && !folder.checkRegularOrAbsent(markName, r.error)) return r;
 
-        const std::tm momento = batch_system::localTime(std::time(nullptr));
-        const CalculoSilencioso calculo =
-            CalcularEntradaSilenciosa(entrada, config, textos, momento, comUltimo || comMemoria);
+        const std::tm moment = batch_system::localTime(std::time(nullptr));
+        const BatchCalculation calculation =
+            computeBatchInput(entry, config, texts, moment, withLast || withMemory);
 
-        std::string memoriaNova, marcaNova;
-        bool memoriaFeita = false;
-        if (comMemoria) {
-            ByteBuffer anterior;
-            if (pasta.read(nomeMemoria, LimiteMemoria, anterior, r.erro) == BatchFolder::Read::Failed) return r;
-            ByteBuffer marcaAntiga;
-            std::string ignorado;
+        std::string newMemory, newMark;
+        bool memoryDone = false;
+        if (withMemory) {
+            ByteBuffer previous;
+            if (folder.read(memoryName, MemoryLimit, previous, r.error) == BatchFolder::Read::Failed) return r;
+            ByteBuffer oldMark;
+            std::string ignored;
             // A run stopped after committing "Memory.txt" left the marker: the
             // entry of this same input is already in, so it is not added twice.
-            memoriaFeita = pasta.read(nomeMarca, 4096, marcaAntiga, ignorado) == BatchFolder::Read::Read &&
-                           marcaAntiga.view() == marca(entrada, anterior.view());
-            if (!memoriaFeita) {
-                memoriaNova = NovaMemoria(anterior.view(), calculo.entrada, config, textos);
-                marcaNova = marca(entrada, memoriaNova);
+            memoryDone = folder.read(markName, 4096, oldMark, ignored) == BatchFolder::Read::Read &&
+                           oldMark.view() == mark(entry, previous.view());
+            if (!memoryDone) {
+                newMemory = NewMemory(previous.view(), calculation.entry, config, texts);
+                newMark = mark(entry, newMemory);
             }
         }
 
-        if (!pasta.replace(nomeSaida, calculo.saida, r.erro)) return r;
-        pontoDeCommit("output");
-        if (comUltimo) {
-            if (!pasta.replace(nomeUltimo, calculo.entrada, r.erro)) return r;
-            pontoDeCommit("last");
+        if (!folder.replace(outputName, calculation.output, r.error)) return r;
+        commitPoint("output");
+        if (withLast) {
+            if (!folder.replace(lastName, calculation.entry, r.error)) return r;
+            commitPoint("last");
         }
-        if (comMemoria && !memoriaFeita) {
+        if (withMemory && !memoryDone) {
             // A folder that takes no new file gets no marker; the history is
             // still written (in place).
-            std::string semMarca;
-            pasta.replace(nomeMarca, marcaNova, semMarca, false);
-            if (!pasta.replace(nomeMemoria, memoriaNova, r.erro)) return r;
-            pontoDeCommit("memory");
+            std::string withoutMark;
+            folder.replace(markName, newMark, withoutMark, false);
+            if (!folder.replace(memoryName, newMemory, r.error)) return r;
+            commitPoint("memory");
         }
         // Only now that every file is out may the calculation be dropped.
-        if (!pasta.empty(nomeEntrada, r.erro)) return r;
-        pontoDeCommit("input");
-        if (comMemoria) pasta.remove(nomeMarca);
+        if (!folder.empty(inputName, r.error)) return r;
+        commitPoint("input");
+        if (withMemory) folder.remove(markName);
     } catch (const std::bad_alloc&) {
-        r.executou = true;
-        r.erro = "not enough memory for this calculation; input.txt keeps it";
+        r.ran = true;
+        r.error = "not enough memory for this calculation; input.txt keeps it";
     } catch (const std::exception& e) {
-        r.executou = true;
-        r.erro = std::string(e.what()) + "; input.txt keeps the calculation";
+        r.ran = true;
+        r.error = std::string(e.what()) + "; input.txt keeps the calculation";
     }
     return r;
 }

@@ -20,21 +20,21 @@
 
 namespace numelio::calculator {
 
-inline constexpr std::string_view NomeArquivoEntrada = "input.txt";
-inline constexpr std::string_view NomeArquivoSaida = "output.txt";
-inline constexpr std::string_view NomeArquivoUltimo = "last.txt";
-inline constexpr std::string_view NomeArquivoMemoria = "Memory.txt";
+inline constexpr std::string_view InputFileName = "input.txt";
+inline constexpr std::string_view OutputFileName = "output.txt";
+inline constexpr std::string_view LastFileName = "last.txt";
+inline constexpr std::string_view MemoryFileName = "Memory.txt";
 
 // Largest "input.txt" read; a larger one is an error, not a calculation.
-inline constexpr std::size_t LimiteEntrada = std::size_t(256) << 20;
+inline constexpr std::size_t InputLimit = std::size_t(256) << 20;
 
 // One calculation read from the bytes of "input.txt".
-struct CalculoSilencioso {
-    std::string saida;    // "output.txt": the display text, or "#Erro#", and CR LF
-    std::string entrada;  // the history entry's lines, each with CR LF, without
+struct BatchCalculation {
+    std::string output;    // "output.txt": the display text, or "#Erro#", and CR LF
+    std::string entry;  // the history entry's lines, each with CR LF, without
                           // number and separator; just the result when it is
                           // "#Erro#"; empty unless asked for
-    bool erro = false;    // the operator was none of the eight
+    bool error = false;    // the operator was none of the eight
 };
 
 // Line 1 and line 3 are operands in display form (FormatNumero; a missing or
@@ -43,38 +43,38 @@ struct CalculoSilencioso {
 // and a "%" as the first character of line 4 applies the percent rule of the
 // keypad. Lines end at CR LF, CR or LF. Operation errors are not reported: the
 // value the operation returns (0,0) is the result. The entry is built only
-// when `comEntrada` is set; `agora` is the date line's moment when ForData is
-// on; `textos` gives TxtData and the remainder key's caption (UTF-8).
-CalculoSilencioso CalcularEntradaSilenciosa(std::string_view entrada, const settings::ConfigIniValues& config,
-                                            const localisation::MainWindowTable& textos, const std::tm& agora,
-                                            bool comEntrada);
+// when `withInput` is set; `now` is the date line's moment when ForData is
+// on; `texts` gives TxtData and the remainder key's caption (UTF-8).
+BatchCalculation computeBatchInput(std::string_view entry, const settings::ConfigIniValues& config,
+                                            const localisation::MainWindowTable& texts, const std::tm& now,
+                                            bool withInput);
 
 // "Memory.txt" after one calculation: the old file's bytes (empty when absent)
 // and the entry's lines. A count that has reached LimparCalcAnt, or that is no
 // number, starts again; the new entry gets the number after the count, and a
 // number line (TxtNumero) when ForNumero is on.
-std::string NovaMemoria(std::string_view anterior, std::string_view entrada, const settings::ConfigIniValues& config,
-                        const localisation::MainWindowTable& textos);
+std::string NewMemory(std::string_view previous, std::string_view entry, const settings::ConfigIniValues& config,
+                        const localisation::MainWindowTable& texts);
 
-struct ResultadoModoSilencioso {
-    bool executou = false;  // ExecutouModoSilencioso: a calculation was waiting
-    std::string erro;       // the failure, for standard error; empty on success
-    bool ok() const { return erro.empty(); }
+struct BatchModeResult {
+    bool ran = false;  // ExecutouModoSilencioso: a calculation was waiting
+    std::string error;       // the failure, for standard error; empty on success
+    bool ok() const { return error.empty(); }
 };
 
-// Modo_Silencioso. Does nothing (executou false, no file touched) unless
+// Modo_Silencioso. Does nothing (ran false, no file touched) unless
 // ArquivoUsar is set and "input.txt" holds at least one byte. Otherwise writes,
 // in this order, "output.txt", "last.txt" (ArquivoMemoriaRecente), "Memory.txt"
 // (ArquivoCalcAnt; a count that has reached LimparCalcAnt starts a new history
 // without asking), and last empties "input.txt". Each file takes its new
-// content whole or not at all. The first failure stops the run with executou
+// content whole or not at all. The first failure stops the run with ran
 // true and the error; "input.txt" then still holds the calculation, and a
 // retry adds exactly one history entry however far the failed run went.
 // Every batch file must be a regular file or absent: anything else is refused
 // before anything is written. A folder that cannot be used, with ArquivoUsar
 // set, is an error too. Running out of memory is an error that loses nothing.
-// `textos` are the main window's texts of the language in LC.INI.
-ResultadoModoSilencioso Modo_Silencioso(const settings::ConfigIniValues& config,
-                                        const localisation::MainWindowTable& textos);
+// `texts` are the main window's texts of the language in LC.INI.
+BatchModeResult Modo_Silencioso(const settings::ConfigIniValues& config,
+                                        const localisation::MainWindowTable& texts);
 
 }  // namespace numelio::calculator

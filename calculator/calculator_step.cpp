@@ -11,7 +11,7 @@ namespace numelio::calculator {
 
 namespace {
 
-// The bar positions the calculator sets in its steps (calcular, teclaRaiz).
+// The bar positions the calculator sets in its steps (calculate, keySquareRoot).
 constexpr std::array<int, 7> FixedPositions = {10, 20, 60, 70, 80, 90, 100};
 
 }  // namespace
@@ -77,9 +77,9 @@ void RecordingView::setErrorText(const QString& text) {
     error_ = text;
 }
 
-void RecordingView::setDigitCounters(qsizetype inteiro, qsizetype decimal) {
+void RecordingView::setDigitCounters(qsizetype integer, qsizetype decimal) {
     engine::checkpoint();
-    counters_ = std::make_pair(inteiro, decimal);
+    counters_ = std::make_pair(integer, decimal);
 }
 
 void RecordingView::setMemoryIndicator(const QString& text) {
@@ -161,7 +161,7 @@ void RecordingView::applyTo(CalculatorView& view) const {
 
 // ---- CalculatorStep ---------------------------------------------------------
 
-CalculatorStep::CalculatorStep(const Calculadora& calc, const CalculatorView& view,
+CalculatorStep::CalculatorStep(const Calculator& calc, const CalculatorView& view,
                                const settings::TConfiguracao& config, Key key)
     : config_(config),
       view_(view.entryText(), view.remainCaption(), [this](const StepProgress& p) { forward(p); }),
@@ -210,7 +210,7 @@ void CalculatorStep::releaseEngineMemory() {
     engine::arena::trim();
 }
 
-void CalculatorStep::apply(Calculadora& calc, CalculatorView& view) {
+void CalculatorStep::apply(Calculator& calc, CalculatorView& view) {
     view_.applyTo(view);
     calc.swapState(calc_);
 }

@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "calculator/calculadora.hpp"
+#include "calculator/calculator.hpp"
 #include "calculator/calculator_view.hpp"
 #include "engine/cancellation.hpp"
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 
 namespace numelio::calculator {
 
@@ -49,7 +49,7 @@ public:
     void replaceEntrySelection(const QString& text) override;
     void entryBackspace() override;
     void setErrorText(const QString& text) override;
-    void setDigitCounters(qsizetype inteiro, qsizetype decimal) override;
+    void setDigitCounters(qsizetype integer, qsizetype decimal) override;
     void setMemoryIndicator(const QString& text) override;
     void setHistoryCounter(const QString& text) override;
     void historyInsertAtTop(const platform::CompactLines& lines) override;
@@ -88,13 +88,13 @@ private:
 
 class CalculatorStep {
 public:
-    using Key = std::function<void(Calculadora&)>;
+    using Key = std::function<void(Calculator&)>;
     enum class Outcome { Done, Cancelled, OutOfMemory };
 
     // Takes the snapshot, on the window's thread: `calc`'s state, the entry
     // text and the remainder key's caption as `view` shows them now, and a
     // copy of `config`. O(1) whatever the sizes of the numbers.
-    CalculatorStep(const Calculadora& calc, const CalculatorView& view, const settings::TConfiguracao& config,
+    CalculatorStep(const Calculator& calc, const CalculatorView& view, const settings::TConfiguracao& config,
                    Key key);
     CalculatorStep(const CalculatorStep&) = delete;
     CalculatorStep& operator=(const CalculatorStep&) = delete;
@@ -121,7 +121,7 @@ public:
     // changes on `view` and gives the snapshot's state to `calc`. O(1) per
     // text; the state it replaces stays in the step, whose end the runner
     // leaves to the worker thread (freeing numbers of 10^8 digits takes time).
-    void apply(Calculadora& calc, CalculatorView& view);
+    void apply(Calculator& calc, CalculatorView& view);
 
 private:
     void forward(const StepProgress& p);
@@ -129,7 +129,7 @@ private:
     settings::TConfiguracao config_;
     StepProgressSink sink_;
     RecordingView view_;
-    Calculadora calc_;
+    Calculator calc_;
     Key key_;
     engine::Control control_;
     int shown_ = 0;  // last position sent to the sink

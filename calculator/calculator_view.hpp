@@ -23,7 +23,7 @@ public:
 
     // Display labels.
     virtual void setErrorText(const QString& text) = 0;                     // Label_MostrarErro
-    virtual void setDigitCounters(qsizetype inteiro, qsizetype decimal) = 0;  // Label_MostrarInteiro/Decimal
+    virtual void setDigitCounters(qsizetype integer, qsizetype decimal) = 0;  // Label_MostrarInteiro/Decimal
     virtual void setMemoryIndicator(const QString& text) = 0;               // Label_MostrarMemoria
     virtual void setHistoryCounter(const QString& text) = 0;                // Label_MostrarCalculoAnterior
 

@@ -2,111 +2,111 @@
 
 namespace numelio::calculator {
 
-DialogoExportacao ParametrosDialogoExportacao(FormatoExportacao formato,
-                                              const localisation::TextosPrincipal& textos) {
-    switch (formato) {
-    case FormatoExportacao::RTF:
-        return {textos.MI_SalvarRTF, textos.TxtFormato + QStringLiteral(" RTF (*.rtf)"), QStringLiteral("rtf")};
-    case FormatoExportacao::HTML:
-        return {textos.MI_SalvarHTML, textos.TxtFormato + QStringLiteral(" HTML (*.html)"),
+ExportDialog ExportDialogParameters(ExportFormat format,
+                                              const localisation::MainTexts& texts) {
+    switch (format) {
+    case ExportFormat::RTF:
+        return {texts.MI_SalvarRTF, texts.TxtFormato + QStringLiteral(" RTF (*.rtf)"), QStringLiteral("rtf")};
+    case ExportFormat::HTML:
+        return {texts.MI_SalvarHTML, texts.TxtFormato + QStringLiteral(" HTML (*.html)"),
                 QStringLiteral("html")};
-    case FormatoExportacao::TXT:
+    case ExportFormat::TXT:
         break;
     }
-    return {textos.MI_SalvarTXT, textos.TxtFormato + QStringLiteral(" TXT (*.txt)"), QStringLiteral("txt")};
+    return {texts.MI_SalvarTXT, texts.TxtFormato + QStringLiteral(" TXT (*.txt)"), QStringLiteral("txt")};
 }
 
-QStringList DocumentoTXT(const QString& caption, const QStringList& historico) {
-    QStringList linhas;
-    linhas.reserve(historico.size() + 2);
-    linhas << caption << QString();
-    linhas.append(historico);
-    return linhas;
+QStringList TxtDocument(const QString& caption, const QStringList& history) {
+    QStringList lines;
+    lines.reserve(history.size() + 2);
+    lines << caption << QString();
+    lines.append(history);
+    return lines;
 }
 
-QString EscaparRTF(const QString& linha) {
-    QString saida;
-    saida.reserve(linha.size());
-    for (QChar c : linha) {
-        if (c == u'\\' || c == u'{' || c == u'}') saida.append(u'\\');
-        saida.append(c);
+QString EscapeRtf(const QString& line) {
+    QString output;
+    output.reserve(line.size());
+    for (QChar c : line) {
+        if (c == u'\\' || c == u'{' || c == u'}') output.append(u'\\');
+        output.append(c);
     }
-    return saida;
+    return output;
 }
 
-QString EscaparHTML(const QString& linha) {
-    QString saida;
-    saida.reserve(linha.size());
-    for (QChar c : linha) {
+QString EscapeHtml(const QString& line) {
+    QString output;
+    output.reserve(line.size());
+    for (QChar c : line) {
         if (c == u'&')
-            saida.append(QStringLiteral("&amp;"));
+            output.append(QStringLiteral("&amp;"));
         else if (c == u'<')
-            saida.append(QStringLiteral("&lt;"));
+            output.append(QStringLiteral("&lt;"));
         else if (c == u'>')
-            saida.append(QStringLiteral("&gt;"));
+            output.append(QStringLiteral("&gt;"));
         else
-            saida.append(c);
+            output.append(c);
     }
-    return saida;
+    return output;
 }
 
-QStringList DocumentoRTF(const QString& caption, const QStringList& historico) {
-    const QStringList& logo = LinhasLogoRTF();
-    QStringList linhas;
-    linhas.reserve(logo.size() + historico.size() + 7);
-    linhas << QStringLiteral(
+QStringList RtfDocument(const QString& caption, const QStringList& history) {
+    const QStringList& logo = RtfLogoLines();
+    QStringList lines;
+    lines.reserve(logo.size() + history.size() + 7);
+    lines << QStringLiteral(
         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1046{\\fonttbl{\\f1\\fswiss\\fprq2\\fcharset0 Arial;}"
         "{\\f2\\fswiss\\fcharset0 Courier New;}}");
-    linhas << QStringLiteral("{\\colortbl ;\\red0\\green0\\blue255;}");
-    linhas << QStringLiteral(
+    lines << QStringLiteral("{\\colortbl ;\\red0\\green0\\blue255;}");
+    lines << QStringLiteral(
         "{\\*\\generator Msftedit 5.41.15.1507;}\\viewkind4\\uc1\\pard\\sb100\\sa100\\f0\\fs24"
         "{\\pict\\wmetafile8\\picwgoal1994\\pichgoal600 ");
-    linhas.append(logo);
-    linhas << QStringLiteral("}");
-    linhas << QStringLiteral("\\tab\\b\\f1\\fs32 ") + caption + QStringLiteral("\\b0  \\par");
-    linhas << QStringLiteral("\\pard\\tx0\\tx959\\tx1918\\tx2877\\tx3836\\tx4795\\tx5754\\tx6713\\tx7672\\tx8631\\f2\\fs20");
-    for (const QString& linha : historico) linhas << EscaparRTF(linha) + QStringLiteral("\\par");
-    linhas << QStringLiteral("\\pard }");
-    return linhas;
+    lines.append(logo);
+    lines << QStringLiteral("}");
+    lines << QStringLiteral("\\tab\\b\\f1\\fs32 ") + caption + QStringLiteral("\\b0  \\par");
+    lines << QStringLiteral("\\pard\\tx0\\tx959\\tx1918\\tx2877\\tx3836\\tx4795\\tx5754\\tx6713\\tx7672\\tx8631\\f2\\fs20");
+    for (const QString& line : history) lines << EscapeRtf(line) + QStringLiteral("\\par");
+    lines << QStringLiteral("\\pard }");
+    return lines;
 }
 
-QStringList DocumentoHTML(const QString& caption, const QStringList& historico, const QString& idioma,
+QStringList HtmlDocument(const QString& caption, const QStringList& history, const QString& language,
                           const QString& logo, const QString& site) {
-    QStringList linhas;
-    linhas.reserve(historico.size() + 13);
-    linhas << QStringLiteral(
+    QStringList lines;
+    lines.reserve(history.size() + 13);
+    lines << QStringLiteral(
         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
         "\"http://www.w3.org/TR/html4/loose.dtd\">");
-    linhas << QStringLiteral("<html><head><TITLE> ") + caption + QStringLiteral(" - Varendo</TITLE>");
-    linhas << QStringLiteral("<meta http-equiv=\"Content-type\" content=\"text/html; charset=iso-8859-1\">");
-    linhas << QStringLiteral("<meta http-equiv=\"Content-Language\" content=\"") + idioma + QStringLiteral("\">");
-    linhas << QStringLiteral("<meta name=Generator content=\"") + caption + QStringLiteral("\">");
-    linhas << QStringLiteral("<meta name=Originator content=\"") + caption + QStringLiteral("\">");
-    linhas << QStringLiteral("</head><body>");
-    linhas << QStringLiteral(
+    lines << QStringLiteral("<html><head><TITLE> ") + caption + QStringLiteral(" - Varendo</TITLE>");
+    lines << QStringLiteral("<meta http-equiv=\"Content-type\" content=\"text/html; charset=iso-8859-1\">");
+    lines << QStringLiteral("<meta http-equiv=\"Content-Language\" content=\"") + language + QStringLiteral("\">");
+    lines << QStringLiteral("<meta name=Generator content=\"") + caption + QStringLiteral("\">");
+    lines << QStringLiteral("<meta name=Originator content=\"") + caption + QStringLiteral("\">");
+    lines << QStringLiteral("</head><body>");
+    lines << QStringLiteral(
         "<table width=\"800px\" style=\"border-style:none;border-width:0px;margin:0px 0px 0px 0px;\" "
         "cellspacing=\"0\" cellpadding=\"0\">");
-    linhas << QStringLiteral("<tr><td width=\"140px\"><a href=\"") + site + QStringLiteral("\"><img src=\"") +
+    lines << QStringLiteral("<tr><td width=\"140px\"><a href=\"") + site + QStringLiteral("\"><img src=\"") +
                   logo +
                   QStringLiteral("\" style=\"border-style:none;border-width:0px;margin:1px 1px 1px 1px;\"></a></td>");
-    linhas << QStringLiteral(
+    lines << QStringLiteral(
                   "<td width=\"660px\"><span style=\"font-family:Arial;font-size:16pt;font-weight:bold;"
                   "text-align:center;\">") +
                   caption + QStringLiteral("</span></td></tr>");
-    linhas << QStringLiteral(
+    lines << QStringLiteral(
         "<tr><td colspan=\"2\"><pre><div style=\"font-family:Lucida Console;font-size:10pt;text-align:left;\">");
-    linhas << QString();
-    for (const QString& linha : historico) linhas << EscaparHTML(linha);
-    linhas << QStringLiteral("</div></pre></td></tr></table></html>");
-    return linhas;
+    lines << QString();
+    for (const QString& line : history) lines << EscapeHtml(line);
+    lines << QStringLiteral("</div></pre></td></tr></table></html>");
+    return lines;
 }
 
-QString NomeLogoHTML(const QString& nomeEscolhido) {
-    return nomeEscolhido.chopped(qMin<qsizetype>(5, nomeEscolhido.size())) + QStringLiteral(".bmp");
+QString HtmlLogoName(const QString& chosenName) {
+    return chosenName.chopped(qMin<qsizetype>(5, chosenName.size())) + QStringLiteral(".bmp");
 }
 
-platform::FileStatus SalvarDocumento(const QString& caminho, const QStringList& linhas) {
-    return platform::writeLines(caminho, linhas);
+platform::FileStatus SaveDocument(const QString& path, const QStringList& lines) {
+    return platform::writeLines(path, lines);
 }
 
 }  // namespace numelio::calculator

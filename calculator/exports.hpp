@@ -12,53 +12,53 @@
 #include <QString>
 #include <QStringList>
 
-#include "localisation/textos.hpp"
+#include "localisation/main_texts.hpp"
 #include "platform/text_files.hpp"
 
 namespace numelio::calculator {
 
-enum class FormatoExportacao { RTF, HTML, TXT };
+enum class ExportFormat { RTF, HTML, TXT };
 
 // The save dialog of one export (SaveDialog_MCalculo): the title is the
 // caption of the menu item that started it, the filter is in Qt's syntax
 // ("Format RTF (*.rtf)") and the default suffix has no dot (QFileDialog).
-struct DialogoExportacao {
-    QString titulo;
-    QString filtro;
-    QString sufixo;
+struct ExportDialog {
+    QString title;
+    QString filter;
+    QString suffix;
 };
-DialogoExportacao ParametrosDialogoExportacao(FormatoExportacao formato,
-                                              const localisation::TextosPrincipal& textos);
+ExportDialog ExportDialogParameters(ExportFormat format,
+                                              const localisation::MainTexts& texts);
 
 // MenuItem_SalvarTXTClick's document: the caption, an empty line, the history.
-QStringList DocumentoTXT(const QString& caption, const QStringList& historico);
+QStringList TxtDocument(const QString& caption, const QStringList& history);
 
-// MenuItem_SalvarRTFClick's document: header, the logo picture (LinhasLogoRTF),
+// MenuItem_SalvarRTFClick's document: header, the logo picture (RtfLogoLines),
 // the caption in bold Arial, then one "\par" line per history line in Courier New.
-QStringList DocumentoRTF(const QString& caption, const QStringList& historico);
+QStringList RtfDocument(const QString& caption, const QStringList& history);
 
 // MenuItem_SalvarHTMLClick's document. `logo` is the logo file's name as the
-// img element's src (NomeLogoHTML of the chosen file name), `idioma` the
+// img element's src (HtmlLogoName of the chosen file name), `language` the
 // language code TxtIdiomaHtml, `site` the maker's web site linked from the logo.
-QStringList DocumentoHTML(const QString& caption, const QStringList& historico, const QString& idioma,
+QStringList HtmlDocument(const QString& caption, const QStringList& history, const QString& language,
                           const QString& logo, const QString& site);
 
 // The logo bitmap's name beside an HTML export: the chosen name with its last
 // five characters replaced by ".bmp" (calc.html gives calc.bmp, calc.htm gives
 // cal.bmp). A name of five characters or fewer becomes ".bmp".
-QString NomeLogoHTML(const QString& nomeEscolhido);
+QString HtmlLogoName(const QString& chosenName);
 
 // One history line as RTF text and as HTML text.
-QString EscaparRTF(const QString& linha);
-QString EscaparHTML(const QString& linha);
+QString EscapeRtf(const QString& line);
+QString EscapeHtml(const QString& line);
 
 // The RTF document's picture (lines 4 to 417): a Windows metafile whose one
 // drawing record (META_STRETCHDIB) stretches the 133 x 40, 24-bit logo, as
 // lower-case hexadecimal, 78 digits a line, the last line shorter. Generated
 // by tools/make_rtf_logo from the program's logo.
-const QStringList& LinhasLogoRTF();
+const QStringList& RtfLogoLines();
 
 // Writes a document, replacing any file of that name only once it is complete.
-platform::FileStatus SalvarDocumento(const QString& caminho, const QStringList& linhas);
+platform::FileStatus SaveDocument(const QString& path, const QStringList& lines);
 
 }  // namespace numelio::calculator

@@ -11,171 +11,171 @@ namespace numelio::calculator {
 
 namespace {
 
-void avancar(const PosicaoProgresso& progresso, int posicao) {
-    if (progresso) progresso(posicao);
+void advance(const ProgressPosition& progress, int position) {
+    if (progress) progress(position);
 }
 
 }  // namespace
 
-QString CaminhoMemoriaTxt(const QDir& pastaDeTrabalho) {
-    return platform::resolveFileName(pastaDeTrabalho, NomeMemoriaTxt);
+QString MemoryTxtPath(const QDir& workingFolder) {
+    return platform::resolveFileName(workingFolder, MemoryTxtName);
 }
 
-qint32 LerContagem(const platform::CompactText& linha) {
+qint32 ReadCount(const platform::CompactText& line) {
     // A count line is short: anything beyond a sign, ten digits and a byte
     // order mark is no count anyway.
-    if (linha.size() > 16) return 0;
-    if (linha.isNarrow()) return parseHistoryCount(linha.view());
-    const QByteArray bytes = linha.wide().toLatin1();
+    if (line.size() > 16) return 0;
+    if (line.isNarrow()) return parseHistoryCount(line.view());
+    const QByteArray bytes = line.wide().toLatin1();
     return parseHistoryCount(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
-ConteudoMemoria LerMemoria(const platform::CompactLines& linhasArquivo) {
-    ConteudoMemoria conteudo;
-    if (linhasArquivo.isEmpty()) return conteudo;
-    conteudo.qtd = LerContagem(linhasArquivo.first());
-    conteudo.linhas = linhasArquivo.mid(1);
-    return conteudo;
+MemoryContent ReadMemory(const platform::CompactLines& fileLines) {
+    MemoryContent content;
+    if (fileLines.isEmpty()) return content;
+    content.count = ReadCount(fileLines.first());
+    content.lines = fileLines.mid(1);
+    return content;
 }
 
-platform::CompactLines LinhasMemoria(const ConteudoMemoria& conteudo) {
-    platform::CompactLines linhas;
-    linhas.reserve(conteudo.linhas.size() + 1);
-    linhas.append(platform::CompactText::fromWindows1252(QByteArray::number(conteudo.qtd)));
-    linhas.append(conteudo.linhas);
-    return linhas;
+platform::CompactLines MemoryLines(const MemoryContent& content) {
+    platform::CompactLines lines;
+    lines.reserve(content.lines.size() + 1);
+    lines.append(platform::CompactText::fromWindows1252(QByteArray::number(content.count)));
+    lines.append(content.lines);
+    return lines;
 }
 
-platform::FileStatus LerArquivoMemoria(const QString& caminho, ConteudoMemoria& conteudo) {
-    platform::CompactLines linhas;
-    const platform::FileStatus status = platform::readCompactLines(caminho, linhas);
-    conteudo = status.ok() ? LerMemoria(linhas) : ConteudoMemoria{};
+platform::FileStatus ReadMemoryFile(const QString& path, MemoryContent& content) {
+    platform::CompactLines lines;
+    const platform::FileStatus status = platform::readCompactLines(path, lines);
+    content = status.ok() ? ReadMemory(lines) : MemoryContent{};
     return status;
 }
 
-platform::FileStatus GravarArquivoMemoria(const QString& caminho, const ConteudoMemoria& conteudo) {
-    return platform::writeCompactLines(caminho, LinhasMemoria(conteudo));
+platform::FileStatus WriteMemoryFile(const QString& path, const MemoryContent& content) {
+    return platform::writeCompactLines(path, MemoryLines(content));
 }
 
-void HistoricoAntesDaCarga::registrar(const platform::CompactLines& linhas, const EntradaHistorico& entrada,
+void HistoryBeforeLoad::record(const platform::CompactLines& lines, const HistoryEntry& entry,
                                       const settings::TConfiguracao& config,
-                                      const localisation::TextosPrincipal& textos) {
-    if (concluida_) return;
-    EntradaAntesDaCarga registro;
-    registro.linhas = linhas;
-    registro.incCalcAnt = config.IncCalcAnt == 1 ? 1 : 0;
-    registro.txtNumero = textos.TxtNumero;
+                                      const localisation::MainTexts& texts) {
+    if (finished_) return;
+    EntryBeforeLoad log;
+    log.lines = lines;
+    log.incCalcAnt = config.IncCalcAnt == 1 ? 1 : 0;
+    log.txtNumber = texts.TxtNumero;
     if (config.ForNumero != 0)
-        registro.linhaNumero = linhas.indexOf(platform::CompactText(textos.TxtNumero + QString::number(entrada.numero)));
-    entradas_.append(std::move(registro));
+        log.numberLine = lines.indexOf(platform::CompactText(texts.TxtNumero + QString::number(entry.number)));
+    entries_.append(std::move(log));
 }
 
-void HistoricoAntesDaCarga::limpar() {
-    if (concluida_) return;
-    entradas_.clear();
-    limpo_ = true;
+void HistoryBeforeLoad::clear() {
+    if (finished_) return;
+    entries_.clear();
+    cleared_ = true;
 }
 
-void HistoricoAntesDaCarga::concluir(bool falhou) {
-    concluida_ = true;
-    falhou_ = falhou;
-    entradas_.clear();
+void HistoryBeforeLoad::finish(bool failed) {
+    finished_ = true;
+    failed_ = failed;
+    entries_.clear();
 }
 
-ConteudoMemoria JuntarEntradasAntesDaCarga(const ConteudoMemoria& carregado,
-                                           const QList<EntradaAntesDaCarga>& entradas) {
-    ConteudoMemoria resultado = carregado;
+MemoryContent MergeEntriesBeforeLoad(const MemoryContent& loaded,
+                                           const QList<EntryBeforeLoad>& entries) {
+    MemoryContent result = loaded;
     History box;
-    box.definir(carregado.linhas, carregado.qtd);
-    for (const EntradaAntesDaCarga& entrada : entradas) {
-        resultado.qtd = nextHistoryNumber(resultado.qtd);
-        platform::CompactLines linhas = entrada.linhas;
-        if (entrada.linhaNumero >= 0 && entrada.linhaNumero < linhas.size())
-            linhas[entrada.linhaNumero] = platform::CompactText(entrada.txtNumero + QString::number(resultado.qtd));
-        box.adicionar(linhas, entrada.incCalcAnt);
+    box.set(loaded.lines, loaded.count);
+    for (const EntryBeforeLoad& entry : entries) {
+        result.count = nextHistoryNumber(result.count);
+        platform::CompactLines lines = entry.lines;
+        if (entry.numberLine >= 0 && entry.numberLine < lines.size())
+            lines[entry.numberLine] = platform::CompactText(entry.txtNumber + QString::number(result.count));
+        box.add(lines, entry.incCalcAnt);
     }
-    resultado.linhas = box.linhas();
-    return resultado;
+    result.lines = box.lines();
+    return result;
 }
 
-ConteudoMemoria DecidirCargaMemoria(bool existe, const platform::CompactLines& linhasArquivo, qint32 limparCalcAnt,
-                                    const HistoricoAntesDaCarga& antes, const PerguntaLimite& perguntar,
-                                    const PosicaoProgresso& progresso) {
-    avancar(progresso, 20);
-    ConteudoMemoria carregado;
-    if (antes.limpoAntesDaCarga()) {
+MemoryContent DecideMemoryLoad(bool exists, const platform::CompactLines& fileLines, qint32 limparCalcAnt,
+                                    const HistoryBeforeLoad& before, const LimitQuestion& ask,
+                                    const ProgressPosition& progress) {
+    advance(progress, 20);
+    MemoryContent loaded;
+    if (before.clearedBeforeLoad()) {
         // Cleared before the load: the stored history would have been cleared too.
-    } else if (existe) {
-        avancar(progresso, 50);
-        if (!linhasArquivo.isEmpty()) {
-            avancar(progresso, 80);
-            carregado = LerMemoria(linhasArquivo);
-            if (carregado.qtd >= limparCalcAnt) {
-                avancar(progresso, 90);
-                if (perguntar && perguntar()) carregado = ConteudoMemoria{};
+    } else if (exists) {
+        advance(progress, 50);
+        if (!fileLines.isEmpty()) {
+            advance(progress, 80);
+            loaded = ReadMemory(fileLines);
+            if (loaded.count >= limparCalcAnt) {
+                advance(progress, 90);
+                if (ask && ask()) loaded = MemoryContent{};
             }
         } else {
-            avancar(progresso, 60);
+            advance(progress, 60);
         }
     } else {
-        avancar(progresso, 80);
+        advance(progress, 80);
     }
-    return JuntarEntradasAntesDaCarga(carregado, antes.entradas());
+    return MergeEntriesBeforeLoad(loaded, before.entries());
 }
 
-CargaMemoria MemoriaDeCalcCarregar(const QString& caminho, qint32 limparCalcAnt, HistoricoAntesDaCarga& antes,
-                                   const PerguntaLimite& perguntar, const PosicaoProgresso& progresso) {
-    CargaMemoria carga;
+MemoryLoad MemoriaDeCalcCarregar(const QString& path, qint32 limparCalcAnt, HistoryBeforeLoad& before,
+                                   const LimitQuestion& ask, const ProgressPosition& progress) {
+    MemoryLoad load;
     try {
-        const bool existe = !antes.limpoAntesDaCarga() && QFileInfo::exists(caminho);
-        platform::CompactLines linhas;
-        if (existe) {
-            carga.status = platform::readCompactLines(caminho, linhas);
-            if (!carga.status.ok()) {
-                antes.concluir(true);
-                return carga;
+        const bool exists = !before.clearedBeforeLoad() && QFileInfo::exists(path);
+        platform::CompactLines lines;
+        if (exists) {
+            load.status = platform::readCompactLines(path, lines);
+            if (!load.status.ok()) {
+                before.finish(true);
+                return load;
             }
         }
-        carga.historico = DecidirCargaMemoria(existe, linhas, limparCalcAnt, antes, perguntar, progresso);
+        load.history = DecideMemoryLoad(exists, lines, limparCalcAnt, before, ask, progress);
     } catch (const std::bad_alloc&) {
         // Read, but not joined to this run's entries: as failed as a file that
         // could not be read, so the close does not write over it.
-        carga = CargaMemoria{};
-        carga.status = platform::FileStatus::failure(
+        load = MemoryLoad{};
+        load.status = platform::FileStatus::failure(
             QStringLiteral("\"%1\": there is not enough memory to load this history; the file was left as it is")
-                .arg(caminho));
-        antes.concluir(true);
-        return carga;
+                .arg(path));
+        before.finish(true);
+        return load;
     }
-    antes.concluir(false);
-    return carga;
+    before.finish(false);
+    return load;
 }
 
-bool DeveSalvarMemoria(const settings::TConfiguracao& config, bool executouModoSilencioso,
-                       const HistoricoAntesDaCarga& antes) {
-    return config.SalvarCalcAnterior == 0 && !executouModoSilencioso && !antes.cargaFalhou();
+bool ShouldSaveMemory(const settings::TConfiguracao& config, bool executouModoSilencioso,
+                       const HistoryBeforeLoad& before) {
+    return config.SalvarCalcAnterior == 0 && !executouModoSilencioso && !before.loadFailed();
 }
 
-DescargaMemoria MemoriaDeCalcDescarregar(const QString& caminho, const settings::TConfiguracao& config,
-                                         bool executouModoSilencioso, HistoricoAntesDaCarga& antes,
-                                         const ConteudoMemoria& box, const PosicaoProgresso& progresso) {
-    DescargaMemoria descarga;
-    if (!DeveSalvarMemoria(config, executouModoSilencioso, antes)) return descarga;
-    descarga.historico = box;
-    if (antes.pendente()) {
+MemoryUnload MemoriaDeCalcDescarregar(const QString& path, const settings::TConfiguracao& config,
+                                         bool executouModoSilencioso, HistoryBeforeLoad& before,
+                                         const MemoryContent& box, const ProgressPosition& progress) {
+    MemoryUnload unload;
+    if (!ShouldSaveMemory(config, executouModoSilencioso, before)) return unload;
+    unload.history = box;
+    if (before.pending()) {
         // Closing before the load: keep the stored history under the new entries.
-        const CargaMemoria carga = MemoriaDeCalcCarregar(
-            caminho, config.LimparCalcAnt, antes, [] { return false; }, nullptr);
-        if (!carga.status.ok()) {
-            descarga.status = carga.status;
-            return descarga;
+        const MemoryLoad load = MemoriaDeCalcCarregar(
+            path, config.LimparCalcAnt, before, [] { return false; }, nullptr);
+        if (!load.status.ok()) {
+            unload.status = load.status;
+            return unload;
         }
-        descarga.historico = carga.historico;
+        unload.history = load.history;
     }
-    avancar(progresso, 20);
-    descarga.status = GravarArquivoMemoria(caminho, descarga.historico);
-    descarga.salvou = descarga.status.ok();
-    return descarga;
+    advance(progress, 20);
+    unload.status = WriteMemoryFile(path, unload.history);
+    unload.saved = unload.status.ok();
+    return unload;
 }
 
 }  // namespace numelio::calculator

@@ -10,9 +10,9 @@
 
 namespace numelio::calculator {
 
-// Writes `logo` to `caminho` as a 24-bit Windows bitmap, transparent parts
+// Writes `logo` to `path` as a 24-bit Windows bitmap, transparent parts
 // shown on white (the page's background), replacing any file of that name only
 // once the new one is complete.
-platform::FileStatus SalvarLogoBMP(const QImage& logo, const QString& caminho);
+platform::FileStatus SaveLogoBmp(const QImage& logo, const QString& path);
 
 }  // namespace numelio::calculator

@@ -205,7 +205,7 @@ std::size_t formatExibicaoInto(std::string_view value, const NumberFormat& forma
 
     // The counters describe the value, not its display: no grouping, no fill.
     if (counts != nullptr) {
-        counts->inteiro = integer == "0" ? 0 : integer.size();
+        counts->integer = integer == "0" ? 0 : integer.size();
         counts->decimal = fraction == "0" ? 0 : fraction.size();
     }
 

@@ -24,7 +24,7 @@ struct NumberFormat {
 };
 
 struct DigitCounts {
-    std::size_t inteiro = 0;
+    std::size_t integer = 0;
     std::size_t decimal = 0;
 };
 

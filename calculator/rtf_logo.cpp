@@ -7,7 +7,7 @@ namespace numelio::calculator {
 
 namespace {
 
-const char* const LinhasDoLogo[] = {
+const char* const LogoLines[] = {
     "010009000003781f00000000621f00000000050000000b0200000000050000000c022800850062",
     "1f0000430f2000cc00000028008500000000002800850000000000280000008500000028000000",
     "0100180000000000803e000000000000000000000000000000000000ffffffffffffffffffffff",
@@ -426,13 +426,13 @@ const char* const LinhasDoLogo[] = {
 
 }  // namespace
 
-const QStringList& LinhasLogoRTF() {
-    static const QStringList linhas = [] {
+const QStringList& RtfLogoLines() {
+    static const QStringList lines = [] {
         QStringList l;
-        for (const char* linha : LinhasDoLogo) l.append(QString::fromLatin1(linha));
+        for (const char* line : LogoLines) l.append(QString::fromLatin1(line));
         return l;
     }();
-    return linhas;
+    return lines;
 }
 
 }  // namespace numelio::calculator

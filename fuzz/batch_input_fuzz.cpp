@@ -1,5 +1,5 @@
 // "input.txt" of the batch mode through the batch program's own parser
-// (CalcularEntradaSilenciosa, plain C++ over bytes): any file gives an
+// (computeBatchInput, plain C++ over bytes): any file gives an
 // "output.txt" line that is "#Erro#" or the display of a number within CasasD
 // places (read back and shown again, it is the same text), and a history entry
 // that ends with that line. The same bytes as an old "Memory.txt" give a new
@@ -57,42 +57,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config.LimparCalcAnt = 1 + in.byte();
     const std::string_view bytes = in.rest();
 
-    const auto& textos = localisation::mainWindowTable(localisation::Language::PT);
-    std::tm agora{};
-    agora.tm_year = 124;
-    agora.tm_mon = 1;
-    agora.tm_mday = 29;
-    const calculator::CalculoSilencioso calculo =
-        calculator::CalcularEntradaSilenciosa(bytes, config, textos, agora, true);
+    const auto& texts = localisation::mainWindowTable(localisation::Language::PT);
+    std::tm now{};
+    now.tm_year = 124;
+    now.tm_mon = 1;
+    now.tm_mday = 29;
+    const calculator::BatchCalculation calculation =
+        calculator::computeBatchInput(bytes, config, texts, now, true);
 
-    NUMELIO_FUZZ_CHECK(calculo.saida.size() >= 2 && calculo.saida.ends_with("\r\n"));
-    NUMELIO_FUZZ_CHECK(calculo.entrada.ends_with(calculo.saida));
-    const std::string_view resultado(calculo.saida.data(), calculo.saida.size() - 2);
-    NUMELIO_FUZZ_CHECK(resultado.find_first_of("\r\n") == std::string_view::npos);
-    if (resultado != "#Erro#") {
-        calculator::NumberFormat formato;
-        formato.simboloD = config.SimboloD;
-        formato.simboloA = config.SimboloA;
-        formato.agrupamento = config.Agrupamento;
-        formato.zero = config.Zero;
-        formato.ocultarD = config.OcultarD;
-        formato.casasD = config.CasasD;
-        std::string valor;
-        const bool negativo = calculator::formatNumero(resultado, formato, valor);
-        NUMELIO_FUZZ_CHECK(isCanonicalMagnitude(valor));
-        std::string mostrado = negativo ? "-" : "";
-        calculator::formatExibicao(valor, formato, mostrado);
-        NUMELIO_FUZZ_CHECK(mostrado == resultado);
+    NUMELIO_FUZZ_CHECK(calculation.output.size() >= 2 && calculation.output.ends_with("\r\n"));
+    NUMELIO_FUZZ_CHECK(calculation.entry.ends_with(calculation.output));
+    const std::string_view result(calculation.output.data(), calculation.output.size() - 2);
+    NUMELIO_FUZZ_CHECK(result.find_first_of("\r\n") == std::string_view::npos);
+    if (result != "#Erro#") {
+        calculator::NumberFormat format;
+        format.simboloD = config.SimboloD;
+        format.simboloA = config.SimboloA;
+        format.agrupamento = config.Agrupamento;
+        format.zero = config.Zero;
+        format.ocultarD = config.OcultarD;
+        format.casasD = config.CasasD;
+        std::string value;
+        const bool negative = calculator::formatNumero(result, format, value);
+        NUMELIO_FUZZ_CHECK(isCanonicalMagnitude(value));
+        std::string shown = negative ? "-" : "";
+        calculator::formatExibicao(value, format, shown);
+        NUMELIO_FUZZ_CHECK(shown == result);
     }
 
-    const std::string memoria = calculator::NovaMemoria(bytes, calculo.entrada, config, textos);
-    const std::size_t fimContagem = memoria.find("\r\n");
-    NUMELIO_FUZZ_CHECK(fimContagem != std::string::npos && memoria.ends_with("\r\n"));
-    const std::int32_t contagem = calculator::parseHistoryCount(std::string_view(memoria).substr(0, fimContagem));
-    NUMELIO_FUZZ_CHECK(contagem <= config.LimparCalcAnt);
-    for (std::size_t i = 0; i < memoria.size(); ++i) {
-        if (memoria[i] == '\r') NUMELIO_FUZZ_CHECK(i + 1 < memoria.size() && memoria[i + 1] == '\n');
-        if (memoria[i] == '\n') NUMELIO_FUZZ_CHECK(i > 0 && memoria[i - 1] == '\r');
+    const std::string memory = calculator::NewMemory(bytes, calculation.entry, config, texts);
+    const std::size_t countEnd = memory.find("\r\n");
+    NUMELIO_FUZZ_CHECK(countEnd != std::string::npos && memory.ends_with("\r\n"));
+    const std::int32_t count = calculator::parseHistoryCount(std::string_view(memory).substr(0, countEnd));
+    NUMELIO_FUZZ_CHECK(count <= config.LimparCalcAnt);
+    for (std::size_t i = 0; i < memory.size(); ++i) {
+        if (memory[i] == '\r') NUMELIO_FUZZ_CHECK(i + 1 < memory.size() && memory[i + 1] == '\n');
+        if (memory[i] == '\n') NUMELIO_FUZZ_CHECK(i > 0 && memory[i - 1] == '\r');
     }
     return 0;
 }

@@ -1,4 +1,4 @@
-// CONFIG.INI's lines through LerConfigIni: any file gives a record that keeps
+// CONFIG.INI's lines through ReadConfigIni: any file gives a record that keeps
 // the record's invariants, and the file written for that record reads back as
 // the same record.
 #include <QByteArray>
@@ -16,9 +16,9 @@ bool isSymbol(QChar c) { return !(c >= u'0' && c <= u'9') && c != u'-'; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QList<QByteArray> linhas =
+    const QList<QByteArray> lines =
         platform::splitLines(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
-    const settings::TConfiguracao c = settings::LerConfigIni(linhas);
+    const settings::TConfiguracao c = settings::ReadConfigIni(lines);
 
     NUMELIO_FUZZ_CHECK(isSymbol(c.SimboloD) && isSymbol(c.SimboloA) && c.SimboloD != c.SimboloA);
     NUMELIO_FUZZ_CHECK(c.Agrupamento <= 3);
@@ -31,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The writer stores a null symbol as its default (its documented rule), so
     // only records without one come back unchanged.
-    QByteArray escrito;
-    const bool simbolosGravaveis = !c.SimboloD.isNull() && !c.SimboloA.isNull();
-    if (simbolosGravaveis && settings::Montar_CONFIG_INI(c, linhas, escrito).ok()) {
-        NUMELIO_FUZZ_CHECK(escrito.endsWith("\r\n"));
-        NUMELIO_FUZZ_CHECK(settings::LerConfigIni(platform::splitLines(escrito)) == c);
+    QByteArray written;
+    const bool writableSymbols = !c.SimboloD.isNull() && !c.SimboloA.isNull();
+    if (writableSymbols && settings::Build_CONFIG_INI(c, lines, written).ok()) {
+        NUMELIO_FUZZ_CHECK(written.endsWith("\r\n"));
+        NUMELIO_FUZZ_CHECK(settings::ReadConfigIni(platform::splitLines(written)) == c);
     }
     return 0;
 }

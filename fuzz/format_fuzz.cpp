@@ -15,24 +15,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool utf8 = in.byte() & 1;
     const std::string_view bytes = in.rest();
     // Pasted text can hold any character; typed text is mostly Latin-1.
-    const QString texto = utf8 ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))
+    const QString text = utf8 ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))
                                : QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 
-    QString sinal = QStringLiteral("stale");
-    const QString valor = calculator::FormatNumero(texto, config, sinal);
-    NUMELIO_FUZZ_CHECK(fuzz::isCanonicalMagnitude(valor));
-    NUMELIO_FUZZ_CHECK(sinal.isEmpty() || sinal == u"-");
-    NUMELIO_FUZZ_CHECK(!(sinal == u"-" && valor == u"0,0"));
-    NUMELIO_FUZZ_CHECK(valor.size() - valor.indexOf(u',') - 1 <= qsizetype(config.CasasD));
+    QString sign = QStringLiteral("stale");
+    const QString value = calculator::FormatNumero(text, config, sign);
+    NUMELIO_FUZZ_CHECK(fuzz::isCanonicalMagnitude(value));
+    NUMELIO_FUZZ_CHECK(sign.isEmpty() || sign == u"-");
+    NUMELIO_FUZZ_CHECK(!(sign == u"-" && value == u"0,0"));
+    NUMELIO_FUZZ_CHECK(value.size() - value.indexOf(u',') - 1 <= qsizetype(config.CasasD));
 
-    calculator::ContadoresDigitos contadores;
-    const QString exibido = calculator::FormatExibicao(sinal + valor, config, contadores);
-    const qsizetype virgula = valor.indexOf(u',');
-    NUMELIO_FUZZ_CHECK(contadores.inteiro == (valor.startsWith(u"0,") ? 0 : virgula));
-    NUMELIO_FUZZ_CHECK(contadores.decimal == (valor.endsWith(u",0") ? 0 : valor.size() - virgula - 1));
+    calculator::DigitCounters counters;
+    const QString shown = calculator::FormatExibicao(sign + value, config, counters);
+    const qsizetype comma = value.indexOf(u',');
+    NUMELIO_FUZZ_CHECK(counters.integer == (value.startsWith(u"0,") ? 0 : comma));
+    NUMELIO_FUZZ_CHECK(counters.decimal == (value.endsWith(u",0") ? 0 : value.size() - comma - 1));
 
-    QString sinalDeVolta;
-    NUMELIO_FUZZ_CHECK(calculator::FormatNumero(exibido, config, sinalDeVolta) == valor);
-    NUMELIO_FUZZ_CHECK(sinalDeVolta == sinal);
+    QString signBack;
+    NUMELIO_FUZZ_CHECK(calculator::FormatNumero(shown, config, signBack) == value);
+    NUMELIO_FUZZ_CHECK(signBack == sign);
     return 0;
 }

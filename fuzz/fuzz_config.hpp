@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "fuzz/fuzz_input.hpp"
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 
 namespace numelio::fuzz {
 

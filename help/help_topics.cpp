@@ -44,7 +44,7 @@ TopicIndex parseTopicIndex(const QStringList& lines) {
     if (!n) return index;
     index.present = true;
     const qsizetype complete = (lines.size() - 1) / 4;
-    const qsizetype count = std::min<qsizetype>({*n / 4, complete, qsizetype(MaxTopicos)});
+    const qsizetype count = std::min<qsizetype>({*n / 4, complete, qsizetype(MaxTopics)});
     index.topics.reserve(count);
     for (qsizetype k = 0; k < count; ++k) {
         const qsizetype at = 1 + 4 * k;
@@ -54,13 +54,13 @@ TopicIndex parseTopicIndex(const QStringList& lines) {
 }
 
 TopicIndex readTopicIndex(const QDir& workFolder) {
-    const QString caminho = platform::resolvePath(
-        workFolder, QString::fromLatin1(PastaAjuda) + u'/' + QString::fromLatin1(NomeIndiceTopicos));
+    const QString path = platform::resolvePath(
+        workFolder, QString::fromLatin1(HelpFolder) + u'/' + QString::fromLatin1(TopicIndexName));
     // Read without following links, and only up to its limit: a bigger index,
     // a device or a pipe in its place counts as missing.
-    const std::optional<QString> name = platform::relativeInside(workFolder.absolutePath(), caminho);
+    const std::optional<QString> name = platform::relativeInside(workFolder.absolutePath(), path);
     if (!name) return {};
-    const platform::ConfinedRead read = platform::readInside(workFolder.absolutePath(), *name, LimiteIndice);
+    const platform::ConfinedRead read = platform::readInside(workFolder.absolutePath(), *name, IndexLimit);
     if (read.status != platform::ConfinedStatus::Ok) return {};
     bool decoded = true;
     const QStringList lines = platform::decodeLines(read.bytes, &decoded);
@@ -70,7 +70,7 @@ TopicIndex readTopicIndex(const QDir& workFolder) {
 
 QString topicPagePath(const QString& base, localisation::Language language) {
     const std::string_view code = localisation::languageCode(language);
-    return QString::fromLatin1(PastaAjuda) + u'/' + base +
+    return QString::fromLatin1(HelpFolder) + u'/' + base +
            QString::fromLatin1(code.data(), qsizetype(code.size())) + QStringLiteral(".Html");
 }
 
@@ -80,7 +80,7 @@ QString topicPagePath(const QString& base, localisation::Language language) {
 namespace {
 
 QString helpFolder(const QDir& workFolder) {
-    return QDir::cleanPath(workFolder.absoluteFilePath(QString::fromLatin1(PastaAjuda)));
+    return QDir::cleanPath(workFolder.absoluteFilePath(QString::fromLatin1(HelpFolder)));
 }
 
 bool under(const QString& folder, const QString& path) {
@@ -138,80 +138,80 @@ Highlight highlightKeyword(const QString& page, const QString& keyword) {
         result.text = page;
         return result;
     }
-    const QString inicio = QString::fromLatin1(MarcaInicio);
-    const QString fim = QString::fromLatin1(MarcaFim);
-    const QString inicioU = asciiUpper(inicio);
-    const QString fimU = asciiUpper(fim);
+    const QString start = QString::fromLatin1(StartMarkup);
+    const QString end = QString::fromLatin1(EndMarkup);
+    const QString startUpper = asciiUpper(start);
+    const QString endUpper = asciiUpper(end);
     const QString original = page;
     const QString originalU = asciiUpper(page);
-    const QString chave = asciiUpper(keyword);
-    const QStringMatcher matcher(chave, Qt::CaseSensitive);
-    const qsizetype ultima = page.size() + 15000;  // last offset tried
+    const QString upperKeyword = asciiUpper(keyword);
+    const QStringMatcher matcher(upperKeyword, Qt::CaseSensitive);
+    const qsizetype last = page.size() + 15000;  // last offset tried
 
-    // The growing text T is `feito` followed by original[resto...]; `feitoU`
-    // is `feito` in upper case. Offsets inside `feito` only follow a
+    // The growing text T is `done` followed by original[rest...]; `doneUpper`
+    // is `done` in upper case. Offsets inside `done` only follow a
     // replacement (its closing markup and what comes after).
-    QString feito, feitoU;
-    feito.reserve(page.size() + page.size() / 8);
-    feitoU.reserve(feito.capacity());
-    qsizetype resto = 0;
-    qsizetype guarda = 0;
+    QString done, doneUpper;
+    done.reserve(page.size() + page.size() / 8);
+    doneUpper.reserve(done.capacity());
+    qsizetype rest = 0;
+    qsizetype guard = 0;
 
-    // Moves `n` characters of the original into `feito`.
-    auto mover = [&](qsizetype n) {
-        feito.append(QStringView(original).mid(resto, n));
-        feitoU.append(QStringView(originalU).mid(resto, n));
-        resto += n;
+    // Moves `n` characters of the original into `done`.
+    auto moveOriginal = [&](qsizetype n) {
+        done.append(QStringView(original).mid(rest, n));
+        doneUpper.append(QStringView(originalU).mid(rest, n));
+        rest += n;
     };
-    // Replaces T's k characters at p, which lie inside `feito`.
-    auto destacar = [&](qsizetype p) {
-        const QString achado = feito.mid(p, k);
-        const QString achadoU = feitoU.mid(p, k);
-        const QString depois = feito.mid(p + k);
-        const QString depoisU = feitoU.mid(p + k);
-        feito.truncate(p);
-        feitoU.truncate(p);
-        feito += inicio + achado + fim + depois;
-        feitoU += inicioU + achadoU + fimU + depoisU;
-        guarda = p + 49;
+    // Replaces T's k characters at p, which lie inside `done`.
+    auto highlight = [&](qsizetype p) {
+        const QString match = done.mid(p, k);
+        const QString matchUpper = doneUpper.mid(p, k);
+        const QString after = done.mid(p + k);
+        const QString afterUpper = doneUpper.mid(p + k);
+        done.truncate(p);
+        doneUpper.truncate(p);
+        done += start + match + end + after;
+        doneUpper += startUpper + matchUpper + endUpper + afterUpper;
+        guard = p + 49;
         ++result.count;
     };
 
     qsizetype p = 0;
-    while (p <= ultima) {
-        const qsizetype feitos = feito.size();
-        if (p < feitos) {
+    while (p <= last) {
+        const qsizetype doneSize = done.size();
+        if (p < doneSize) {
             // The window starts in the text already built and may run on into
             // the original.
-            const qsizetype dentro = std::min(k, feitos - p);
-            const qsizetype fora = k - dentro;
-            const bool igual = p > guarda && resto + fora <= originalU.size() &&
-                               QStringView(feitoU).mid(p, dentro) == QStringView(chave).left(dentro) &&
-                               QStringView(originalU).mid(resto, fora) == QStringView(chave).mid(dentro);
-            if (!igual) {
+            const qsizetype inside = std::min(k, doneSize - p);
+            const qsizetype outside = k - inside;
+            const bool equalPos = p > guard && rest + outside <= originalU.size() &&
+                               QStringView(doneUpper).mid(p, inside) == QStringView(upperKeyword).left(inside) &&
+                               QStringView(originalU).mid(rest, outside) == QStringView(upperKeyword).mid(inside);
+            if (!equalPos) {
                 ++p;
                 continue;
             }
-            mover(fora);
-            destacar(p);
-            p = guarda + 1;
+            moveOriginal(outside);
+            highlight(p);
+            p = guard + 1;
             continue;
         }
         // The window lies in the original: jump to its next occurrence.
-        const qsizetype achado = matcher.indexIn(originalU, resto + (p - feitos));
-        if (achado < 0) break;
-        const qsizetype q = feitos + (achado - resto);
-        if (q > ultima) break;
-        if (q <= guarda) {  // only offset 0 while the guard is still 0
+        const qsizetype match = matcher.indexIn(originalU, rest + (p - doneSize));
+        if (match < 0) break;
+        const qsizetype q = doneSize + (match - rest);
+        if (q > last) break;
+        if (q <= guard) {  // only offset 0 while the guard is still 0
             p = q + 1;
             continue;
         }
-        mover(achado - resto + k);
-        destacar(q);
-        p = guarda + 1;
+        moveOriginal(match - rest + k);
+        highlight(q);
+        p = guard + 1;
     }
-    feito.append(QStringView(original).mid(resto));
-    result.text = std::move(feito);
+    done.append(QStringView(original).mid(rest));
+    result.text = std::move(done);
     return result;
 }
 
@@ -221,17 +221,17 @@ int searchType(const QString& typeBoxText) {
     return 0;
 }
 
-QString searchReport(int count, const QString& ocorrencias, const QString& uma, const QString& nenhuma) {
-    if (count > 1) return QString::number(count) + ocorrencias;
-    return count == 1 ? uma : nenhuma;
+QString searchReport(int count, const QString& occurrences, const QString& one, const QString& none) {
+    if (count > 1) return QString::number(count) + occurrences;
+    return count == 1 ? one : none;
 }
 
 // ---------------------------------------------------------------------------
 // Links
 
 LinkKind classifyLink(QStringView address) {
-    const QStringView inicio = address.left(3);
-    if (inicio == u"htt" || inicio == u"ftp" || inicio == u"www") return LinkKind::Web;
+    const QStringView start = address.left(3);
+    if (start == u"htt" || start == u"ftp" || start == u"www") return LinkKind::Web;
     return LinkKind::HelpPage;
 }
 

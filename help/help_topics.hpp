@@ -20,21 +20,21 @@ namespace numelio::help {
 
 // The help folder below the working folder, and the files the window knows by
 // name inside it.
-inline constexpr char PastaAjuda[] = "help";
-inline constexpr char NomeIndiceTopicos[] = "Topics.INI";
-inline constexpr char NomePaginaPesquisa[] = "FindType2.Html";
+inline constexpr char HelpFolder[] = "help";
+inline constexpr char TopicIndexName[] = "Topics.INI";
+inline constexpr char SearchPageName[] = "FindType2.Html";
 // The placeholder picture, in the working folder, shown for images that cannot
 // be loaded.
-inline constexpr char NomeImagemErro[] = "ErroOpenImagem.xpm";
+inline constexpr char ErrorImageName[] = "ErroOpenImagem.xpm";
 
 // Pages above this size are not shown (nor searched): the help pages are a few
 // kilobytes, and a huge file would hold the window for a long time.
-inline constexpr qint64 LimitePagina = 2 * 1024 * 1024;
+inline constexpr qint64 PageLimit = 2 * 1024 * 1024;
 // A bigger topic index counts as missing (the installed one is about a
-// kilobyte), and at most MaxTopicos topics are listed: the window fills its
+// kilobyte), and at most MaxTopics topics are listed: the window fills its
 // list in about 100 ms at that count.
-inline constexpr qint64 LimiteIndice = 256 * 1024;
-inline constexpr int MaxTopicos = 1000;
+inline constexpr qint64 IndexLimit = 256 * 1024;
+inline constexpr int MaxTopics = 1000;
 
 // Upper case of the ASCII letters a-z only; every other character unchanged.
 QString asciiUpper(QStringView text);
@@ -57,14 +57,14 @@ struct TopicIndex {
 // Reads the index from its lines (line 1 first). Line 1 is N, the count of
 // lines that follow, held as an unsigned 16-bit value (65536 reads as 0, -4 as
 // 65532); the topics are N div 4, but never more than the complete four-line
-// blocks present, nor more than MaxTopicos: base name, then the English,
+// blocks present, nor more than MaxTopics: base name, then the English,
 // Spanish and Portuguese titles.
 // A whole number is an optional sign and decimal digits (spaces around them
 // allowed) that fits in 32 bits.
 TopicIndex parseTopicIndex(const QStringList& lines);
 
 // Reads help/Topics.INI below `workFolder` (Windows-1252): a regular file,
-// reached without links, of at most LimiteIndice bytes; anything else is a
+// reached without links, of at most IndexLimit bytes; anything else is a
 // missing index.
 TopicIndex readTopicIndex(const QDir& workFolder);
 
@@ -98,8 +98,8 @@ QList<int> titleSearch(const QStringList& titles, const QString& keyword);
 // ---- The in-topic search ("2. In this Topic")
 
 // The markup put around every occurrence found; together 50 characters.
-inline constexpr char MarcaInicio[] = "<Font Color=\"#FF0000\"><B><I><U>";
-inline constexpr char MarcaFim[] = "</Font></B></I></U>";
+inline constexpr char StartMarkup[] = "<Font Color=\"#FF0000\"><B><I><U>";
+inline constexpr char EndMarkup[] = "</Font></B></I></U>";
 
 struct Highlight {
     QString text;   // the page with every occurrence highlighted
@@ -111,7 +111,7 @@ struct Highlight {
 // from 0 to length(T at the start) + 15000 is tried in turn on the growing
 // text: when the keyword's characters equal T's at p (ASCII letters without
 // case) and p is past the guard position (at first 0), they are wrapped in
-// MarcaInicio / MarcaFim, the guard moves to p + 49 and the count grows, so
+// StartMarkup / EndMarkup, the guard moves to p + 49 and the count grows, so
 // that the highlighted copy is not found again. The result is the same as
 // that step-by-step walk; the work is linear in the page for ordinary
 // keywords.
@@ -123,9 +123,9 @@ Highlight highlightKeyword(const QString& page, const QString& keyword);
 // 0 for anything else.
 int searchType(const QString& typeBoxText);
 
-// The report after a search: the count followed by `ocorrencias` above 1,
-// `uma` for 1, `nenhuma` for 0.
-QString searchReport(int count, const QString& ocorrencias, const QString& uma, const QString& nenhuma);
+// The report after a search: the count followed by `occurrences` above 1,
+// `one` for 1, `none` for 0.
+QString searchReport(int count, const QString& occurrences, const QString& one, const QString& none);
 
 // ---- Links
 

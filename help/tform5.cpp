@@ -30,28 +30,28 @@ namespace {
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // A bold push button.
-QPushButton* botaoNegrito(QWidget* parent, const char* nome) {
-    auto* botao = new QPushButton(parent);
-    botao->setObjectName(QString::fromLatin1(nome));
-    QFont fonte = botao->font();
-    fonte.setBold(true);
-    botao->setFont(fonte);
-    return botao;
+QPushButton* boldButton(QWidget* parent, const char* name) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    return button;
 }
 
 // The two labels left of the search boxes sit between the logo and the
 // boxes; a caption too wide for that room is shown in a smaller font.
-constexpr int LarguraLegenda = 104;
-void ajustarLegenda(QLabel* label) {
-    QFont fonte = label->parentWidget()->font();
-    while (QFontMetrics(fonte).horizontalAdvance(label->text()) > LarguraLegenda - 2 && fonte.pointSizeF() > 6)
-        fonte.setPointSizeF(fonte.pointSizeF() - 0.5);
-    label->setFont(fonte);
+constexpr int CaptionWidth = 104;
+void fitCaption(QLabel* label) {
+    QFont font = label->parentWidget()->font();
+    while (QFontMetrics(font).horizontalAdvance(label->text()) > CaptionWidth - 2 && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
 }
 
-QLabel* legenda(QWidget* parent, const char* nome) {
+QLabel* caption(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(nome));
+    label->setObjectName(QString::fromLatin1(name));
     return label;
 }
 
@@ -62,43 +62,43 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form5"));
     resize(DesignWidth, DesignHeight);
     setMinimumSize(DesignWidth, DesignHeight);
-    criarControles();
+    createControls();
 
     // The placeholder for pictures that cannot be loaded: an XPM file beside
     // the program, when one is installed.
     const platform::ConfinedRead xpm =
-        platform::readInside(platform::workingFolder().absolutePath(), QString::fromLatin1(NomeImagemErro), 1024 * 1024);
-    if (xpm.status == platform::ConfinedStatus::Ok) imagemErro_ = QImage::fromData(xpm.bytes + '\n', "XPM");
+        platform::readInside(platform::workingFolder().absolutePath(), QString::fromLatin1(ErrorImageName), 1024 * 1024);
+    if (xpm.status == platform::ConfinedStatus::Ok) errorImage_ = QImage::fromData(xpm.bytes + '\n', "XPM");
 
     FormCreate();
     FormResize();
 }
 
-void TForm5::criarControles() {
-    Image_logo = legenda(this, "Image_logo");
+void TForm5::createControls() {
+    Image_logo = caption(this, "Image_logo");
     Image_logo->setGeometry(3, 3, 136, 40);
     Image_logo->setPixmap(QPixmap(QStringLiteral(":/numelio/logo.png")));
     Image_logo->setAccessibleName(QStringLiteral("Numelio"));
 
-    Label_Pesquisar = legenda(this, "Label_Pesquisar");
+    Label_Pesquisar = caption(this, "Label_Pesquisar");
     Label_Pesquisar->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Edit_Pesquisar = new QLineEdit(this);
     Edit_Pesquisar->setObjectName(QStringLiteral("Edit_Pesquisar"));
     Label_Pesquisar->setBuddy(Edit_Pesquisar);
-    Button_Pesquisar = botaoNegrito(this, "Button_Pesquisar");
+    Button_Pesquisar = boldButton(this, "Button_Pesquisar");
 
-    Label_Tipo = legenda(this, "Label_Tipo");
+    Label_Tipo = caption(this, "Label_Tipo");
     Label_Tipo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ComboBox_Tipo = new QComboBox(this);
     ComboBox_Tipo->setObjectName(QStringLiteral("ComboBox_Tipo"));
     ComboBox_Tipo->setEditable(true);
     ComboBox_Tipo->setInsertPolicy(QComboBox::NoInsert);
     Label_Tipo->setBuddy(ComboBox_Tipo);
-    Button_Remover = botaoNegrito(this, "Button_Remover");
+    Button_Remover = boldButton(this, "Button_Remover");
     Button_Remover->hide();
 
-    Label_Topico = legenda(this, "Label_Topico");
-    Label_Conteudo = legenda(this, "Label_Conteudo");
+    Label_Topico = caption(this, "Label_Topico");
+    Label_Conteudo = caption(this, "Label_Conteudo");
     ListBox_Topico = new QListWidget(this);
     ListBox_Topico->setObjectName(QStringLiteral("ListBox_Topico"));
     Label_Topico->setBuddy(ListBox_Topico);
@@ -109,15 +109,15 @@ void TForm5::criarControles() {
     // Pages, pictures and links: any file inside the working folder, never one
     // outside it or reached through a link.
     IpHtmlPanel_Conteudo->setConfinement(platform::workingFolder().absolutePath(), QString());
-    IpHtmlPanel_Conteudo->setImageSupplier([this](const QString& endereco) { return NovoGetImage(endereco); });
+    IpHtmlPanel_Conteudo->setImageSupplier([this](const QString& address) { return NovoGetImage(address); });
     Label_Conteudo->setBuddy(IpHtmlPanel_Conteudo);
 
     // The two bars only show their texts over the window.
-    Button_Erro_Topics = botaoNegrito(this, "Button_Erro_Topics");
-    Button_Erro_Topics2 = botaoNegrito(this, "Button_Erro_Topics2");
-    for (QPushButton* barra : {Button_Erro_Topics, Button_Erro_Topics2}) {
-        barra->hide();
-        barra->raise();
+    Button_Erro_Topics = boldButton(this, "Button_Erro_Topics");
+    Button_Erro_Topics2 = boldButton(this, "Button_Erro_Topics2");
+    for (QPushButton* bar : {Button_Erro_Topics, Button_Erro_Topics2}) {
+        bar->hide();
+        bar->raise();
     }
 
     connect(ListBox_Topico, &QListWidget::currentRowChanged, this, [this] { ListBox_TopicoSelectionChange(); });
@@ -140,11 +140,11 @@ void TForm5::FormCreate() {
     PTraduzir(q(localisation::languageCode(localisation::simpleRuleLanguage(lc))));
 }
 
-void TForm5::PTraduzir(const QString& codigo) {
-    const std::optional<localisation::Language> idioma = localisation::languageFromCode(codigo.toStdString());
-    if (!idioma) return;
-    const localisation::HelpWindowTable& t = localisation::helpWindowTable(*idioma);
-    textos_ = &t;
+void TForm5::PTraduzir(const QString& code) {
+    const std::optional<localisation::Language> language = localisation::languageFromCode(code.toStdString());
+    if (!language) return;
+    const localisation::HelpWindowTable& t = localisation::helpWindowTable(*language);
+    texts_ = &t;
     Label_Topico->setText(q(t.Label_Topico));
     Label_Conteudo->setText(q(t.Label_Conteudo));
     Label_Pesquisar->setText(q(t.Label_Pesquisar));
@@ -155,24 +155,24 @@ void TForm5::PTraduzir(const QString& codigo) {
     ComboBox_Tipo->addItems({q(t.ComboBox_Tipo1), q(t.ComboBox_Tipo2)});
     ComboBox_Tipo->setCurrentIndex(0);
     ComboBox_Tipo->lineEdit()->setCursorPosition(0);
-    ajustarLegenda(Label_Pesquisar);
-    ajustarLegenda(Label_Tipo);
+    fitCaption(Label_Pesquisar);
+    fitCaption(Label_Tipo);
     // Names for screen readers: the captions of the labels beside them.
     Edit_Pesquisar->setAccessibleName(q(t.Label_Pesquisar));
     ComboBox_Tipo->setAccessibleName(q(t.Label_Tipo));
     ListBox_Topico->setAccessibleName(q(t.Label_Topico));
     IpHtmlPanel_Conteudo->setAccessibleName(q(t.Label_Conteudo));
-    carregarTopicos(*idioma);
+    loadTopics(*language);
 }
 
-void TForm5::carregarTopicos(localisation::Language idioma) {
-    const TopicIndex indice = readTopicIndex(platform::workingFolder());
-    const QSignalBlocker bloqueio(ListBox_Topico);
+void TForm5::loadTopics(localisation::Language language) {
+    const TopicIndex index = readTopicIndex(platform::workingFolder());
+    const QSignalBlocker blocker(ListBox_Topico);
     ListBox_Topico->clear();
     ListBox_Endereco.clear();
-    if (!indice.present) {
-        Button_Erro_Topics->setText(q(textos_->Button_Erro_Topics));
-        Button_Erro_Topics2->setText(q(textos_->Button_Erro_Topics2));
+    if (!index.present) {
+        Button_Erro_Topics->setText(q(texts_->Button_Erro_Topics));
+        Button_Erro_Topics2->setText(q(texts_->Button_Erro_Topics2));
         Button_Erro_Topics->show();
         Button_Erro_Topics2->show();
         ListBox_Topico->setEnabled(false);
@@ -183,10 +183,10 @@ void TForm5::carregarTopicos(localisation::Language idioma) {
     Button_Erro_Topics2->hide();
     ListBox_Topico->setEnabled(true);
     Button_Pesquisar->setEnabled(true);
-    for (const HelpTopic& topico : indice.topics) {
-        ListBox_Endereco.append(topicPagePath(topico.base, idioma));
-        ListBox_Topico->addItem(topico.title(idioma));
-        ListBox_Topico->item(ListBox_Topico->count() - 1)->setToolTip(topico.title(idioma));
+    for (const HelpTopic& topic : index.topics) {
+        ListBox_Endereco.append(topicPagePath(topic.base, language));
+        ListBox_Topico->addItem(topic.title(language));
+        ListBox_Topico->item(ListBox_Topico->count() - 1)->setToolTip(topic.title(language));
     }
     if (!ListBox_Endereco.isEmpty()) {
         ListBox_Topico->setCurrentRow(0);
@@ -194,138 +194,138 @@ void TForm5::carregarTopicos(localisation::Language idioma) {
     }
 }
 
-void TForm5::Abrir_HTML_Coneteudo(const QString& endereco) {
-    const QString caminho = fileInsideHelp(platform::workingFolder(), platform::workingFolder().absolutePath(), endereco);
-    if (!caminho.isEmpty()) abrirPagina(caminho);
+void TForm5::Abrir_HTML_Coneteudo(const QString& address) {
+    const QString path = fileInsideHelp(platform::workingFolder(), platform::workingFolder().absolutePath(), address);
+    if (!path.isEmpty()) openPage(path);
 }
 
-bool TForm5::abrirPagina(const QString& caminho) {
+bool TForm5::openPage(const QString& path) {
     // One read: the page shown and the page searched are the same bytes.
-    const QString nome = IpHtmlPanel_Conteudo->allowedName(caminho);
-    if (nome.isEmpty()) return false;
-    const platform::ConfinedRead lido =
-        platform::readInside(platform::workingFolder().absolutePath(), nome, LimitePagina);
-    if (lido.status != platform::ConfinedStatus::Ok) return false;
-    bool decodificado = true;
-    QStringList linhas = platform::decodeLines(lido.bytes, &decodificado);
-    if (!decodificado) return false;
-    IpHtmlPanel_Conteudo->showBytes(caminho, lido.bytes);
-    textoPagina_ = std::move(linhas);
-    paginaAtual_ = caminho;
+    const QString name = IpHtmlPanel_Conteudo->allowedName(path);
+    if (name.isEmpty()) return false;
+    const platform::ConfinedRead read =
+        platform::readInside(platform::workingFolder().absolutePath(), name, PageLimit);
+    if (read.status != platform::ConfinedStatus::Ok) return false;
+    bool decoded = true;
+    QStringList lines = platform::decodeLines(read.bytes, &decoded);
+    if (!decoded) return false;
+    IpHtmlPanel_Conteudo->showBytes(path, read.bytes);
+    pageText_ = std::move(lines);
+    currentPage_ = path;
     return true;
 }
 
-QImage TForm5::NovoGetImage(const QString& endereco) {
+QImage TForm5::NovoGetImage(const QString& address) {
     // "help\pic.png" or "help/pic.png" from the working folder, "pic.png"
     // beside the page; any regular file inside the working folder.
-    const QImage imagem = IpHtmlPanel_Conteudo->confinedImage(endereco);
-    return imagem.isNull() ? imagemErro_ : imagem;
+    const QImage image = IpHtmlPanel_Conteudo->confinedImage(address);
+    return image.isNull() ? errorImage_ : image;
 }
 
-void TForm5::IpHtmlPanel_ConteudoHotClick(const QString& endereco) {
-    if (classifyLink(endereco) == LinkKind::Web) {
-        if (const std::optional<QUrl> url = webUrl(endereco)) QDesktopServices::openUrl(*url);
+void TForm5::IpHtmlPanel_ConteudoHotClick(const QString& address) {
+    if (classifyLink(address) == LinkKind::Web) {
+        if (const std::optional<QUrl> url = webUrl(address)) QDesktopServices::openUrl(*url);
         return;
     }
     // A help page, with perhaps a place in it after "#".
-    const qsizetype cerquilha = endereco.indexOf(u'#');
-    const QString arquivo = QUrl::fromPercentEncoding(endereco.left(cerquilha).toUtf8());
-    const QString lugar = cerquilha < 0 ? QString() : endereco.mid(cerquilha + 1);
-    if (arquivo.isEmpty()) {
-        if (!lugar.isEmpty()) IpHtmlPanel_Conteudo->scrollToAnchor(lugar);
+    const qsizetype hashPos = address.indexOf(u'#');
+    const QString file = QUrl::fromPercentEncoding(address.left(hashPos).toUtf8());
+    const QString place = hashPos < 0 ? QString() : address.mid(hashPos + 1);
+    if (file.isEmpty()) {
+        if (!place.isEmpty()) IpHtmlPanel_Conteudo->scrollToAnchor(place);
         return;
     }
     // Pages name each other relative to their own folder; addresses relative
     // to the working folder ("help\...") are understood too. Any file inside
     // the working folder may be linked, never one outside it.
-    const QDir trabalho = platform::workingFolder();
-    const QString pastaDaPagina =
-        paginaAtual_.isEmpty() ? trabalho.filePath(QString::fromLatin1(PastaAjuda)) : QFileInfo(paginaAtual_).absolutePath();
-    QString relativo = arquivo;
-    relativo.replace(u'\\', u'/');
-    if (relativo.contains(u':') || QDir::isAbsolutePath(relativo)) return;
-    bool aberto = false;
-    for (const QString& pasta : {pastaDaPagina, trabalho.absolutePath()}) {
-        const QString caminho = QDir::cleanPath(pasta + u'/' + relativo);
-        if (IpHtmlPanel_Conteudo->allowedName(caminho).isEmpty()) continue;
-        if ((aberto = abrirPagina(caminho))) break;
+    const QDir work = platform::workingFolder();
+    const QString pageFolder =
+        currentPage_.isEmpty() ? work.filePath(QString::fromLatin1(HelpFolder)) : QFileInfo(currentPage_).absolutePath();
+    QString relative = file;
+    relative.replace(u'\\', u'/');
+    if (relative.contains(u':') || QDir::isAbsolutePath(relative)) return;
+    bool opened = false;
+    for (const QString& folder : {pageFolder, work.absolutePath()}) {
+        const QString path = QDir::cleanPath(folder + u'/' + relative);
+        if (IpHtmlPanel_Conteudo->allowedName(path).isEmpty()) continue;
+        if ((opened = openPage(path))) break;
     }
-    if (!aberto) return;
-    if (!lugar.isEmpty()) IpHtmlPanel_Conteudo->scrollToAnchor(lugar);
+    if (!opened) return;
+    if (!place.isEmpty()) IpHtmlPanel_Conteudo->scrollToAnchor(place);
 }
 
 void TForm5::ListBox_TopicoSelectionChange() {
-    const int linha = ListBox_Topico->currentRow();
-    if (linha >= 0 && linha < ListBox_Endereco.size()) Abrir_HTML_Coneteudo(ListBox_Endereco[linha]);
+    const int line = ListBox_Topico->currentRow();
+    if (line >= 0 && line < ListBox_Endereco.size()) Abrir_HTML_Coneteudo(ListBox_Endereco[line]);
 }
 
 void TForm5::Button_PesquisarClick() {
-    const QString chave = Edit_Pesquisar->text();
-    if (chave.isEmpty()) {
-        mostrarMensagem(q(textos_->TxtErroPalavra));
+    const QString upperKeyword = Edit_Pesquisar->text();
+    if (upperKeyword.isEmpty()) {
+        showMessage(q(texts_->TxtErroPalavra));
         return;
     }
     // The search box is disabled while a search runs; a keyboard user who
     // started it from there gets the focus back there.
-    const bool focoNaCaixa = Edit_Pesquisar->hasFocus();
+    const bool focusOnBox = Edit_Pesquisar->hasFocus();
     switch (searchType(ComboBox_Tipo->currentText())) {
-        case 1: pesquisarTitulos(chave); break;
-        case 2: pesquisarNoTopico(chave); break;
-        default: mostrarMensagem(q(textos_->TxtErroTipo)); break;
+        case 1: searchTitles(upperKeyword); break;
+        case 2: searchInTopic(upperKeyword); break;
+        default: showMessage(q(texts_->TxtErroTipo)); break;
     }
-    if (focoNaCaixa) Edit_Pesquisar->setFocus();
+    if (focusOnBox) Edit_Pesquisar->setFocus();
 }
 
-void TForm5::pesquisarTitulos(const QString& chave) {
+void TForm5::searchTitles(const QString& upperKeyword) {
     Button_Remover->show();
     Edit_Pesquisar->setEnabled(false);
-    QStringList titulos;
-    for (int i = 0; i < ListBox_Topico->count(); ++i) titulos.append(ListBox_Topico->item(i)->text());
-    const QList<int> mantidos = titleSearch(titulos, chave);
+    QStringList titles;
+    for (int i = 0; i < ListBox_Topico->count(); ++i) titles.append(ListBox_Topico->item(i)->text());
+    const QList<int> kept = titleSearch(titles, upperKeyword);
     {
-        const QSignalBlocker bloqueio(ListBox_Topico);
-        QStringList enderecos;
+        const QSignalBlocker blocker(ListBox_Topico);
+        QStringList addresses;
         ListBox_Topico->clear();
-        for (int i : mantidos) {
-            ListBox_Topico->addItem(titulos[i]);
-            ListBox_Topico->item(ListBox_Topico->count() - 1)->setToolTip(titulos[i]);
-            enderecos.append(ListBox_Endereco[i]);
+        for (int i : kept) {
+            ListBox_Topico->addItem(titles[i]);
+            ListBox_Topico->item(ListBox_Topico->count() - 1)->setToolTip(titles[i]);
+            addresses.append(ListBox_Endereco[i]);
         }
-        ListBox_Endereco = enderecos;
+        ListBox_Endereco = addresses;
         if (!ListBox_Endereco.isEmpty()) ListBox_Topico->setCurrentRow(0);
     }
     if (!ListBox_Endereco.isEmpty()) Abrir_HTML_Coneteudo(ListBox_Endereco.front());
-    mostrarMensagem(searchReport(int(mantidos.size()), q(textos_->TxtOcorrencias), q(textos_->TxtUmaOcorrencia),
-                                 q(textos_->TxtNenhumaOcorrencia)));
+    showMessage(searchReport(int(kept.size()), q(texts_->TxtOcorrencias), q(texts_->TxtUmaOcorrencia),
+                                 q(texts_->TxtNenhumaOcorrencia)));
     Edit_Pesquisar->setEnabled(true);
 }
 
-void TForm5::pesquisarNoTopico(const QString& chave) {
+void TForm5::searchInTopic(const QString& upperKeyword) {
     Edit_Pesquisar->setEnabled(false);
-    QString texto;
-    for (const QString& linha : textoPagina_) texto += linha + QStringLiteral("\r\n");
-    const Highlight destaque = highlightKeyword(texto, chave);
+    QString text;
+    for (const QString& line : pageText_) text += line + QStringLiteral("\r\n");
+    const Highlight highlightMarkup = highlightKeyword(text, upperKeyword);
 
     // The scratch page is the only file the window writes, never through a
     // link planted in its place.
-    const QString relativo = QString::fromLatin1(PastaAjuda) + u'/' + QString::fromLatin1(NomePaginaPesquisa);
-    const QString caminho = platform::workingFolder().absoluteFilePath(relativo);
-    if (QFileInfo(caminho).isSymLink()) QFile::remove(caminho);  // removes the link itself
-    bool codificado = false;
-    const QByteArray bytes = platform::encode1252(destaque.text, &codificado);
+    const QString relative = QString::fromLatin1(HelpFolder) + u'/' + QString::fromLatin1(SearchPageName);
+    const QString path = platform::workingFolder().absoluteFilePath(relative);
+    if (QFileInfo(path).isSymLink()) QFile::remove(path);  // removes the link itself
+    bool encoded = false;
+    const QByteArray bytes = platform::encode1252(highlightMarkup.text, &encoded);
     const platform::FileStatus status =
-        codificado ? platform::replaceInside(platform::workingFolder().absolutePath(), relativo, bytes)
+        encoded ? platform::replaceInside(platform::workingFolder().absolutePath(), relative, bytes)
                    : platform::FileStatus::failure(QStringLiteral("\"%1\": the page holds characters that "
                                                                   "Windows-1252 cannot store.")
-                                                       .arg(caminho));
+                                                       .arg(path));
     if (!status.ok()) {
         QMessageBox::critical(this, windowTitle(), status.error);
         Edit_Pesquisar->setEnabled(true);
         return;
     }
-    abrirPagina(caminho);
-    mostrarMensagem(searchReport(destaque.count, q(textos_->TxtOcorrencias), q(textos_->TxtUmaOcorrencia),
-                                 q(textos_->TxtNenhumaOcorrencia)));
+    openPage(path);
+    showMessage(searchReport(highlightMarkup.count, q(texts_->TxtOcorrencias), q(texts_->TxtUmaOcorrencia),
+                                 q(texts_->TxtNenhumaOcorrencia)));
     Edit_Pesquisar->setEnabled(true);
 }
 
@@ -334,15 +334,15 @@ void TForm5::Button_RemoverClick() {
     FormCreate();
 }
 
-void TForm5::mostrarMensagem(const QString& texto) { QMessageBox::information(this, windowTitle(), texto); }
+void TForm5::showMessage(const QString& text) { QMessageBox::information(this, windowTitle(), text); }
 
 void TForm5::FormResize() {
     const int w = width();
     const int h = height();
-    Label_Pesquisar->setGeometry(244 - LarguraLegenda, 3, LarguraLegenda, 20);
+    Label_Pesquisar->setGeometry(244 - CaptionWidth, 3, CaptionWidth, 20);
     Edit_Pesquisar->setGeometry(248, 3, w - 352, 20);
     Button_Pesquisar->setGeometry(w - 100, 3, 96, 20);
-    Label_Tipo->setGeometry(244 - LarguraLegenda, 27, LarguraLegenda, 22);
+    Label_Tipo->setGeometry(244 - CaptionWidth, 27, CaptionWidth, 22);
     ComboBox_Tipo->setGeometry(248, 27, 135, 22);
     Button_Remover->setGeometry(387, 27, 135, 22);
     Label_Topico->setGeometry(4, 53, 134, 16);
@@ -361,11 +361,11 @@ void TForm5::resizeEvent(QResizeEvent* event) {
 
 void TForm5::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (mostrada_) return;
-    mostrada_ = true;
+    if (shown_) return;
+    shown_ = true;
     // Centred on the main window.
-    if (QWidget* dono = parentWidget()) {
-        const QRect area = dono->window()->frameGeometry();
+    if (QWidget* owner = parentWidget()) {
+        const QRect area = owner->window()->frameGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
     if (ListBox_Topico->isEnabled()) ListBox_Topico->setFocus();

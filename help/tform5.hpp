@@ -45,7 +45,7 @@ public:
     // Applies the window's texts for "EN", "ES" or "PT", then loads the topics
     // in that language and opens the first page. Any other code changes
     // nothing.
-    void PTraduzir(const QString& codigo);
+    void PTraduzir(const QString& code);
 
 signals:
     // The window was closed (FormClose); the shell clears its open flag.
@@ -58,22 +58,22 @@ protected:
 
 private:
     void FormCreate();
-    void criarControles();
-    void carregarTopicos(localisation::Language idioma);
-    // Shows the page at `endereco`, relative to the working folder, when it is
+    void createControls();
+    void loadTopics(localisation::Language language);
+    // Shows the page at `address`, relative to the working folder, when it is
     // a file inside the help folder; anything else changes nothing.
-    void Abrir_HTML_Coneteudo(const QString& endereco);
-    bool abrirPagina(const QString& caminho);
+    void Abrir_HTML_Coneteudo(const QString& address);
+    bool openPage(const QString& path);
     // The image for a local file path, the placeholder, or none.
-    QImage NovoGetImage(const QString& endereco);
-    void IpHtmlPanel_ConteudoHotClick(const QString& endereco);
+    QImage NovoGetImage(const QString& address);
+    void IpHtmlPanel_ConteudoHotClick(const QString& address);
     void ListBox_TopicoSelectionChange();
     void Button_PesquisarClick();
-    void pesquisarTitulos(const QString& chave);
-    void pesquisarNoTopico(const QString& chave);
+    void searchTitles(const QString& upperKeyword);
+    void searchInTopic(const QString& upperKeyword);
     void Button_RemoverClick();
     void FormResize();
-    void mostrarMensagem(const QString& texto);
+    void showMessage(const QString& text);
 
     QLabel* Image_logo = nullptr;
     QLabel* Label_Pesquisar = nullptr;
@@ -93,11 +93,11 @@ private:
     QStringList ListBox_Endereco;
     // The lines of the page shown last (Windows-1252 decoded), searched by
     // the in-topic search; its absolute path.
-    QStringList textoPagina_;
-    QString paginaAtual_;
-    const localisation::HelpWindowTable* textos_ = nullptr;
-    QImage imagemErro_;  // the placeholder picture, when one is installed
-    bool mostrada_ = false;
+    QStringList pageText_;
+    QString currentPage_;
+    const localisation::HelpWindowTable* texts_ = nullptr;
+    QImage errorImage_;  // the placeholder picture, when one is installed
+    bool shown_ = false;
 };
 
 }  // namespace numelio::help

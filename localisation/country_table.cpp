@@ -6,15 +6,15 @@
 
 namespace numelio::localisation {
 
-std::string_view Pais::name(Language language) const {
-    return inLanguage(language, ingles, espanhol, portugues);
+std::string_view Country::name(Language language) const {
+    return inLanguage(language, english, spanish, portuguese);
 }
 
 // Code, Portuguese, Spanish, English. Eight English names end with a space
 // ("Barbados ", "Mexico " ...); the space belongs to the name.
 namespace {
 
-constexpr std::array<Pais, 117> table{{
+constexpr std::array<Country, 117> table{{
     {"AA", "Arábia Saudita", "Arabia Saudita", "Saudi Arabia"},
     {"AG", "Argélia", "Argelia", "Algeria"},
     {"AL", "Alemanha", "Alemania", "Germany"},
@@ -136,25 +136,25 @@ constexpr std::array<Pais, 117> table{{
 
 constexpr std::array<std::string_view, 117> codeColumn() {
     std::array<std::string_view, 117> codes{};
-    for (std::size_t i = 0; i < table.size(); ++i) codes[i] = table[i].codigo;
+    for (std::size_t i = 0; i < table.size(); ++i) codes[i] = table[i].code;
     return codes;
 }
 
 }  // namespace
 
-constinit const std::array<Pais, 117> ArrayPais = table;
+constinit const std::array<Country, 117> ArrayPais = table;
 
 // The code column, the one list of valid country codes.
-constinit const std::array<std::string_view, 117> CodigosPais = codeColumn();
+constinit const std::array<std::string_view, 117> CountryCodes = codeColumn();
 
-const Pais* countryByCode(std::string_view code) {
-    const auto it = std::find_if(ArrayPais.begin(), ArrayPais.end(), [code](const Pais& p) { return p.codigo == code; });
+const Country* countryByCode(std::string_view code) {
+    const auto it = std::find_if(ArrayPais.begin(), ArrayPais.end(), [code](const Country& p) { return p.code == code; });
     return it == ArrayPais.end() ? nullptr : &*it;
 }
 
 std::optional<std::string_view> countryCodeByName(Language language, std::string_view name) {
-    for (const Pais& p : ArrayPais)
-        if (p.name(language) == name) return p.codigo;
+    for (const Country& p : ArrayPais)
+        if (p.name(language) == name) return p.code;
     return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 // ArrayPais, the country table: the 117 countries of residence the language
 // window offers, each with its code (as stored in line 2 of LC.INI) and its
 // name in the three interface languages. Rows are in code order, the order of
-// CodigosPais (lc_ini.hpp); within each language column every name is unique,
+// CountryCodes (lc_ini.hpp); within each language column every name is unique,
 // so a name typed into the window leads back to exactly one code. Plain UTF-8
 // data, usable without Qt.
 #pragma once
@@ -14,20 +14,20 @@
 
 namespace numelio::localisation {
 
-struct Pais {
-    std::string_view codigo;
-    std::string_view portugues;
-    std::string_view espanhol;
-    std::string_view ingles;
+struct Country {
+    std::string_view code;
+    std::string_view portuguese;
+    std::string_view spanish;
+    std::string_view english;
 
     // The name in `language`'s column.
     std::string_view name(Language language) const;
 };
 
-extern const std::array<Pais, 117> ArrayPais;
+extern const std::array<Country, 117> ArrayPais;
 
 // The row whose code is `code`, or nullptr.
-const Pais* countryByCode(std::string_view code);
+const Country* countryByCode(std::string_view code);
 
 // The code of the row whose name in `language`'s column is exactly `name`
 // (no trimming, no case folding: "Mexico " with its trailing space is a name,

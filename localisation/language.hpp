@@ -1,6 +1,6 @@
 // The interface languages and the texts of the main window, as plain C++ data
 // (UTF-8), so that the batch mode can use them without Qt. The windows read the
-// same tables through the QString views of textos.hpp.
+// same tables through the QString views of texts.hpp.
 #pragma once
 
 #include <optional>

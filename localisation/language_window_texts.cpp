@@ -10,8 +10,8 @@ constexpr LanguageWindowTable english{
     .Label_Pais = "Country:",
     .Button_Salvar = "Save and Exit",
     .Button_N_Salvar = "Exit, Not Save",
-    .TxtPaisVazio = "Choose your country of residence or ZZ(Other Countries)",
-    .TxtPaisInvalido = "Choose your country of residence, the list or ZZ(Other Countries)",
+    .TxtEmptyCountry = "Choose your country of residence or ZZ(Other Countries)",
+    .TxtInvalidCountry = "Choose your country of residence, the list or ZZ(Other Countries)",
 };
 
 constexpr LanguageWindowTable spanish{
@@ -20,8 +20,8 @@ constexpr LanguageWindowTable spanish{
     .Label_Pais = "País:",
     .Button_Salvar = "Guardar y salir",
     .Button_N_Salvar = "Salir, no guardar",
-    .TxtPaisVazio = "Elige tu país de residencia o ZZ(Otros Países)",
-    .TxtPaisInvalido = "Elige tu país de residencia, la lista o ZZ(Otros Países)",
+    .TxtEmptyCountry = "Elige tu país de residencia o ZZ(Otros Países)",
+    .TxtInvalidCountry = "Elige tu país de residencia, la lista o ZZ(Otros Países)",
 };
 
 constexpr LanguageWindowTable portuguese{
@@ -30,8 +30,8 @@ constexpr LanguageWindowTable portuguese{
     .Label_Pais = "País:",
     .Button_Salvar = "Salvar e Sair",
     .Button_N_Salvar = "Sair, Não Salvar",
-    .TxtPaisVazio = "Escolha o país de sua residência, ou ZZ(Outros Países).",
-    .TxtPaisInvalido = "Escolha o país de sua residência existente na lista, ou ZZ(Outros Países).",
+    .TxtEmptyCountry = "Escolha o país de sua residência, ou ZZ(Outros Países).",
+    .TxtInvalidCountry = "Escolha o país de sua residência existente na lista, ou ZZ(Outros Países).",
 };
 
 }  // namespace
@@ -41,13 +41,13 @@ const LanguageWindowTable& languageWindowTable(Language language) {
 }
 
 std::string_view languageName(Language language) {
-    return inLanguage(language, NomesIdioma[0], NomesIdioma[1], NomesIdioma[2]);
+    return inLanguage(language, LanguageNames[0], LanguageNames[1], LanguageNames[2]);
 }
 
 std::optional<Language> languageFromName(std::string_view name) {
-    if (name == NomesIdioma[0]) return Language::EN;
-    if (name == NomesIdioma[1]) return Language::ES;
-    if (name == NomesIdioma[2]) return Language::PT;
+    if (name == LanguageNames[0]) return Language::EN;
+    if (name == LanguageNames[1]) return Language::ES;
+    if (name == LanguageNames[2]) return Language::PT;
     return std::nullopt;
 }
 

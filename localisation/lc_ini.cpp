@@ -9,7 +9,7 @@
 namespace numelio::localisation {
 
 bool isCountryCode(std::string_view code) {
-    return std::find(CodigosPais.begin(), CodigosPais.end(), code) != CodigosPais.end();
+    return std::find(CountryCodes.begin(), CountryCodes.end(), code) != CountryCodes.end();
 }
 
 LcIni parseLcIni(std::string_view bytes) {

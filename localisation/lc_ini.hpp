@@ -14,11 +14,11 @@
 
 namespace numelio::localisation {
 
-inline constexpr char NomeArquivoIdioma[] = "LC.INI";
+inline constexpr char LanguageFileName[] = "LC.INI";
 
 // The program's 117 country codes in table order, the code column of ArrayPais
 // (country_table.hpp); "OU" stands for all other countries.
-extern const std::array<std::string_view, 117> CodigosPais;
+extern const std::array<std::string_view, 117> CountryCodes;
 
 bool isCountryCode(std::string_view code);
 

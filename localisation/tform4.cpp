@@ -18,7 +18,7 @@
 #include "localisation/country_table.hpp"
 #include "localisation/language_window_texts.hpp"
 #include "localisation/lc_ini.hpp"
-#include "localisation/textos.hpp"
+#include "localisation/main_texts.hpp"
 #include "platform/text_files.hpp"
 #include "platform/working_folder.hpp"
 
@@ -28,7 +28,7 @@ namespace {
 
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QString lcIniPath() { return platform::workingFilePath(QString::fromLatin1(NomeArquivoIdioma)); }
+QString lcIniPath() { return platform::workingFilePath(QString::fromLatin1(LanguageFileName)); }
 
 // An editable box that completes what is typed from its items, in place.
 QComboBox* newComboBox(QWidget* parent, const char* name) {
@@ -60,7 +60,7 @@ QPushButton* newButton(QWidget* parent, const char* name) {
 QStringList sortedCountryNames(Language language) {
     QStringList names;
     names.reserve(static_cast<qsizetype>(ArrayPais.size()));
-    for (const Pais& pais : ArrayPais) names << q(pais.name(language));
+    for (const Country& country : ArrayPais) names << q(country.name(language));
     QCollator collator(QLocale(QString::fromLatin1(language == Language::PT   ? "pt_BR"
                                                    : language == Language::ES ? "es_ES"
                                                                               : "en_US")));
@@ -83,13 +83,13 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
     Image_logo = newLabel(this, "Image_logo");
     Image_logo->setGeometry(3, 3, 136, 40);
     Image_logo->setPixmap(QPixmap(QStringLiteral(":/numelio/logo.png")));
-    Image_logo->setAccessibleName(TituloPrograma);
+    Image_logo->setAccessibleName(ProgramTitle);
 
     Label_Idioma = newLabel(this, "Label_Idioma");
     Label_Idioma->setGeometry(148, 8, 88, 15);
     ComboBox_Idioma = newComboBox(this, "ComboBox_Idioma");
     ComboBox_Idioma->setGeometry(148, 24, 88, 23);
-    for (std::string_view nome : NomesIdioma) ComboBox_Idioma->addItem(q(nome));
+    for (std::string_view name : LanguageNames) ComboBox_Idioma->addItem(q(name));
     ComboBox_Idioma->setCurrentIndex(0);
     Label_Idioma->setBuddy(ComboBox_Idioma);
 
@@ -116,15 +116,15 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
     // FormCreate: the stored choice is preselected only when LC.INI holds a
     // valid language and a valid country.
     const LcIni file = readLcIni(lcIniPath().toStdString());
-    const Pais* pais = file.lines.size() >= 2 ? countryByCode(lineValue(file.lines[1])) : nullptr;
-    const std::optional<Language> idioma =
+    const Country* country = file.lines.size() >= 2 ? countryByCode(lineValue(file.lines[1])) : nullptr;
+    const std::optional<Language> language =
         file.lines.empty() ? std::nullopt : languageFromCode(lineValue(file.lines[0]));
-    if (pais && idioma) {
-        translate(*idioma);
+    if (country && language) {
+        translate(*language);
         // The boxes' current items, not only their texts: an editable box
         // puts its current item's text back when the focus comes and goes.
-        ComboBox_Idioma->setCurrentIndex(ComboBox_Idioma->findText(q(languageName(*idioma))));
-        ComboBox_Pais->setCurrentIndex(ComboBox_Pais->findText(q(pais->name(*idioma))));
+        ComboBox_Idioma->setCurrentIndex(ComboBox_Idioma->findText(q(languageName(*language))));
+        ComboBox_Pais->setCurrentIndex(ComboBox_Pais->findText(q(country->name(*language))));
     } else {
         translate(Language::EN);
     }
@@ -132,8 +132,8 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 TForm4::~TForm4() = default;
 
-void TForm4::PTraduzir(const QString& codigo) {
-    if (const std::optional<Language> language = languageFromCode(codigo.toStdString())) translate(*language);
+void TForm4::PTraduzir(const QString& code) {
+    if (const std::optional<Language> language = languageFromCode(code.toStdString())) translate(*language);
 }
 
 void TForm4::translate(Language language) {
@@ -172,7 +172,7 @@ bool TForm4::ComboBox_IdiomaExit() {
     ComboBox_Idioma->setCurrentText(q(languageName(Language::EN)));
     // Shown once the focus change is over, so that the click or key that moved
     // the focus is not swallowed by the message box.
-    QTimer::singleShot(0, this, [this] { QMessageBox::information(this, windowTitle(), q(TxtIdiomaInvalido)); });
+    QTimer::singleShot(0, this, [this] { QMessageBox::information(this, windowTitle(), q(TxtInvalidLanguage)); });
     return false;
 }
 
@@ -182,17 +182,17 @@ void TForm4::Button_SalvarClick() {
     if (!ComboBox_IdiomaExit()) return;
     const Language language = languageFromName(ComboBox_Idioma->currentText().toStdString()).value_or(Language::EN);
     const LanguageWindowTable& t = languageWindowTable(language);
-    const QString pais = ComboBox_Pais->currentText();
-    if (pais.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), q(t.TxtPaisVazio));
+    const QString country = ComboBox_Pais->currentText();
+    if (country.isEmpty()) {
+        QMessageBox::information(this, windowTitle(), q(t.TxtEmptyCountry));
         return;
     }
-    const std::optional<std::string_view> codigo = countryCodeByName(language, pais.toStdString());
-    if (!codigo) {
-        QMessageBox::information(this, windowTitle(), q(t.TxtPaisInvalido));
+    const std::optional<std::string_view> code = countryCodeByName(language, country.toStdString());
+    if (!code) {
+        QMessageBox::information(this, windowTitle(), q(t.TxtInvalidCountry));
         return;
     }
-    const std::string bytes = composeLcIni(language, *codigo);
+    const std::string bytes = composeLcIni(language, *code);
     const platform::FileStatus status =
         platform::writeBytes(lcIniPath(), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (!status.ok()) {

@@ -31,7 +31,7 @@ public:
     // Applies the window's table for "EN", "ES" or "PT" and refills the
     // country box with that language's names (its text emptied); any other
     // value changes nothing.
-    void PTraduzir(const QString& codigo);
+    void PTraduzir(const QString& code);
 
     // Set once LC.INI has been written by the save button.
     bool saveRequested() const { return saveRequested_; }

@@ -13,18 +13,18 @@ namespace numelio::settings {
 
 namespace {
 
-QByteArray bytesDe(std::initializer_list<char> caracteres) {
-    return QByteArray(caracteres.begin(), qsizetype(caracteres.size()));
+QByteArray bytesOf(std::initializer_list<char> characters) {
+    return QByteArray(characters.begin(), qsizetype(characters.size()));
 }
 
 char sn(quint8 flag) { return flag != 0 ? 'S' : 'N'; }
-char umZero(quint8 flag) { return flag != 0 ? '1' : '0'; }
+char oneZero(quint8 flag) { return flag != 0 ? '1' : '0'; }
 
 // A symbol as the single Windows-1252 byte line 1 needs, or none.
-bool byteDoSimbolo(QChar simbolo, char& byte) {
-    if (simbolo.isNull() || simbolo == u'\r' || simbolo == u'\n') return false;
+bool symbolByte(QChar symbol, char& byte) {
+    if (symbol.isNull() || symbol == u'\r' || symbol == u'\n') return false;
     bool ok = true;
-    const QByteArray b = platform::encode1252(QStringView(&simbolo, 1), &ok);
+    const QByteArray b = platform::encode1252(QStringView(&symbol, 1), &ok);
     if (!ok || b.size() != 1) return false;
     byte = b[0];
     return true;
@@ -32,21 +32,21 @@ bool byteDoSimbolo(QChar simbolo, char& byte) {
 
 }  // namespace
 
-QString CaminhoConfigIni(const QDir& pastaDeTrabalho) {
-    return platform::resolveFileName(pastaDeTrabalho, NomeConfigIni);
+QString ConfigIniPath(const QDir& workingFolder) {
+    return platform::resolveFileName(workingFolder, ConfigIniName);
 }
 
-TConfiguracao LerConfigIni(const QList<QByteArray>& linhas) {
-    std::vector<std::string_view> vistas;
-    vistas.reserve(std::size_t(linhas.size()));
-    for (const QByteArray& l : linhas) vistas.emplace_back(l.constData(), std::size_t(l.size()));
-    const ConfigIniValues v = parseConfigIniLines(vistas);
+TConfiguracao ReadConfigIni(const QList<QByteArray>& lines) {
+    std::vector<std::string_view> seen;
+    seen.reserve(std::size_t(lines.size()));
+    for (const QByteArray& l : lines) seen.emplace_back(l.constData(), std::size_t(l.size()));
+    const ConfigIniValues v = parseConfigIniLines(seen);
 
     TConfiguracao c;
-    const char simbolos[2] = {v.SimboloD, v.SimboloA};
-    const QString decodificados = platform::decode1252(QByteArrayView(simbolos, 2));
-    c.SimboloD = decodificados[0];
-    c.SimboloA = decodificados[1];
+    const char symbols[2] = {v.SimboloD, v.SimboloA};
+    const QString decodedLines = platform::decode1252(QByteArrayView(symbols, 2));
+    c.SimboloD = decodedLines[0];
+    c.SimboloA = decodedLines[1];
     c.OcultarD = v.OcultarD;
     c.Agrupamento = v.Agrupamento;
     c.Zero = v.Zero;
@@ -65,59 +65,59 @@ TConfiguracao LerConfigIni(const QList<QByteArray>& linhas) {
     return c;
 }
 
-CargaConfigIni Carregar_CONFIG_INI(const QString& caminho) {
-    CargaConfigIni carga;
-    if (!QFileInfo::exists(caminho)) return carga;
-    QList<QByteArray> linhas;
-    carga.status = platform::readRawLines(caminho, linhas);
-    if (carga.status.ok()) carga.config = LerConfigIni(linhas);
-    return carga;
+ConfigIniLoad Carregar_CONFIG_INI(const QString& path) {
+    ConfigIniLoad load;
+    if (!QFileInfo::exists(path)) return load;
+    QList<QByteArray> lines;
+    load.status = platform::readRawLines(path, lines);
+    if (load.status.ok()) load.config = ReadConfigIni(lines);
+    return load;
 }
 
-platform::FileStatus Montar_CONFIG_INI(const TConfiguracao& valores,
-                                       const QList<QByteArray>& linhasExistentes, QByteArray& bytes) {
+platform::FileStatus Build_CONFIG_INI(const TConfiguracao& values,
+                                       const QList<QByteArray>& existingLines, QByteArray& bytes) {
     bytes.clear();
-    if (valores.ArquivoCaminho.contains(u'\r') || valores.ArquivoCaminho.contains(u'\n'))
+    if (values.ArquivoCaminho.contains(u'\r') || values.ArquivoCaminho.contains(u'\n'))
         return platform::FileStatus::failure(QStringLiteral("The folder of the external files holds a line break."));
-    bool caminhoOk = true;
-    const QByteArray caminho = platform::encodeLocal8Bit(valores.ArquivoCaminho, &caminhoOk);
-    if (!caminhoOk)
+    bool pathOk = true;
+    const QByteArray path = platform::encodeLocal8Bit(values.ArquivoCaminho, &pathOk);
+    if (!pathOk)
         return platform::FileStatus::failure(
             QStringLiteral("The folder of the external files holds a character this system cannot store."));
 
     char simboloD = ',', simboloA = '.';
-    byteDoSimbolo(valores.SimboloD, simboloD);
-    byteDoSimbolo(valores.SimboloA, simboloA);
+    symbolByte(values.SimboloD, simboloD);
+    symbolByte(values.SimboloA, simboloA);
     if (simboloD == simboloA) {
         simboloD = ',';
         simboloA = '.';
     }
-    const char agrupamento = valores.Agrupamento <= 3 ? char('0' + valores.Agrupamento) : '1';
+    const char agrupamento = values.Agrupamento <= 3 ? char('0' + values.Agrupamento) : '1';
 
-    QList<QByteArray> linhas = linhasExistentes;
-    while (linhas.size() < 7) linhas.append(QByteArray());
-    linhas[0] = bytesDe({simboloD, sn(valores.OcultarD), simboloA, agrupamento, umZero(valores.Zero)});
-    linhas[1] = QByteArray::number(valores.CasasD);
-    linhas[2] = QByteArray::number(valores.TelaCalcAnt);
-    linhas[3] = QByteArray::number(valores.LimparCalcAnt);
-    linhas[4] = bytesDe({umZero(valores.IncCalcAnt), sn(valores.ForNumero), sn(valores.ForSeparador),
-                            sn(valores.ForData), sn(valores.SalvarCalcAnterior)});
-    linhas[5] = bytesDe({sn(valores.ArquivoUsar), sn(valores.ArquivoCalcAnt), sn(valores.ArquivoMemoriaRecente)});
-    linhas[6] = caminho;
-    bytes = platform::joinLines(linhas);
+    QList<QByteArray> lines = existingLines;
+    while (lines.size() < 7) lines.append(QByteArray());
+    lines[0] = bytesOf({simboloD, sn(values.OcultarD), simboloA, agrupamento, oneZero(values.Zero)});
+    lines[1] = QByteArray::number(values.CasasD);
+    lines[2] = QByteArray::number(values.TelaCalcAnt);
+    lines[3] = QByteArray::number(values.LimparCalcAnt);
+    lines[4] = bytesOf({oneZero(values.IncCalcAnt), sn(values.ForNumero), sn(values.ForSeparador),
+                            sn(values.ForData), sn(values.SalvarCalcAnterior)});
+    lines[5] = bytesOf({sn(values.ArquivoUsar), sn(values.ArquivoCalcAnt), sn(values.ArquivoMemoriaRecente)});
+    lines[6] = path;
+    bytes = platform::joinLines(lines);
     return platform::FileStatus::success();
 }
 
-platform::FileStatus Salvar_CONFIG_INI(const QString& caminho, const TConfiguracao& valores) {
-    QList<QByteArray> existentes;
-    if (QFileInfo::exists(caminho)) {
-        const platform::FileStatus leitura = platform::readRawLines(caminho, existentes);
-        if (!leitura.ok()) return leitura;
+platform::FileStatus Save_CONFIG_INI(const QString& path, const TConfiguracao& values) {
+    QList<QByteArray> existingLines;
+    if (QFileInfo::exists(path)) {
+        const platform::FileStatus reading = platform::readRawLines(path, existingLines);
+        if (!reading.ok()) return reading;
     }
     QByteArray bytes;
-    const platform::FileStatus montagem = Montar_CONFIG_INI(valores, existentes, bytes);
-    if (!montagem.ok()) return montagem;
-    return platform::writeBytes(caminho, bytes);
+    const platform::FileStatus assembly = Build_CONFIG_INI(values, existingLines, bytes);
+    if (!assembly.ok()) return assembly;
+    return platform::writeBytes(path, bytes);
 }
 
 }  // namespace numelio::settings

@@ -21,34 +21,34 @@
 #include <QString>
 
 #include "platform/text_files.hpp"
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 
 namespace numelio::settings {
 
 // The file's name, taken against the working folder.
-inline const QString NomeConfigIni = QStringLiteral("CONFIG.INI");
+inline const QString ConfigIniName = QStringLiteral("CONFIG.INI");
 
-// The path of CONFIG.INI in `pastaDeTrabalho`, reaching an existing file
+// The path of CONFIG.INI in `workingFolder`, reaching an existing file
 // whatever the letter case of its name (the main window and the settings
 // window must read and write the same file).
-QString CaminhoConfigIni(const QDir& pastaDeTrabalho);
+QString ConfigIniPath(const QDir& workingFolder);
 
 // The record the lines give: every field at its default, then each value that
 // passes its check (settings/config_ini_core.hpp, the one parser). Never fails;
 // bad content only leaves defaults; a UTF-8 byte order mark is skipped.
-TConfiguracao LerConfigIni(const QList<QByteArray>& linhas);
+TConfiguracao ReadConfigIni(const QList<QByteArray>& lines);
 
-struct CargaConfigIni {
+struct ConfigIniLoad {
     TConfiguracao config;         // defaults wherever the file gave nothing usable
     platform::FileStatus status;  // failure only when the file exists but cannot be read
 };
 
-// Carregar_CONFIG_INI: the record stored in the file at `caminho`. A missing
+// Carregar_CONFIG_INI: the record stored in the file at `path`. A missing
 // file gives the defaults and no error; a file that exists but cannot be read
 // gives the defaults and the read error, which the caller reports.
-CargaConfigIni Carregar_CONFIG_INI(const QString& caminho);
+ConfigIniLoad Carregar_CONFIG_INI(const QString& path);
 
-// The file's bytes for `valores`, with the lines of the existing file (raw,
+// The file's bytes for `values`, with the lines of the existing file (raw,
 // as read) after the seventh kept byte for byte; every line ends with CR LF.
 // The layout always holds:
 //   - a symbol that is null, CR, LF or not one Windows-1252 byte is written as
@@ -59,13 +59,13 @@ CargaConfigIni Carregar_CONFIG_INI(const QString& caminho);
 //   - lines 2 to 4 are the plain decimal values, whatever their range.
 // Fails, writing nothing, when ArquivoCaminho holds a line break or a character
 // the local 8-bit encoding cannot store.
-platform::FileStatus Montar_CONFIG_INI(const TConfiguracao& valores,
-                                       const QList<QByteArray>& linhasExistentes, QByteArray& bytes);
+platform::FileStatus Build_CONFIG_INI(const TConfiguracao& values,
+                                       const QList<QByteArray>& existingLines, QByteArray& bytes);
 
 // The save of the settings window: reads the existing file (if any) for its
 // extra lines, builds the new content and replaces the file through QSaveFile.
 // An existing file that cannot be read is not replaced (its extra lines would
 // be lost); the error is returned for the caller to report.
-platform::FileStatus Salvar_CONFIG_INI(const QString& caminho, const TConfiguracao& valores);
+platform::FileStatus Save_CONFIG_INI(const QString& path, const TConfiguracao& values);
 
 }  // namespace numelio::settings

@@ -202,7 +202,7 @@ platform::FileStatus saveWindowSettings(const QString& path, const SettingsWindo
         if (!result.ok()) return result;
     }
     QByteArray bytes;
-    const platform::FileStatus built = Montar_CONFIG_INI(settingsFromWindow(state), existingLines, bytes);
+    const platform::FileStatus built = Build_CONFIG_INI(settingsFromWindow(state), existingLines, bytes);
     if (!built.ok()) return built;
     return platform::writeBytes(path, bytes);
 }

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "platform/text_files.hpp"
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 
 namespace numelio::settings {
 

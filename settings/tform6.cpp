@@ -84,10 +84,10 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent) {
 
     // Language by the simple rule of LC.INI, then the controls from CONFIG.INI.
     const localisation::LcIni lc =
-        localisation::readLcIni(platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
+        localisation::readLcIni(platform::workingFilePath(QLatin1String(localisation::LanguageFileName)).toStdString());
     PTraduzir(q(localisation::languageCode(localisation::simpleRuleLanguage(lc))));
 
-    const WindowSettingsRead result = loadWindowSettings(CaminhoConfigIni(platform::workingFolder()));
+    const WindowSettingsRead result = loadWindowSettings(ConfigIniPath(platform::workingFolder()));
     readError_ = result.status.error;
     applyState(result.state);
     Exemplo();
@@ -287,8 +287,8 @@ void TForm6::createControls() {
     connect(Button6_NSalvar, &QPushButton::clicked, this, &TForm6::Button6_NSalvarClick);
 }
 
-void TForm6::PTraduzir(const QString& codigo) {
-    const std::optional<localisation::Language> language = localisation::languageFromCode(codigo.toStdString());
+void TForm6::PTraduzir(const QString& code) {
+    const std::optional<localisation::Language> language = localisation::languageFromCode(code.toStdString());
     if (!language) return;
     const localisation::SettingsWindowTable& t = localisation::settingsWindowTable(*language);
 
@@ -506,7 +506,7 @@ void TForm6::chooseFolderClick() {
 }
 
 void TForm6::Button6_SalvarClick() {
-    const platform::FileStatus status = saveWindowSettings(CaminhoConfigIni(platform::workingFolder()), state());
+    const platform::FileStatus status = saveWindowSettings(ConfigIniPath(platform::workingFolder()), state());
     if (!status.ok()) {
         QMessageBox::critical(this, windowTitle(), status.error);
         return;

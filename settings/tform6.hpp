@@ -39,7 +39,7 @@ public:
     // Applies the window's table for "EN", "ES" or "PT" (captions, the two
     // items of the inclusion-method box with the first one selected, the
     // message texts); any other code changes nothing.
-    void PTraduzir(const QString& codigo);
+    void PTraduzir(const QString& code);
 
     // 0 while open, 1 after a save, 2 after "Exit, Not Save".
     int outcome() const { return outcome_; }
@@ -64,7 +64,7 @@ protected:
 private:
     void createControls();
     void applyState(const SettingsWindowState& e);
-    void onFocusChanged(QWidget* antes, QWidget* now);
+    void onFocusChanged(QWidget* before, QWidget* now);
     void warn(const QString& text);
 
     // Handlers, named after the controls and events they serve.

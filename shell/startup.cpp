@@ -3,13 +3,13 @@
 #include <QDir>
 
 #include "settings/config_ini.hpp"
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 #include "platform/working_folder.hpp"
 
 namespace numelio::shell {
 
 platform::FileStatus CarregarConfiguracao() {
-    const settings::CargaConfigIni carga = settings::Carregar_CONFIG_INI(settings::CaminhoConfigIni(platform::workingFolder()));
+    const settings::ConfigIniLoad carga = settings::Carregar_CONFIG_INI(settings::ConfigIniPath(platform::workingFolder()));
     settings::Configuracao() = carga.config;
     return carga.status;
 }

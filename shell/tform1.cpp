@@ -37,7 +37,7 @@
 
 #include "widgets/html_view.hpp"
 
-#include "calculator/calculadora.hpp"
+#include "calculator/calculator.hpp"
 #include "calculator/history_file.hpp"
 #include "calculator/logo_bmp.hpp"
 #include "help/tform5.hpp"
@@ -45,7 +45,7 @@
 #include "localisation/lc_ini_file.hpp"
 #include "localisation/step_texts.hpp"
 #include "localisation/tform4.hpp"
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 #include "settings/tform6.hpp"
 #include "widgets/big_text_edit.hpp"
 #include "shell/default_advertising.hpp"
@@ -124,7 +124,7 @@ QLabel* novaLegenda(QWidget* parent, const char* name) {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     loadShellResources();
     setObjectName(QStringLiteral("TForm1"));
-    setWindowTitle(localisation::TituloPrograma);
+    setWindowTitle(localisation::ProgramTitle);
 
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("TForm1Client"));
@@ -139,7 +139,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     criarMenus();
     criarTimers();
 
-    calc_ = std::make_unique<calculator::Calculadora>(*this, settings::Configuracao());
+    calc_ = std::make_unique<calculator::Calculator>(*this, settings::Configuracao());
     steps_ = new calculator::StepRunner(this);
     connect(steps_, &calculator::StepRunner::busyChanged, this, &TForm1::stepBusyChanged);
     connect(steps_, &calculator::StepRunner::progress, this, &TForm1::stepProgress);
@@ -154,10 +154,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
             steps_->whenIdle([this, c] { Memo_Valor->type(QString(c)); });
             return true;
         }
-        if (!calculator::Calculadora::isCommandKey(c))
+        if (!calculator::Calculator::isCommandKey(c))
             return false;
-        calculatorKey([c](calculator::Calculadora& calc) { calc.Memo_ValorKeyPress(c); },
-                      calculator::Calculadora::commandMayTakeLong(c));
+        calculatorKey([c](calculator::Calculator& calc) { calc.Memo_ValorKeyPress(c); },
+                      calculator::Calculator::commandMayTakeLong(c));
         return true;
     });
     Memo_Valor->installEventFilter(this);
@@ -580,7 +580,7 @@ void TForm1::reportSettingsError(const platform::FileStatus& status) {
 
 void TForm1::PTraduz_LC_INI() {
     const localisation::LcIniRead leitura =
-        localisation::readLcIniReported(platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma)));
+        localisation::readLcIniReported(platform::workingFilePath(QLatin1String(localisation::LanguageFileName)));
     lcIni_ = leitura.file;
     // A language file that exists but cannot be read is reported once the
     // window is up, as the other files are; it counts as missing.
@@ -692,7 +692,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         // again) and the advertisements start over, their buffer files being
         // empty now.
         for (QTimer* t : running)
-            if (t != Timer_CarregarMemoria || calc_->historicoAntesDaCarga().pendente())
+            if (t != Timer_CarregarMemoria || calc_->historyBeforeLoad().pending())
                 t->start();
         Timer_Ini_Publ->start();
         event->ignore();
@@ -749,17 +749,17 @@ std::optional<QString> TForm1::chooseHistoryFile() {
     // (or home folder) are offered instead.
     const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     dialog.setDirectory(!documentos.isEmpty() && QDir(documentos).exists() ? documentos : QDir::homePath());
-    dialog.selectFile(calculator::NomeMemoriaTxt);
+    dialog.selectFile(calculator::MemoryTxtName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
 platform::FileStatus TForm1::saveHistoryTo(const QString& path) {
-    const calculator::History& historico = calc_->historico();
-    const calculator::ConteudoMemoria content{historico.QtdCalcAnt(), historico.linhas()};
+    const calculator::History& historico = calc_->history();
+    const calculator::MemoryContent content{historico.QtdCalcAnt(), historico.lines()};
     platform::FileStatus status;
-    offThread([&] { status = calculator::GravarArquivoMemoria(path, content); });
+    offThread([&] { status = calculator::WriteMemoryFile(path, content); });
     return status;
 }
 
@@ -805,16 +805,16 @@ void TForm1::Timer_CarregarMemoriaTimer() {
 }
 
 void TForm1::MemoriaDeCalcCarregar() {
-    const QString pergunta = calc_->textos().TxtLimiteCalcAnt;
+    const QString pergunta = calc_->texts().TxtLimiteCalcAnt;
     loading_ = true;
     progressShow();
     // The file is read and decoded on the worker thread: the window paints
     // and answers, and what the user does meanwhile waits for the history.
     // The limit question is asked here, on the window's thread.
-    const QString path = calculator::CaminhoMemoriaTxt(platform::workingFolder());
+    const QString path = calculator::MemoryTxtPath(platform::workingFolder());
     const qint32 limit = settings::Configuracao().LimparCalcAnt;
-    calculator::HistoricoAntesDaCarga beforeLoad = calc_->historicoAntesDaCarga();
-    calculator::CargaMemoria carga;
+    calculator::HistoryBeforeLoad beforeLoad = calc_->historyBeforeLoad();
+    calculator::MemoryLoad carga;
     offThread([&] {
         carga = calculator::MemoriaDeCalcCarregar(
             path, limit, beforeLoad,
@@ -825,12 +825,12 @@ void TForm1::MemoriaDeCalcCarregar() {
                 });
             },
             [this](int position) { postProgress(position); });
-        noteLineBreaks(carga.historico.linhas);
+        noteLineBreaks(carga.history.lines);
     });
     loading_ = false;
-    calc_->historicoAntesDaCarga() = beforeLoad;
+    calc_->historyBeforeLoad() = beforeLoad;
     if (carga.status.ok())
-        calc_->definirHistorico(carga.historico.linhas, carga.historico.qtd);
+        calc_->setHistory(carga.history.lines, carga.history.count);
     progressFinish(300);
     if (!carga.status.ok())
         QMessageBox::critical(this, windowTitle(), carga.status.error);
@@ -866,40 +866,40 @@ void TForm1::postProgress(int position) {
 
 platform::FileStatus TForm1::MemoriaDeCalcDescarregar() {
     const settings::TConfiguracao& config = settings::Configuracao();
-    calculator::HistoricoAntesDaCarga& antes = calc_->historicoAntesDaCarga();
-    if (!calculator::DeveSalvarMemoria(config, ExecutouModoSilencioso, antes))
+    calculator::HistoryBeforeLoad& antes = calc_->historyBeforeLoad();
+    if (!calculator::ShouldSaveMemory(config, ExecutouModoSilencioso, antes))
         return platform::FileStatus::success();
     // Closing before the load reads the stored history first; a read that
     // fails is tried again by the next attempt.
-    const calculator::HistoricoAntesDaCarga antesDaTentativa = antes;
+    const calculator::HistoryBeforeLoad antesDaTentativa = antes;
     progressShow();
     // Encoded and written on the worker thread; the window paints meanwhile.
-    const calculator::History& historico = calc_->historico();
-    const calculator::ConteudoMemoria content{historico.QtdCalcAnt(), historico.linhas()};
+    const calculator::History& historico = calc_->history();
+    const calculator::MemoryContent content{historico.QtdCalcAnt(), historico.lines()};
     const settings::TConfiguracao settingsCopy = config;
-    const QString path = calculator::CaminhoMemoriaTxt(platform::workingFolder());
-    calculator::HistoricoAntesDaCarga workerCopy = antes;
-    calculator::DescargaMemoria descarga;
+    const QString path = calculator::MemoryTxtPath(platform::workingFolder());
+    calculator::HistoryBeforeLoad workerCopy = antes;
+    calculator::MemoryUnload descarga;
     offThread([&] {
         descarga = calculator::MemoriaDeCalcDescarregar(path, settingsCopy, ExecutouModoSilencioso, workerCopy,
                                                        content, [this](int position) { postProgress(position); });
-        noteLineBreaks(descarga.historico.linhas);
+        noteLineBreaks(descarga.history.lines);
     });
     antes = workerCopy;
     // Closing before the load joined the stored history to this run's
     // entries: the box takes that history (written or not), so that a second
     // attempt writes the same.
-    const bool carregou = antesDaTentativa.pendente() && !antes.pendente() && !antes.cargaFalhou();
-    if (descarga.salvou || carregou)
-        calc_->definirHistorico(descarga.historico.linhas, descarga.historico.qtd);
-    else if (antesDaTentativa.pendente() && antes.cargaFalhou())
+    const bool carregou = antesDaTentativa.pending() && !antes.pending() && !antes.loadFailed();
+    if (descarga.saved || carregou)
+        calc_->setHistory(descarga.history.lines, descarga.history.count);
+    else if (antesDaTentativa.pending() && antes.loadFailed())
         antes = antesDaTentativa;
     progressFinish(200);
     return descarga.status;
 }
 
 void TForm1::PTraduzir(const QString& codigo) {
-    if (const localisation::TextosPrincipal* textos = localisation::TextosDoIdioma(codigo)) {
+    if (const localisation::MainTexts* textos = localisation::TextsForLanguage(codigo)) {
         applyTexts(*textos);
         language_ = localisation::languageFromCode(codigo.toStdString()).value_or(localisation::Language::EN);
     }
@@ -921,11 +921,11 @@ void TForm1::PTraduzir(const QString& codigo) {
     MenuItem_Limpar->setText(Button_LimparCalculoAnterior->text());
 }
 
-const localisation::TextosPrincipal& TForm1::textos() const {
-    return calc_->textos();
+const localisation::MainTexts& TForm1::textos() const {
+    return calc_->texts();
 }
 
-void TForm1::applyTexts(const localisation::TextosPrincipal& t) {
+void TForm1::applyTexts(const localisation::MainTexts& t) {
     MM_Valor->setTitle(t.MM_Valor);
     MI_Selecionar->setText(t.MI_Selecionar);
     MI_Colar->setText(t.MI_Colar);
@@ -953,8 +953,8 @@ void TForm1::applyTexts(const localisation::TextosPrincipal& t) {
     legendaQueCabe(SpButton_OpResto, t.SpButton_OpResto, fonteDasTeclas_);
 
     // The message texts: the history's words, and the counter shown now.
-    calc_->setTextos(t);
-    setCaption(Label_MostrarCalculoAnterior, QString::number(calc_->historico().QtdCalcAnt()) + t.TxtCalcAnteriores);
+    calc_->setTexts(t);
+    setCaption(Label_MostrarCalculoAnterior, QString::number(calc_->history().QtdCalcAnt()) + t.TxtCalcAnteriores);
 }
 
 void TForm1::Dimensoes_Iniciais() {
@@ -1172,14 +1172,14 @@ void TForm1::whenIdle(std::function<void()> action) {
     steps_->whenIdle(std::move(action));
 }
 
-void TForm1::calculatorKey(std::function<void(calculator::Calculadora&)> key, bool mayTakeLong) {
+void TForm1::calculatorKey(std::function<void(calculator::Calculator&)> key, bool mayTakeLong) {
     whenIdle([this, key = std::move(key), mayTakeLong] {
         // The numbers such a key reads: the entry, the operands and the
         // memory register. Small ones are done in less time than a step's
         // round trip to the worker.
-        const calculator::EstadoCalculo& estado = calc_->estado();
+        const calculator::CalculationState& estado = calc_->state();
         const qsizetype size = Memo_Valor->length() + estado.ValorA.size() + estado.ValorB.size() +
-                               calc_->memoria().size();
+                               calc_->memory().size();
         if (mayTakeLong && size > inPlaceLimit_)
             startStep(key);
         else
@@ -1188,7 +1188,7 @@ void TForm1::calculatorKey(std::function<void(calculator::Calculadora&)> key, bo
     focarEntrada();
 }
 
-void TForm1::startStep(std::function<void(calculator::Calculadora&)> key) {
+void TForm1::startStep(std::function<void(calculator::Calculator&)> key) {
     auto step = std::make_shared<calculator::CalculatorStep>(*calc_, *this, settings::Configuracao(), std::move(key));
     steps_->start(step, [this, step](calculator::CalculatorStep::Outcome outcome) {
         switch (outcome) {
@@ -1294,13 +1294,13 @@ bool TForm1::queueEntryEvent(QObject* watched, QEvent* event) {
 namespace {
 
 // The key that types `digits` into the entry.
-std::function<void(calculator::Calculadora&)> digitsKey(const QString& digits) {
-    return [digits](calculator::Calculadora& c) { c.teclaDigitos(digits); };
+std::function<void(calculator::Calculator&)> digitsKey(const QString& digits) {
+    return [digits](calculator::Calculator& c) { c.keyDigits(digits); };
 }
 
 // The key that orders the calculation with the operator code `code`.
-std::function<void(calculator::Calculadora&)> operatorKey(const QString& code) {
-    return [code](calculator::Calculadora& c) { c.OrdenarCalculo(code); };
+std::function<void(calculator::Calculator&)> operatorKey(const QString& code) {
+    return [code](calculator::Calculator& c) { c.OrdenarCalculo(code); };
 }
 
 }  // namespace
@@ -1317,10 +1317,10 @@ void TForm1::SpButton_06Click() { calculatorKey(digitsKey(QStringLiteral("6")), 
 void TForm1::SpButton_07Click() { calculatorKey(digitsKey(QStringLiteral("7")), false); }
 void TForm1::SpButton_08Click() { calculatorKey(digitsKey(QStringLiteral("8")), false); }
 void TForm1::SpButton_09Click() { calculatorKey(digitsKey(QStringLiteral("9")), false); }
-void TForm1::SpButton_SeparadorClick() { calculatorKey(&calculator::Calculadora::teclaSeparador, false); }
-void TForm1::SpButton_BackspaceClick() { calculatorKey(&calculator::Calculadora::teclaBackspace, false); }
-void TForm1::SpButton_CEClick() { calculatorKey(&calculator::Calculadora::teclaCE, false); }
-void TForm1::SpButton_CClick() { calculatorKey(&calculator::Calculadora::teclaC, false); }
+void TForm1::SpButton_SeparadorClick() { calculatorKey(&calculator::Calculator::keySeparator, false); }
+void TForm1::SpButton_BackspaceClick() { calculatorKey(&calculator::Calculator::keyBackspace, false); }
+void TForm1::SpButton_CEClick() { calculatorKey(&calculator::Calculator::keyCE, false); }
+void TForm1::SpButton_CClick() { calculatorKey(&calculator::Calculator::keyC, false); }
 void TForm1::SpButton_OpSomarClick() { calculatorKey(operatorKey(QStringLiteral("+")), true); }
 void TForm1::SpButton_OpSubtrairClick() { calculatorKey(operatorKey(QStringLiteral("-")), true); }
 void TForm1::SpButton_OpMultiplicarClick() { calculatorKey(operatorKey(QStringLiteral("*")), true); }
@@ -1329,13 +1329,13 @@ void TForm1::SpButton_OpDivClick() { calculatorKey(operatorKey(QStringLiteral("\
 void TForm1::SpButton_OpRestoClick() { calculatorKey(operatorKey(QStringLiteral("|")), true); }
 void TForm1::SpButton_IgualClick() { calculatorKey(operatorKey(QStringLiteral("=")), true); }
 void TForm1::SpButton_IgualPorcentoClick() { calculatorKey(operatorKey(QStringLiteral("%")), true); }
-void TForm1::SpButton_InverterClick() { calculatorKey(&calculator::Calculadora::teclaInverter, true); }
-void TForm1::SpButton_PiClick() { calculatorKey(&calculator::Calculadora::teclaPi, true); }
-void TForm1::SpButton_OpRaizClick() { calculatorKey(&calculator::Calculadora::teclaRaiz, true); }
-void TForm1::SpButton_MClick() { calculatorKey(&calculator::Calculadora::teclaM, true); }
-void TForm1::SpButton_MmaisClick() { calculatorKey(&calculator::Calculadora::teclaMmais, true); }
-void TForm1::SpButton_MmenosClick() { calculatorKey(&calculator::Calculadora::teclaMmenos, true); }
-void TForm1::SpButton_CMClick() { calculatorKey(&calculator::Calculadora::teclaCM, false); }
+void TForm1::SpButton_InverterClick() { calculatorKey(&calculator::Calculator::keyInvert, true); }
+void TForm1::SpButton_PiClick() { calculatorKey(&calculator::Calculator::keyPi, true); }
+void TForm1::SpButton_OpRaizClick() { calculatorKey(&calculator::Calculator::keySquareRoot, true); }
+void TForm1::SpButton_MClick() { calculatorKey(&calculator::Calculator::keyM, true); }
+void TForm1::SpButton_MmaisClick() { calculatorKey(&calculator::Calculator::keyMPlus, true); }
+void TForm1::SpButton_MmenosClick() { calculatorKey(&calculator::Calculator::keyMMinus, true); }
+void TForm1::SpButton_CMClick() { calculatorKey(&calculator::Calculator::keyCM, false); }
 
 // ---------------------------------------------------------------------------
 // Menus
@@ -1368,23 +1368,23 @@ void TForm1::MenuItem_CopiarClick() {
 }
 
 void TForm1::MenuItem_LimparClick() {
-    whenIdle([this] { calc_->limparHistorico(); });
+    whenIdle([this] { calc_->clearHistory(); });
     focarEntrada();
 }
 
 void TForm1::MenuItem_SalvarRTFClick() {
-    whenIdle([this] { exportarHistorico(calculator::FormatoExportacao::RTF); });
+    whenIdle([this] { exportarHistorico(calculator::ExportFormat::RTF); });
 }
 void TForm1::MenuItem_SalvarHTMLClick() {
-    whenIdle([this] { exportarHistorico(calculator::FormatoExportacao::HTML); });
+    whenIdle([this] { exportarHistorico(calculator::ExportFormat::HTML); });
 }
 void TForm1::MenuItem_SalvarTXTClick() {
-    whenIdle([this] { exportarHistorico(calculator::FormatoExportacao::TXT); });
+    whenIdle([this] { exportarHistorico(calculator::ExportFormat::TXT); });
 }
 
-void TForm1::exportarHistorico(calculator::FormatoExportacao formato) {
-    const localisation::TextosPrincipal& textos = calc_->textos();
-    const calculator::DialogoExportacao parametros = calculator::ParametrosDialogoExportacao(formato, textos);
+void TForm1::exportarHistorico(calculator::ExportFormat formato) {
+    const localisation::MainTexts& textos = calc_->texts();
+    const calculator::ExportDialog parametros = calculator::ExportDialogParameters(formato, textos);
     if (!SaveDialog_MCalculo) {
         SaveDialog_MCalculo = new QFileDialog(this);
         SaveDialog_MCalculo->setObjectName(QStringLiteral("SaveDialog_MCalculo"));
@@ -1394,9 +1394,9 @@ void TForm1::exportarHistorico(calculator::FormatoExportacao formato) {
         SaveDialog_MCalculo->setAcceptMode(QFileDialog::AcceptSave);
         SaveDialog_MCalculo->setFileMode(QFileDialog::AnyFile);
     }
-    SaveDialog_MCalculo->setWindowTitle(parametros.titulo);
-    SaveDialog_MCalculo->setNameFilter(parametros.filtro);
-    SaveDialog_MCalculo->setDefaultSuffix(parametros.sufixo);
+    SaveDialog_MCalculo->setWindowTitle(parametros.title);
+    SaveDialog_MCalculo->setNameFilter(parametros.filter);
+    SaveDialog_MCalculo->setDefaultSuffix(parametros.suffix);
     if (!ultimoArquivoExportado_.isEmpty())
         SaveDialog_MCalculo->selectFile(ultimoArquivoExportado_);
     if (SaveDialog_MCalculo->exec() != QDialog::Accepted || SaveDialog_MCalculo->selectedFiles().isEmpty())
@@ -1406,24 +1406,24 @@ void TForm1::exportarHistorico(calculator::FormatoExportacao formato) {
 
     const QString caption = windowTitle();
     // The exports build their documents as UTF-16.
-    const QStringList historico = platform::toStringList(calc_->historico().linhas());
+    const QStringList historico = platform::toStringList(calc_->history().lines());
     platform::FileStatus status;
     switch (formato) {
-    case calculator::FormatoExportacao::RTF:
-        status = calculator::SalvarDocumento(caminho, calculator::DocumentoRTF(caption, historico));
+    case calculator::ExportFormat::RTF:
+        status = calculator::SaveDocument(caminho, calculator::RtfDocument(caption, historico));
         break;
-    case calculator::FormatoExportacao::HTML: {
+    case calculator::ExportFormat::HTML: {
         // The page shows the logo from a bitmap written beside it.
-        const QString logo = calculator::NomeLogoHTML(caminho);
-        status = calculator::SalvarLogoBMP(Image_logo->pixmap().toImage(), logo);
+        const QString logo = calculator::HtmlLogoName(caminho);
+        status = calculator::SaveLogoBmp(Image_logo->pixmap().toImage(), logo);
         if (status.ok())
-            status = calculator::SalvarDocumento(
-                caminho, calculator::DocumentoHTML(caption, historico, textos.TxtIdiomaHtml, logo,
+            status = calculator::SaveDocument(
+                caminho, calculator::HtmlDocument(caption, historico, textos.TxtIdiomaHtml, logo,
                                                    QString::fromLatin1(app::MakerWebSite)));
         break;
     }
-    case calculator::FormatoExportacao::TXT:
-        status = calculator::SalvarDocumento(caminho, calculator::DocumentoTXT(caption, historico));
+    case calculator::ExportFormat::TXT:
+        status = calculator::SaveDocument(caminho, calculator::TxtDocument(caption, historico));
         break;
     }
     if (status.ok())

@@ -28,7 +28,7 @@
 #include "calculator/close_save.hpp"
 #include "calculator/exports.hpp"
 #include "localisation/lc_ini.hpp"
-#include "localisation/textos.hpp"
+#include "localisation/main_texts.hpp"
 #include "platform/text_files.hpp"
 #include "publ/advertising.hpp"
 #include "widgets/anchors.hpp"
@@ -54,7 +54,7 @@ class QTimer;
 class QToolButton;
 
 namespace numelio::calculator {
-class Calculadora;
+class Calculator;
 }
 namespace numelio::help {
 class TForm5;
@@ -106,7 +106,7 @@ public:
     void PTraduz_LC_INI();
     // The current-language texts as PTraduzir set them last, message texts
     // (TxtFormato ... TxtData) included.
-    const localisation::TextosPrincipal& textos() const;
+    const localisation::MainTexts& textos() const;
 
     // The advertisement rotation. Until one is set, the window uses a rotation
     // that reaches no server and only ends the splash presentations.
@@ -198,11 +198,11 @@ private:
     // A calculator key: run now, or queued behind the running step. A key that
     // `mayTakeLong` runs as a step on the worker thread when its numbers are
     // big.
-    void calculatorKey(std::function<void(calculator::Calculadora&)> key, bool mayTakeLong);
+    void calculatorKey(std::function<void(calculator::Calculator&)> key, bool mayTakeLong);
     // An action that reads or changes the calculator, the entry or the
     // history: run now, or queued behind the running step.
     void whenIdle(std::function<void()> action);
-    void startStep(std::function<void(calculator::Calculadora&)> key);
+    void startStep(std::function<void(calculator::Calculator&)> key);
     void stepBusyChanged(bool busy);
     void stepProgress(const calculator::StepProgress& progress);
     // While a step runs, what the user does to the entry field waits for it.
@@ -216,7 +216,7 @@ private:
     void postProgress(int position);
     void FormShow();
     void startupStep(const char* name);
-    void applyTexts(const localisation::TextosPrincipal& textos);
+    void applyTexts(const localisation::MainTexts& textos);
     // A new splash window as the splash instance (any earlier one destroyed).
     void showNewSplash();
     void updateCodigoPubl();
@@ -249,7 +249,7 @@ private:
     // Tells of the histories a session's end rescued since the last start.
     void tellRescuedHistories();
     // The three exports: the save dialog, the document, the confirmation.
-    void exportarHistorico(calculator::FormatoExportacao formato);
+    void exportarHistorico(calculator::ExportFormat formato);
     void layoutTela();  // the group box's client area, then GroupBox_TelaResize
     void setCaption(QLabel* label, const QString& text);
     void focarEntrada();
@@ -397,7 +397,7 @@ private:
     qsizetype historyLines_ = 0;  // lines in the history box
     bool shown_ = false;
 
-    std::unique_ptr<calculator::Calculadora> calc_;
+    std::unique_ptr<calculator::Calculator> calc_;
     calculator::StepRunner* steps_ = nullptr;
     QShortcut* escape_ = nullptr;       // Esc while a step runs
     QTimer* stepPanel_ = nullptr;       // shows the panel once a step has lasted long enough

@@ -54,7 +54,7 @@ TForm2::TForm2(QWidget* parent)
         move(s->availableGeometry().center() - rect().center());
 
     const localisation::LcIni lcIni =
-        localisation::readLcIni(platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
+        localisation::readLcIni(platform::workingFilePath(QLatin1String(localisation::LanguageFileName)).toStdString());
     PTraduzir(QString::fromLatin1(localisation::languageCode(localisation::simpleRuleLanguage(lcIni))));
 }
 

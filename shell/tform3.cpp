@@ -108,7 +108,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
     }
 
     const localisation::LcIni lcIni =
-        localisation::readLcIni(platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma)).toStdString());
+        localisation::readLcIni(platform::workingFilePath(QLatin1String(localisation::LanguageFileName)).toStdString());
     PTraduzir(QString::fromLatin1(localisation::languageCode(localisation::simpleRuleLanguage(lcIni))));
 }
 

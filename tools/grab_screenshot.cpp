@@ -19,7 +19,7 @@
 #include <cstdio>
 
 #include "platform/working_folder.hpp"
-#include "publ/html_publicidade.hpp"
+#include "publ/advertisement_rotation.hpp"
 #include "shell/tform1.hpp"
 
 namespace {
@@ -60,7 +60,7 @@ int main(int argc, char* argv[]) {
     numelio::platform::setWorkingFolder(folder.path());
 
     numelio::shell::TForm1 form;
-    form.setAdvertising(std::make_unique<numelio::publ::HtmlPublicidade>(form, form.advertisingPanel()));
+    form.setAdvertising(std::make_unique<numelio::publ::AdvertisementRotation>(form, form.advertisingPanel()));
     form.show();
     QTest::qWait(2500);  // the splash, the history load and the first advertisement
     for (const char* key : {"SpButton_01", "SpButton_OpDividir", "SpButton_07", "SpButton_Igual", "SpButton_C", "SpButton_02",

@@ -6,7 +6,7 @@
 // Windows metafile: header, SetWindowOrg, SetWindowExt, one META_STRETCHDIB
 // record holding a 24-bit bottom-up device-independent bitmap, and the end
 // record. The metafile's bytes are written as lower-case hexadecimal, 78
-// digits a line, as a C++ source defining LinhasLogoRTF(). The output is kept
+// digits a line, as a C++ source defining RtfLogoLines(). The output is kept
 // in the tree (calculator/rtf_logo.cpp); regenerate it with
 //   cmake --build <build> --target rtf_logo
 #include <QByteArray>
@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int Largura = 133;
-constexpr int Altura = 40;
-constexpr int DigitosPorLinha = 78;
+constexpr int Width = 133;
+constexpr int Height = 40;
+constexpr int DigitsPerLine = 78;
 
 void u16(QByteArray& b, uint16_t v) {
     b.append(char(v & 0xff));
@@ -36,78 +36,78 @@ void u32(QByteArray& b, uint32_t v) {
 // The logo at 133 x 40 over white, as a bottom-up 24-bit DIB (BGR, rows
 // padded to four bytes) preceded by its BITMAPINFOHEADER.
 QByteArray dib(const QImage& logo) {
-    const QImage argb = logo.scaled(Largura, Altura, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    const QImage argb = logo.scaled(Width, Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                             .convertToFormat(QImage::Format_ARGB32);
-    const int linha = (Largura * 3 + 3) / 4 * 4;
+    const int line = (Width * 3 + 3) / 4 * 4;
     QByteArray b;
     u32(b, 40);              // biSize
-    u32(b, Largura);         // biWidth
-    u32(b, Altura);          // biHeight: positive, rows bottom-up
+    u32(b, Width);         // biWidth
+    u32(b, Height);          // biHeight: positive, rows bottom-up
     u16(b, 1);               // biPlanes
     u16(b, 24);              // biBitCount
     u32(b, 0);               // biCompression: BI_RGB
-    u32(b, uint32_t(linha * Altura));  // biSizeImage
+    u32(b, uint32_t(line * Height));  // biSizeImage
     u32(b, 0);               // biXPelsPerMeter
     u32(b, 0);               // biYPelsPerMeter
     u32(b, 0);               // biClrUsed
     u32(b, 0);               // biClrImportant
-    for (int y = Altura - 1; y >= 0; --y) {
+    for (int y = Height - 1; y >= 0; --y) {
         const QRgb* p = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < Largura; ++x) {
+        for (int x = 0; x < Width; ++x) {
             const int a = qAlpha(p[x]);
-            const auto sobreBranco = [a](int c) { return char((a * c + (255 - a) * 255 + 127) / 255); };
-            b.append(sobreBranco(qBlue(p[x])));
-            b.append(sobreBranco(qGreen(p[x])));
-            b.append(sobreBranco(qRed(p[x])));
+            const auto overWhite = [a](int c) { return char((a * c + (255 - a) * 255 + 127) / 255); };
+            b.append(overWhite(qBlue(p[x])));
+            b.append(overWhite(qGreen(p[x])));
+            b.append(overWhite(qRed(p[x])));
         }
-        b.append(QByteArray(linha - Largura * 3, '\0'));
+        b.append(QByteArray(line - Width * 3, '\0'));
     }
     return b;
 }
 
 QByteArray metafile(const QImage& logo) {
     const QByteArray bitmap = dib(logo);
-    QByteArray registros;
+    QByteArray records;
     // META_SETWINDOWORG (0x020B): y, x.
-    u32(registros, 5);
-    u16(registros, 0x020B);
-    u16(registros, 0);
-    u16(registros, 0);
+    u32(records, 5);
+    u16(records, 0x020B);
+    u16(records, 0);
+    u16(records, 0);
     // META_SETWINDOWEXT (0x020C): height, width.
-    u32(registros, 5);
-    u16(registros, 0x020C);
-    u16(registros, Altura);
-    u16(registros, Largura);
+    u32(records, 5);
+    u16(records, 0x020C);
+    u16(records, Height);
+    u16(records, Width);
     // META_STRETCHDIB (0x0F43): raster operation SRCCOPY, DIB_RGB_COLORS,
     // source height, width, y, x, destination height, width, y, x, the DIB.
-    const uint32_t palavrasStretch = uint32_t((28 + bitmap.size()) / 2);
-    u32(registros, palavrasStretch);
-    u16(registros, 0x0F43);
-    u32(registros, 0x00CC0020);
-    u16(registros, 0);
-    u16(registros, Altura);
-    u16(registros, Largura);
-    u16(registros, 0);
-    u16(registros, 0);
-    u16(registros, Altura);
-    u16(registros, Largura);
-    u16(registros, 0);
-    u16(registros, 0);
-    registros.append(bitmap);
+    const uint32_t wordsStretch = uint32_t((28 + bitmap.size()) / 2);
+    u32(records, wordsStretch);
+    u16(records, 0x0F43);
+    u32(records, 0x00CC0020);
+    u16(records, 0);
+    u16(records, Height);
+    u16(records, Width);
+    u16(records, 0);
+    u16(records, 0);
+    u16(records, Height);
+    u16(records, Width);
+    u16(records, 0);
+    u16(records, 0);
+    records.append(bitmap);
     // META_EOF.
-    u32(registros, 3);
-    u16(registros, 0x0000);
+    u32(records, 3);
+    u16(records, 0x0000);
 
     QByteArray wmf;
-    const uint32_t palavras = uint32_t((18 + registros.size()) / 2);
+    const uint32_t words = uint32_t((18 + records.size()) / 2);
     u16(wmf, 1);       // memory metafile
     u16(wmf, 9);       // header size in words
     u16(wmf, 0x0300);  // version
-    u32(wmf, palavras);
+    u32(wmf, words);
     u16(wmf, 0);       // objects
-    u32(wmf, palavrasStretch);  // largest record, in words
+    u32(wmf, wordsStretch);  // largest record, in words
     u16(wmf, 0);       // unused
-    wmf.append(registros);
+    wmf.append(records);
     return wmf;
 }
 
@@ -125,17 +125,17 @@ int main(int argc, char* argv[]) {
     }
     const QByteArray hex = metafile(logo).toHex();
 
-    QByteArray fonte;
-    fonte += "// Generated by tools/make_rtf_logo from the program's logo; do not edit.\n"
+    QByteArray font;
+    font += "// Generated by tools/make_rtf_logo from the program's logo; do not edit.\n"
              "// The RTF export's picture: a Windows metafile stretching the 133 x 40,\n"
              "// 24-bit logo, as hexadecimal, 78 digits a line.\n"
              "#include \"calculator/exports.hpp\"\n\n"
              "namespace numelio::calculator {\n\n"
              "namespace {\n\n"
              "const char* const LinhasDoLogo[] = {\n";
-    for (qsizetype i = 0; i < hex.size(); i += DigitosPorLinha)
-        fonte += "    \"" + hex.mid(i, DigitosPorLinha) + "\",\n";
-    fonte += "};\n\n"
+    for (qsizetype i = 0; i < hex.size(); i += DigitsPerLine)
+        font += "    \"" + hex.mid(i, DigitsPerLine) + "\",\n";
+    font += "};\n\n"
              "}  // namespace\n\n"
              "const QStringList& LinhasLogoRTF() {\n"
              "    static const QStringList linhas = [] {\n"
@@ -147,8 +147,8 @@ int main(int argc, char* argv[]) {
              "}\n\n"
              "}  // namespace numelio::calculator\n";
 
-    QSaveFile saida(QString::fromLocal8Bit(argv[2]));
-    if (!saida.open(QIODevice::WriteOnly) || saida.write(fonte) != fonte.size() || !saida.commit()) {
+    QSaveFile output(QString::fromLocal8Bit(argv[2]));
+    if (!output.open(QIODevice::WriteOnly) || output.write(font) != font.size() || !output.commit()) {
         std::fprintf(stderr, "make_rtf_logo: cannot write %s\n", argv[2]);
         return 1;
     }

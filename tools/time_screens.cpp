@@ -72,7 +72,7 @@
 #endif
 
 #include "platform/working_folder.hpp"
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 #include "widgets/big_text_edit.hpp"
 #include "app/heap_tunables.hpp"
 #include "shell/tform1.hpp"

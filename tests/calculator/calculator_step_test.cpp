@@ -25,14 +25,14 @@
 #include "tests/support/capped_child.hpp"
 
 using namespace numelio::calculator;
-using namespace numelio::calculator::testes;
+using namespace numelio::calculator::tests;
 using Outcome = CalculatorStep::Outcome;
 
-Q_DECLARE_METATYPE(std::function<void(numelio::calculator::Calculadora&)>)
+Q_DECLARE_METATYPE(std::function<void(numelio::calculator::Calculator&)>)
 
 namespace {
 
-using Key = std::function<void(Calculadora&)>;
+using Key = std::function<void(Calculator&)>;
 
 QString randomDigits(qsizetype n, quint32 seed) {
     QRandomGenerator generator(seed);
@@ -46,8 +46,8 @@ QString randomDigits(qsizetype n, quint32 seed) {
 // Everything a key can change, the progress panel's log left out (a step
 // sends its bar positions elsewhere while it runs).
 struct Everything {
-    Tela tela;
-    EstadoCalculo state;
+    Screen screen;
+    CalculationState state;
     numelio::platform::CompactText memory;
     QString memorySign;
     numelio::platform::CompactLines history;
@@ -55,20 +55,20 @@ struct Everything {
     bool operator==(const Everything&) const = default;
 };
 
-Everything everything(const Bancada& b) {
-    Everything t{b.view.tela, b.calc.estado(), b.calc.memoria(), b.calc.sinalMemoria(), b.calc.historico().linhas(),
-           b.calc.historico().QtdCalcAnt()};
-    t.tela.progresso.clear();
+Everything everything(const Bench& b) {
+    Everything t{b.view.screen, b.calc.state(), b.calc.memory(), b.calc.sinalMemoria(), b.calc.history().lines(),
+           b.calc.history().QtdCalcAnt()};
+    t.screen.progress.clear();
     return t;
 }
 
 // The state before the step: a calculation already in the history, then
 // what the row prepares.
-using Setup = std::function<void(Bancada&)>;
+using Setup = std::function<void(Bench&)>;
 
-void prepare(Bancada& b, const Setup& setup) {
-    b.calc.setRelogio([] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); });
-    b.digitar(u"12+30=");
+void prepare(Bench& b, const Setup& setup) {
+    b.calc.setClock([] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); });
+    b.typeKeys(u"12+30=");
     setup(b);
 }
 
@@ -76,7 +76,7 @@ const QString A = randomDigits(150000, 1);
 const QString B = randomDigits(120000, 2);
 
 // A key that runs until its step is cancelled.
-void untilCancelled(Calculadora&) {
+void untilCancelled(Calculator&) {
     for (;;)
         numelio::engine::checkpoint();
 }
@@ -110,31 +110,31 @@ void CalculatorStepTest::cancelledAtEveryCheckpoint_data() {
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<Key>("key");
     auto operation = [](QString op) {
-        return Setup([op](Bancada& b) {
-            b.view.colar(A);
+        return Setup([op](Bench& b) {
+            b.view.paste(A);
             b.calc.OrdenarCalculo(op);
-            b.view.colar(B);
+            b.view.paste(B);
         });
     };
-    auto code = [](QString c) { return Key([c](Calculadora& calc) { calc.OrdenarCalculo(c); }); };
-    const Setup entryA = [](Bancada& b) { b.view.colar(A); };
+    auto code = [](QString c) { return Key([c](Calculator& calc) { calc.OrdenarCalculo(c); }); };
+    const Setup entryA = [](Bench& b) { b.view.paste(A); };
     QTest::newRow("times then =") << operation(QStringLiteral("*")) << code(QStringLiteral("="));
     QTest::newRow("times then + chains") << operation(QStringLiteral("*")) << code(QStringLiteral("+"));
     QTest::newRow("divide then =") << operation(QStringLiteral("/")) << code(QStringLiteral("="));
     QTest::newRow("plus then %") << operation(QStringLiteral("+")) << code(QStringLiteral("%"));
     QTest::newRow("operator reads the entry") << entryA << code(QStringLiteral("*"));
-    QTest::newRow("square root") << entryA << Key(&Calculadora::teclaRaiz);
-    QTest::newRow("root after a pending minus") << operation(QStringLiteral("-")) << Key(&Calculadora::teclaRaiz);
-    QTest::newRow("sign") << entryA << Key(&Calculadora::teclaInverter);
-    QTest::newRow("memory minus") << Setup([](Bancada& b) {
-        b.view.colar(B);
-        b.calc.teclaMmais();
-        b.view.colar(A);
-    }) << Key(&Calculadora::teclaMmenos);
-    QTest::newRow("memory recall") << Setup([](Bancada& b) {
-        b.view.colar(B);
-        b.calc.teclaMmais();
-    }) << Key(&Calculadora::teclaM);
+    QTest::newRow("square root") << entryA << Key(&Calculator::keySquareRoot);
+    QTest::newRow("root after a pending minus") << operation(QStringLiteral("-")) << Key(&Calculator::keySquareRoot);
+    QTest::newRow("sign") << entryA << Key(&Calculator::keyInvert);
+    QTest::newRow("memory minus") << Setup([](Bench& b) {
+        b.view.paste(B);
+        b.calc.keyMPlus();
+        b.view.paste(A);
+    }) << Key(&Calculator::keyMMinus);
+    QTest::newRow("memory recall") << Setup([](Bench& b) {
+        b.view.paste(B);
+        b.calc.keyMPlus();
+    }) << Key(&Calculator::keyM);
 }
 
 // Cancelled at checkpoint n = 1, 2, ... until the step completes: every
@@ -144,14 +144,14 @@ void CalculatorStepTest::cancelledAtEveryCheckpoint() {
     QFETCH(Setup, setup);
     QFETCH(Key, key);
 
-    Bancada reference;
+    Bench reference;
     prepare(reference, setup);
     key(reference.calc);
     const Everything expected = everything(reference);
 
     std::uint64_t n = 1;
     for (;; ++n) {
-        Bancada b;
+        Bench b;
         prepare(b, setup);
         const Everything before = everything(b);
         CalculatorStep step(b.calc, b.view, b.config, key);
@@ -171,7 +171,7 @@ void CalculatorStepTest::cancelledAtEveryCheckpoint() {
     QVERIFY(n > 2);  // at least the start and one point of the key
 
     // After a cancel halfway, the same bench runs the key to the same end.
-    Bancada b;
+    Bench b;
     prepare(b, setup);
     {
         CalculatorStep cancelled(b.calc, b.view, b.config, key);
@@ -187,14 +187,14 @@ void CalculatorStepTest::cancelledAtEveryCheckpoint() {
 // The panel is shown first; then the bar only moves forward, and between the
 // calculator's own positions it follows the engine.
 void CalculatorStepTest::progressGoesForward() {
-    Bancada b;
-    prepare(b, [](Bancada& b) {
-        b.view.colar(A);
+    Bench b;
+    prepare(b, [](Bench& b) {
+        b.view.paste(A);
         b.calc.OrdenarCalculo(QStringLiteral("*"));
-        b.view.colar(A);
+        b.view.paste(A);
     });
     std::vector<StepProgress> received;
-    CalculatorStep step(b.calc, b.view, b.config, [](Calculadora& c) { c.OrdenarCalculo(QStringLiteral("=")); });
+    CalculatorStep step(b.calc, b.view, b.config, [](Calculator& c) { c.OrdenarCalculo(QStringLiteral("=")); });
     QCOMPARE(step.run([&](const StepProgress& p) { received.push_back(p); }), Outcome::Done);
     QVERIFY(!received.empty());
     QVERIFY(received.front().show);
@@ -224,15 +224,15 @@ void CalculatorStepTest::outOfMemoryChangesNothing() {
     numelio::engine::release_memory();
     ::malloc_trim(0);
     const auto end = numelio::test_support::runCappedChild([&](std::string& message) {
-        Bancada b;
-        prepare(b, [&](Bancada& b) {
-            b.view.colar(huge);
+        Bench b;
+        prepare(b, [&](Bench& b) {
+            b.view.paste(huge);
             b.calc.OrdenarCalculo(QStringLiteral("*"));
-            b.view.colar(huge);
+            b.view.paste(huge);
         });
         const Everything before = everything(b);
         {
-            CalculatorStep step(b.calc, b.view, b.config, [](Calculadora& c) { c.OrdenarCalculo(QStringLiteral("=")); });
+            CalculatorStep step(b.calc, b.view, b.config, [](Calculator& c) { c.OrdenarCalculo(QStringLiteral("=")); });
             const Outcome outcome = step.run({});
             if (outcome != Outcome::OutOfMemory) {
                 message = outcome == Outcome::Done ? "the product fitted" : "cancelled";
@@ -243,17 +243,17 @@ void CalculatorStepTest::outOfMemoryChangesNothing() {
             message = "the state changed";
             return 3;
         }
-        b.calc.teclaC();
-        b.view.colar(QStringLiteral("6"));
+        b.calc.keyC();
+        b.view.paste(QStringLiteral("6"));
         b.calc.OrdenarCalculo(QStringLiteral("*"));
-        b.view.colar(QStringLiteral("7"));
-        CalculatorStep step(b.calc, b.view, b.config, [](Calculadora& c) { c.OrdenarCalculo(QStringLiteral("=")); });
+        b.view.paste(QStringLiteral("7"));
+        CalculatorStep step(b.calc, b.view, b.config, [](Calculator& c) { c.OrdenarCalculo(QStringLiteral("=")); });
         if (step.run({}) != Outcome::Done) {
             message = "the next step failed";
             return 4;
         }
         step.apply(b.calc, b.view);
-        if (b.view.tela.entrada != QStringLiteral("42,0")) {
+        if (b.view.screen.entry != QStringLiteral("42,0")) {
             message = "the next step is wrong";
             return 5;
         }
@@ -270,13 +270,13 @@ void CalculatorStepTest::outOfMemoryChangesNothing() {
 // step stops the queue there, and what that action queues runs before the
 // rest.
 void CalculatorStepTest::runnerQueuesInOrder() {
-    Bancada b;
+    Bench b;
     StepRunner runner;
     QSignalSpy busySpy(&runner, &StepRunner::busyChanged);
     QStringList log;
     auto gate = std::make_shared<QSemaphore>();
     auto makeStep = [&] {
-        return std::make_shared<CalculatorStep>(b.calc, b.view, b.config, [gate](Calculadora&) { gate->acquire(); });
+        return std::make_shared<CalculatorStep>(b.calc, b.view, b.config, [gate](Calculator&) { gate->acquire(); });
     };
     runner.whenIdle([&] { log << "now"; });
     QCOMPARE(log, QStringList{"now"});
@@ -305,7 +305,7 @@ void CalculatorStepTest::runnerQueuesInOrder() {
 }
 
 void CalculatorStepTest::runnerCancelsARunningStep() {
-    Bancada b;
+    Bench b;
     StepRunner runner;
     std::vector<Outcome> ends;
     runner.start(std::make_shared<CalculatorStep>(b.calc, b.view, b.config, &untilCancelled),
@@ -316,7 +316,7 @@ void CalculatorStepTest::runnerCancelsARunningStep() {
     QTRY_VERIFY(!runner.busy());
     QCOMPARE(ends, std::vector<Outcome>{Outcome::Cancelled});
     // The worker takes the next step.
-    runner.start(std::make_shared<CalculatorStep>(b.calc, b.view, b.config, [](Calculadora&) {}),
+    runner.start(std::make_shared<CalculatorStep>(b.calc, b.view, b.config, [](Calculator&) {}),
                  [&](Outcome o) { ends.push_back(o); });
     QTRY_VERIFY(!runner.busy());
     QCOMPARE(ends, (std::vector<Outcome>{Outcome::Cancelled, Outcome::Done}));
@@ -325,12 +325,12 @@ void CalculatorStepTest::runnerCancelsARunningStep() {
 // Esc after the step has finished, before its results were shown: they are
 // never shown.
 void CalculatorStepTest::runnerCancelWinsOverAFinishedStep() {
-    Bancada b;
+    Bench b;
     StepRunner runner;
     auto finished = std::make_shared<QSemaphore>();
     std::vector<Outcome> ends;
     runner.start(std::make_shared<CalculatorStep>(b.calc, b.view, b.config,
-                                                  [finished](Calculadora&) { finished->release(); }),
+                                                  [finished](Calculator&) { finished->release(); }),
                  [&](Outcome o) { ends.push_back(o); });
     finished->acquire();  // the key has run; its end waits for this thread's event loop
     runner.cancel();
@@ -339,7 +339,7 @@ void CalculatorStepTest::runnerCancelWinsOverAFinishedStep() {
 }
 
 void CalculatorStepTest::runnerAbandonWaitsAndForgets() {
-    Bancada b;
+    Bench b;
     StepRunner runner;
     QSignalSpy busySpy(&runner, &StepRunner::busyChanged);
     bool finished = false, acted = false;

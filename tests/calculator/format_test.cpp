@@ -10,7 +10,7 @@
 #include "fake_calculator_view.hpp"
 
 using namespace numelio::calculator;
-using numelio::calculator::testes::configurar;
+using numelio::calculator::tests::configure;
 using numelio::settings::TConfiguracao;
 
 class FormatTest : public QObject {
@@ -21,19 +21,19 @@ private slots:
     void formatNumero();
     void formatExibicao_data();
     void formatExibicao();
-    void idaEVolta_data();
-    void idaEVolta();
-    void textoLongo();
+    void roundTrip_data();
+    void roundTrip();
+    void longText();
     void digitsGatheredAtEveryPlace();
     void lastDecimalSymbolInALongText_data();
     void lastDecimalSymbolInALongText();
 };
 
 void FormatTest::formatNumero_data() {
-    QTest::addColumn<QString>("ajustes");
-    QTest::addColumn<QString>("texto");
-    QTest::addColumn<QString>("esperado");
-    QTest::addColumn<QString>("sinal");
+    QTest::addColumn<QString>("settingsTweak");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expectedValue");
+    QTest::addColumn<QString>("sign");
 
     QTest::addRow("empty text is zero") << "" << "" << "0,0" << "";
     QTest::addRow("letters only are zero") << "" << "abc" << "0,0" << "";
@@ -68,84 +68,84 @@ void FormatTest::formatNumero_data() {
 }
 
 void FormatTest::formatNumero() {
-    QFETCH(QString, ajustes);
-    QFETCH(QString, texto);
-    QFETCH(QString, esperado);
-    QFETCH(QString, sinal);
+    QFETCH(QString, settingsTweak);
+    QFETCH(QString, text);
+    QFETCH(QString, expectedValue);
+    QFETCH(QString, sign);
 
     TConfiguracao config;
-    configurar(config, ajustes);
+    configure(config, settingsTweak);
     QString sinalNumero = QStringLiteral("stale");
-    QCOMPARE(FormatNumero(texto, config, sinalNumero), esperado);
-    QCOMPARE(sinalNumero, sinal);
+    QCOMPARE(FormatNumero(text, config, sinalNumero), expectedValue);
+    QCOMPARE(sinalNumero, sign);
 }
 
 void FormatTest::formatExibicao_data() {
-    QTest::addColumn<QString>("ajustes");
-    QTest::addColumn<QString>("valor");
-    QTest::addColumn<QString>("esperado");
-    QTest::addColumn<qsizetype>("inteiro");
+    QTest::addColumn<QString>("settingsTweak");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expectedValue");
+    QTest::addColumn<qsizetype>("integer");
     QTest::addColumn<qsizetype>("decimal");
 
-    auto linha = [](const char* nome, const char* ajustes, const QString& valor, const QString& esperado,
-                    qsizetype inteiro, qsizetype decimal) {
-        QTest::addRow("%s", nome) << QString::fromUtf8(ajustes) << valor << esperado << inteiro << decimal;
+    auto line = [](const char* name, const char* settingsTweak, const QString& value, const QString& expectedValue,
+                    qsizetype integer, qsizetype decimal) {
+        QTest::addRow("%s", name) << QString::fromUtf8(settingsTweak) << value << expectedValue << integer << decimal;
     };
 
-    linha("groups of three", "", "1234567,5", "1.234.567,5", 7, 1);
-    linha("zero counts no digits", "", "0,0", "0,0", 0, 0);
-    linha("leading fraction zeros count", "", "0,05", "0,05", 0, 2);
-    linha("negative whole number", "", "-12,0", "-12,0", 2, 0);
-    linha("negative grouped", "", "-1234,0", "-1.234,0", 4, 0);
-    linha("style 1: three digits stay alone", "", "123,0", "123,0", 3, 0);
-    linha("style 1: four digits", "", "1234,0", "1.234,0", 4, 0);
-    linha("style 1: six digits", "", "123456,0", "123.456,0", 6, 0);
-    linha("style 2", "G=2", "1234567,0", "1.23.45.67,0", 7, 0);
-    linha("style 2: three digits", "G=2", "123,0", "1.23,0", 3, 0);
-    linha("style 2: two digits stay alone", "G=2", "12,0", "12,0", 2, 0);
-    linha("style 3", "G=3", "1234567,0", "12.34.567,0", 7, 0);
-    linha("style 3: six digits", "G=3", "123456,0", "1.23.456,0", 6, 0);
-    linha("style 3: three digits stay alone", "G=3", "123,0", "123,0", 3, 0);
-    linha("style 3: four digits", "G=3", "1234,0", "1.234,0", 4, 0);
-    linha("style 0", "G=0", "1234567,0", "1234567,0", 7, 0);
-    linha("unknown style does not group", "G=7", "1234567,0", "1234567,0", 7, 0);
-    linha("fraction never grouped", "", "1,23456789", "1,23456789", 1, 8);
-    linha("point and comma swapped", "D=. A=,", "1234,5", "1,234.5", 4, 1);
-    linha("symbols beyond ASCII", "D=\u00B7 A=\u2019", "-1234567,5", QString::fromUtf8("-1\u2019234\u2019567\u00B75"), 7, 1);
-    linha("symbols without a Windows-1252 byte", "D=\u2027 A=\u2009", "-1234567,5",
+    line("groups of three", "", "1234567,5", "1.234.567,5", 7, 1);
+    line("zero counts no digits", "", "0,0", "0,0", 0, 0);
+    line("leading fraction zeros count", "", "0,05", "0,05", 0, 2);
+    line("negative whole number", "", "-12,0", "-12,0", 2, 0);
+    line("negative grouped", "", "-1234,0", "-1.234,0", 4, 0);
+    line("style 1: three digits stay alone", "", "123,0", "123,0", 3, 0);
+    line("style 1: four digits", "", "1234,0", "1.234,0", 4, 0);
+    line("style 1: six digits", "", "123456,0", "123.456,0", 6, 0);
+    line("style 2", "G=2", "1234567,0", "1.23.45.67,0", 7, 0);
+    line("style 2: three digits", "G=2", "123,0", "1.23,0", 3, 0);
+    line("style 2: two digits stay alone", "G=2", "12,0", "12,0", 2, 0);
+    line("style 3", "G=3", "1234567,0", "12.34.567,0", 7, 0);
+    line("style 3: six digits", "G=3", "123456,0", "1.23.456,0", 6, 0);
+    line("style 3: three digits stay alone", "G=3", "123,0", "123,0", 3, 0);
+    line("style 3: four digits", "G=3", "1234,0", "1.234,0", 4, 0);
+    line("style 0", "G=0", "1234567,0", "1234567,0", 7, 0);
+    line("unknown style does not group", "G=7", "1234567,0", "1234567,0", 7, 0);
+    line("fraction never grouped", "", "1,23456789", "1,23456789", 1, 8);
+    line("point and comma swapped", "D=. A=,", "1234,5", "1,234.5", 4, 1);
+    line("symbols beyond ASCII", "D=\u00B7 A=\u2019", "-1234567,5", QString::fromUtf8("-1\u2019234\u2019567\u00B75"), 7, 1);
+    line("symbols without a Windows-1252 byte", "D=\u2027 A=\u2009", "-1234567,5",
           QString::fromUtf8("-1\u2009234\u2009567\u20275"), 7, 1);
-    linha("one symbol of 0x80 to 0x9F", "D=\u2022 A=\u2019 G=2", "12345,5",
+    line("one symbol of 0x80 to 0x9F", "D=\u2022 A=\u2019 G=2", "12345,5",
           QString::fromUtf8("1\u201923\u201945\u20225"), 5, 1);
-    linha("no leading zero", "Z=0", "0,73", ",73", 0, 2);
-    linha("no leading zero, negative", "Z=0", "-0,5", "-,5", 0, 1);
-    linha("no leading zero keeps other integers", "Z=0", "10,5", "10,5", 2, 1);
-    linha("zero without leading zero", "Z=0", "0,0", ",0", 0, 0);
-    linha("fill to CasasD", "O=0 C=3", "5,0", "5,000", 1, 0);
-    linha("fill after digits", "O=0 C=3", "1,5", "1,500", 1, 1);
-    linha("fill never cuts", "O=0 C=3", "1,23456", "1,23456", 1, 5);
-    linha("exactly CasasD digits", "O=0 C=3", "1,234", "1,234", 1, 3);
-    linha("fill and no leading zero", "O=0 C=3 Z=0", "-0,5", "-,500", 0, 1);
-    linha("fill to the largest CasasD", "O=0 C=65535", "1,5", "1,5" + QString(65534, u'0'), 1, 1);
-    linha("fill by an odd count", "O=0 C=1001", "2,25", "2,25" + QString(999, u'0'), 1, 2);
+    line("no leading zero", "Z=0", "0,73", ",73", 0, 2);
+    line("no leading zero, negative", "Z=0", "-0,5", "-,5", 0, 1);
+    line("no leading zero keeps other integers", "Z=0", "10,5", "10,5", 2, 1);
+    line("zero without leading zero", "Z=0", "0,0", ",0", 0, 0);
+    line("fill to CasasD", "O=0 C=3", "5,0", "5,000", 1, 0);
+    line("fill after digits", "O=0 C=3", "1,5", "1,500", 1, 1);
+    line("fill never cuts", "O=0 C=3", "1,23456", "1,23456", 1, 5);
+    line("exactly CasasD digits", "O=0 C=3", "1,234", "1,234", 1, 3);
+    line("fill and no leading zero", "O=0 C=3 Z=0", "-0,5", "-,500", 0, 1);
+    line("fill to the largest CasasD", "O=0 C=65535", "1,5", "1,5" + QString(65534, u'0'), 1, 1);
+    line("fill by an odd count", "O=0 C=1001", "2,25", "2,25" + QString(999, u'0'), 1, 2);
 }
 
 void FormatTest::formatExibicao() {
-    QFETCH(QString, ajustes);
-    QFETCH(QString, valor);
-    QFETCH(QString, esperado);
-    QFETCH(qsizetype, inteiro);
+    QFETCH(QString, settingsTweak);
+    QFETCH(QString, value);
+    QFETCH(QString, expectedValue);
+    QFETCH(qsizetype, integer);
     QFETCH(qsizetype, decimal);
 
     TConfiguracao config;
-    configurar(config, ajustes);
-    ContadoresDigitos contadores{-1, -1};
-    QCOMPARE(FormatExibicao(valor, config, contadores), esperado);
-    QCOMPARE(contadores.inteiro, inteiro);
-    QCOMPARE(contadores.decimal, decimal);
+    configure(config, settingsTweak);
+    DigitCounters counters{-1, -1};
+    QCOMPARE(FormatExibicao(value, config, counters), expectedValue);
+    QCOMPARE(counters.integer, integer);
+    QCOMPARE(counters.decimal, decimal);
 }
 
-void FormatTest::idaEVolta_data() {
-    QTest::addColumn<QString>("ajustes");
+void FormatTest::roundTrip_data() {
+    QTest::addColumn<QString>("settingsTweak");
     QTest::addRow("defaults") << "";
     QTest::addRow("style 0") << "G=0";
     QTest::addRow("style 2") << "G=2";
@@ -156,55 +156,55 @@ void FormatTest::idaEVolta_data() {
 }
 
 // FormatNumero undoes FormatExibicao under one and the same set of settings.
-void FormatTest::idaEVolta() {
-    QFETCH(QString, ajustes);
+void FormatTest::roundTrip() {
+    QFETCH(QString, settingsTweak);
     TConfiguracao config;
-    configurar(config, ajustes);
+    configure(config, settingsTweak);
 
-    const QStringList valores = {
+    const QStringList values = {
         "0,0",   "5,0",        "-5,0",          "0,05",        "-0,5",       "12,0",
         "123,0", "1234,0",     "-12345,000001", "1234567,5",   "100000,01", "98765432109876543210,7",
         "0,1",   "-0,00000001"};
-    for (const QString& v : valores) {
-        ContadoresDigitos contadores;
-        const QString exibido = FormatExibicao(v, config, contadores);
-        QString sinal;
-        const QString magnitude = FormatNumero(exibido, config, sinal);
-        QCOMPARE(sinal + magnitude, v);
+    for (const QString& v : values) {
+        DigitCounters counters;
+        const QString shown = FormatExibicao(v, config, counters);
+        QString sign;
+        const QString magnitude = FormatNumero(shown, config, sign);
+        QCOMPARE(sign + magnitude, v);
     }
 }
 
 // A million-digit number passes both ways intact. Correctness only: the
 // converters build their output in one pass, which this size would expose if not.
-void FormatTest::textoLongo() {
+void FormatTest::longText() {
     TConfiguracao config;
     const qsizetype n = 1'000'000;
-    QString inteiro;
-    inteiro.reserve(n);
-    while (inteiro.size() < n) inteiro += QStringLiteral("1234567890");
-    const QString valor = QLatin1Char('-') + inteiro + QStringLiteral(",5");
+    QString integer;
+    integer.reserve(n);
+    while (integer.size() < n) integer += QStringLiteral("1234567890");
+    const QString value = QLatin1Char('-') + integer + QStringLiteral(",5");
 
-    ContadoresDigitos contadores;
-    const QString exibido = FormatExibicao(valor, config, contadores);
-    QCOMPARE(contadores.inteiro, n);
-    QCOMPARE(contadores.decimal, qsizetype(1));
+    DigitCounters counters;
+    const QString shown = FormatExibicao(value, config, counters);
+    QCOMPARE(counters.integer, n);
+    QCOMPARE(counters.decimal, qsizetype(1));
 
     // 1 000 000 digits: a leading group of one, then 333 333 groups of three.
-    QCOMPARE(exibido.size(), 1 + n + (n - 1) / 3 + 2);
-    QVERIFY(exibido.startsWith(QStringLiteral("-1.234.567.890.123")));
-    QVERIFY(exibido.endsWith(QStringLiteral("234.567.890,5")));
-    QCOMPARE(exibido.count(u'.'), (n - 1) / 3);
+    QCOMPARE(shown.size(), 1 + n + (n - 1) / 3 + 2);
+    QVERIFY(shown.startsWith(QStringLiteral("-1.234.567.890.123")));
+    QVERIFY(shown.endsWith(QStringLiteral("234.567.890,5")));
+    QCOMPARE(shown.count(u'.'), (n - 1) / 3);
 
-    QString sinal;
-    QCOMPARE(FormatNumero(exibido, config, sinal), inteiro + QStringLiteral(",5"));
-    QCOMPARE(sinal, QStringLiteral("-"));
+    QString sign;
+    QCOMPARE(FormatNumero(shown, config, sign), integer + QStringLiteral(",5"));
+    QCOMPARE(sign, QStringLiteral("-"));
 
     // A pasted text full of decimal symbols: only the last one separates.
-    QString colado;
-    for (int i = 0; i < 200'000; ++i) colado += QStringLiteral("7,");
-    colado += QStringLiteral("25");
-    QCOMPARE(FormatNumero(colado, config, sinal), QString(200'000, u'7') + QStringLiteral(",25"));
-    QCOMPARE(sinal, QString());
+    QString pasted;
+    for (int i = 0; i < 200'000; ++i) pasted += QStringLiteral("7,");
+    pasted += QStringLiteral("25");
+    QCOMPARE(FormatNumero(pasted, config, sign), QString(200'000, u'7') + QStringLiteral(",25"));
+    QCOMPARE(sign, QString());
 }
 
 QTEST_APPLESS_MAIN(FormatTest)
@@ -229,9 +229,9 @@ void FormatTest::digitsGatheredAtEveryPlace() {
     };
     const char alphabet[] = {'0', '0', '1', '5', '9', '.', ',', '-', ' ', '\xB7', '\x80', '/', ':'};
     std::uint64_t x = 0x2545F4914F6CDD1Dull;
-    for (int casas : {3, 50}) {
+    for (int places : {3, 50}) {
         NumberFormat f;
-        f.casasD = std::uint16_t(casas);
+        f.casasD = std::uint16_t(places);
         for (int length = 0; length <= 70; ++length) {
             for (int round = 0; round < 40; ++round) {
                 std::string text(std::size_t(length), '0');

@@ -4,40 +4,40 @@
 
 #include "calculator/history_file.hpp"
 #include "fake_calculator_view.hpp"
-#include "localisation/textos.hpp"
+#include "localisation/main_texts.hpp"
 
 using namespace numelio::calculator;
-using namespace numelio::calculator::testes;
-using numelio::localisation::TextosDoIdioma;
+using namespace numelio::calculator::tests;
+using numelio::localisation::TextsForLanguage;
 
 namespace {
 
-const QDateTime Hora1(QDate(2024, 3, 5), QTime(7, 8, 9));
-const QDateTime Hora2(QDate(2024, 12, 31), QTime(23, 59, 58));
-const QString Separador(72, u'=');
+const QDateTime Time1(QDate(2024, 3, 5), QTime(7, 8, 9));
+const QDateTime Time2(QDate(2024, 12, 31), QTime(23, 59, 58));
+const QString Separator(72, u'=');
 
 // Expands the shorthand of the expected boxes: S separator line, N1/N2 number
-// lines, D1/D2 date lines at Hora1/Hora2, E1 the entry of 2 + 3 =, E2 the
+// lines, D1/D2 date lines at Time1/Time2, E1 the entry of 2 + 3 =, E2 the
 // entry of the root of 9; anything else is a line as written.
-QStringList expandir(const QString& resumo) {
-    QStringList linhas;
-    for (const QString& t : resumo.split(u'|', Qt::SkipEmptyParts)) {
-        if (t == u"S") linhas << Separador;
-        else if (t == u"N1") linhas << QStringLiteral("Number: 1");
-        else if (t == u"N2") linhas << QStringLiteral("Number: 2");
-        else if (t == u"D1") linhas << QStringLiteral("Date: 2024/03/05 - 07:08:09");
-        else if (t == u"D2") linhas << QStringLiteral("Date: 2024/12/31 - 23:59:58");
-        else if (t == u"E1") linhas << "2,0" << "+" << "3,0" << "=" << "5,0";
-        else if (t == u"E2") linhas << QStringLiteral("V\u00AF") << "9,0" << "=" << "3,0";
-        else linhas << t;
+QStringList expand(const QString& summary) {
+    QStringList lines;
+    for (const QString& t : summary.split(u'|', Qt::SkipEmptyParts)) {
+        if (t == u"S") lines << Separator;
+        else if (t == u"N1") lines << QStringLiteral("Number: 1");
+        else if (t == u"N2") lines << QStringLiteral("Number: 2");
+        else if (t == u"D1") lines << QStringLiteral("Date: 2024/03/05 - 07:08:09");
+        else if (t == u"D2") lines << QStringLiteral("Date: 2024/12/31 - 23:59:58");
+        else if (t == u"E1") lines << "2,0" << "+" << "3,0" << "=" << "5,0";
+        else if (t == u"E2") lines << QStringLiteral("V\u00AF") << "9,0" << "=" << "3,0";
+        else lines << t;
     }
-    return linhas;
+    return lines;
 }
 
-// A calculator whose clock reads `agora`.
-struct BancadaComRelogio : Bancada {
-    QDateTime agora = Hora1;
-    BancadaComRelogio() { calc.setRelogio([this] { return agora; }); }
+// A calculator whose clock reads `now`.
+struct BenchWithClock : Bench {
+    QDateTime now = Time1;
+    BenchWithClock() { calc.setClock([this] { return now; }); }
 };
 
 }  // namespace
@@ -48,22 +48,22 @@ class HistoryTest : public QObject {
 private slots:
     void layout_data();
     void layout();
-    void linhaDoOperador_data();
-    void linhaDoOperador();
-    void entradaPorIdioma_data();
-    void entradaPorIdioma();
-    void continuaOHistoricoCarregado_data();
-    void continuaOHistoricoCarregado();
-    void limparRecomecaDoUm();
-    void calculosAntesDaCarga_data();
-    void calculosAntesDaCarga();
+    void operatorLine_data();
+    void operatorLine();
+    void entryPerLanguage_data();
+    void entryPerLanguage();
+    void continuesLoadedHistory_data();
+    void continuesLoadedHistory();
+    void clearRestartsFromOne();
+    void calculationsBeforeLoad_data();
+    void calculationsBeforeLoad();
 };
 
 // Every combination of IncCalcAnt, ForNumero, ForSeparador and ForData, with
 // two entries so that the placement against older history shows too.
 void HistoryTest::layout_data() {
-    QTest::addColumn<QString>("ajustes");
-    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("settingsTweak");
+    QTest::addColumn<QString>("box");
 
     QTest::addRow("top, bare") << "I=0 N=0 S=0 T=0" << "E2|E1";
     QTest::addRow("top, date") << "I=0 N=0 S=0 T=1" << "D2|E2|D1|E1";
@@ -84,26 +84,26 @@ void HistoryTest::layout_data() {
 }
 
 void HistoryTest::layout() {
-    QFETCH(QString, ajustes);
-    QFETCH(QString, caixa);
+    QFETCH(QString, settingsTweak);
+    QFETCH(QString, box);
 
-    BancadaComRelogio b;
-    configurar(b.config, ajustes);
-    b.digitar(QStringLiteral("2+3="));
-    b.agora = Hora2;
-    b.calc.teclaCE();
-    b.digitar(QStringLiteral("9r"));
+    BenchWithClock b;
+    configure(b.config, settingsTweak);
+    b.typeKeys(QStringLiteral("2+3="));
+    b.now = Time2;
+    b.calc.keyCE();
+    b.typeKeys(QStringLiteral("9r"));
 
-    QCOMPARE(numelio::platform::toStringList(b.calc.historico().linhas()), expandir(caixa));
-    QCOMPARE(b.view.tela.historico, numelio::platform::toStringList(b.calc.historico().linhas()));
-    QCOMPARE(b.calc.historico().QtdCalcAnt(), 2);
-    QCOMPARE(b.view.tela.contadorHistorico, QStringLiteral("2 Previous calculations"));
+    QCOMPARE(numelio::platform::toStringList(b.calc.history().lines()), expand(box));
+    QCOMPARE(b.view.screen.history, numelio::platform::toStringList(b.calc.history().lines()));
+    QCOMPARE(b.calc.history().QtdCalcAnt(), 2);
+    QCOMPARE(b.view.screen.historyCounter, QStringLiteral("2 Previous calculations"));
 }
 
-void HistoryTest::linhaDoOperador_data() {
-    QTest::addColumn<QString>("idioma");
-    QTest::addColumn<QString>("teclas");
-    QTest::addColumn<QString>("linha");
+void HistoryTest::operatorLine_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("line");
 
     QTest::addRow("addition") << "EN" << "7+2=" << "+";
     QTest::addRow("subtraction") << "EN" << "7-2=" << "-";
@@ -116,113 +116,113 @@ void HistoryTest::linhaDoOperador_data() {
     QTest::addRow("remainder in Spanish") << "ES" << "7|2=" << "Resto";
 }
 
-void HistoryTest::linhaDoOperador() {
-    QFETCH(QString, idioma);
-    QFETCH(QString, teclas);
-    QFETCH(QString, linha);
+void HistoryTest::operatorLine() {
+    QFETCH(QString, language);
+    QFETCH(QString, keys);
+    QFETCH(QString, line);
 
-    Bancada b;
-    configurar(b.config, u"N=0 S=0");
-    const auto* textos = TextosDoIdioma(idioma);
-    QVERIFY(textos);
-    b.calc.setTextos(*textos);
-    b.view.legendaResto = textos->SpButton_OpResto;  // the window relabels the key with the language
-    b.digitar(teclas);
+    Bench b;
+    configure(b.config, u"N=0 S=0");
+    const auto* texts = TextsForLanguage(language);
+    QVERIFY(texts);
+    b.calc.setTexts(*texts);
+    b.view.captionRest = texts->SpButton_OpResto;  // the window relabels the key with the language
+    b.typeKeys(keys);
 
-    const QStringList linhas = numelio::platform::toStringList(b.calc.historico().linhas());
-    QCOMPARE(linhas.size(), 5);
-    QCOMPARE(linhas[1], linha);
+    const QStringList lines = numelio::platform::toStringList(b.calc.history().lines());
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[1], line);
 }
 
-void HistoryTest::entradaPorIdioma_data() {
-    QTest::addColumn<QString>("idioma");
-    QTest::addColumn<QStringList>("linhas");
-    QTest::addColumn<QString>("contador");
+void HistoryTest::entryPerLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("counter");
 
     QTest::addRow("English") << "EN"
                              << QStringList{"Number: 1", "Date: 2024/03/05 - 07:08:09", "7,0", "Remain", "2,0",
-                                            "=",         "1,0",                         Separador}
+                                            "=",         "1,0",                         Separator}
                              << "1 Previous calculations";
     QTest::addRow("Portuguese") << "PT"
                                 << QStringList{QStringLiteral("N\u00FAmero: 1"), "Data: 2024/03/05 - 07:08:09",
-                                               "7,0", "Resto", "2,0", "=", "1,0", Separador}
+                                               "7,0", "Resto", "2,0", "=", "1,0", Separator}
                                 << QStringLiteral("1 C\u00E1lculos anteriores");
     QTest::addRow("Spanish") << "ES"
                              << QStringList{QStringLiteral("N\u00FAmero: 1"), "Fecha: 2024/03/05 - 07:08:09", "7,0",
-                                            "Resto", "2,0", "=", "1,0", Separador}
+                                            "Resto", "2,0", "=", "1,0", Separator}
                              << QStringLiteral("1 C\u00E1lculos anteriores");
 }
 
-void HistoryTest::entradaPorIdioma() {
-    QFETCH(QString, idioma);
-    QFETCH(QStringList, linhas);
-    QFETCH(QString, contador);
+void HistoryTest::entryPerLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, counter);
 
-    BancadaComRelogio b;
-    configurar(b.config, u"T=1");
-    const auto* textos = TextosDoIdioma(idioma);
-    QVERIFY(textos);
-    b.calc.setTextos(*textos);
-    b.view.legendaResto = textos->SpButton_OpResto;
-    b.digitar(QStringLiteral("7|2="));
+    BenchWithClock b;
+    configure(b.config, u"T=1");
+    const auto* texts = TextsForLanguage(language);
+    QVERIFY(texts);
+    b.calc.setTexts(*texts);
+    b.view.captionRest = texts->SpButton_OpResto;
+    b.typeKeys(QStringLiteral("7|2="));
 
-    QCOMPARE(numelio::platform::toStringList(b.calc.historico().linhas()), linhas);
-    QCOMPARE(b.view.tela.historico, linhas);
-    QCOMPARE(b.view.tela.contadorHistorico, contador);
+    QCOMPARE(numelio::platform::toStringList(b.calc.history().lines()), lines);
+    QCOMPARE(b.view.screen.history, lines);
+    QCOMPARE(b.view.screen.historyCounter, counter);
 }
 
 // A history put back from its file keeps its count: the next entry is number 7.
-void HistoryTest::continuaOHistoricoCarregado_data() {
-    QTest::addColumn<QString>("ajustes");
-    QTest::addColumn<QString>("caixa");
+void HistoryTest::continuesLoadedHistory_data() {
+    QTest::addColumn<QString>("settingsTweak");
+    QTest::addColumn<QString>("box");
     QTest::addRow("new entries at the top") << "I=0" << "Number: 7|E1|S|older 1|older 2";
     QTest::addRow("new entries at the end") << "I=1" << "older 1|older 2|S|Number: 7|E1";
 }
 
-void HistoryTest::continuaOHistoricoCarregado() {
-    QFETCH(QString, ajustes);
-    QFETCH(QString, caixa);
+void HistoryTest::continuesLoadedHistory() {
+    QFETCH(QString, settingsTweak);
+    QFETCH(QString, box);
 
-    Bancada b;
-    configurar(b.config, ajustes);
-    const QStringList antigas = {QStringLiteral("older 1"), QStringLiteral("older 2")};
-    b.calc.historico().definir(numelio::platform::toCompactLines(antigas), 6);
-    b.view.historySetLines(numelio::platform::toCompactLines(antigas));
-    b.digitar(QStringLiteral("2+3="));
+    Bench b;
+    configure(b.config, settingsTweak);
+    const QStringList oldEntries = {QStringLiteral("older 1"), QStringLiteral("older 2")};
+    b.calc.history().set(numelio::platform::toCompactLines(oldEntries), 6);
+    b.view.historySetLines(numelio::platform::toCompactLines(oldEntries));
+    b.typeKeys(QStringLiteral("2+3="));
 
-    QCOMPARE(numelio::platform::toStringList(b.calc.historico().linhas()), expandir(caixa));
-    QCOMPARE(b.view.tela.historico, numelio::platform::toStringList(b.calc.historico().linhas()));
-    QCOMPARE(b.calc.historico().QtdCalcAnt(), 7);
-    QCOMPARE(b.view.tela.contadorHistorico, QStringLiteral("7 Previous calculations"));
+    QCOMPARE(numelio::platform::toStringList(b.calc.history().lines()), expand(box));
+    QCOMPARE(b.view.screen.history, numelio::platform::toStringList(b.calc.history().lines()));
+    QCOMPARE(b.calc.history().QtdCalcAnt(), 7);
+    QCOMPARE(b.view.screen.historyCounter, QStringLiteral("7 Previous calculations"));
 }
 
-void HistoryTest::limparRecomecaDoUm() {
-    Bancada b;
-    b.digitar(QStringLiteral("1+1=d2+2=d3+3="));
-    QCOMPARE(b.view.tela.contadorHistorico, QStringLiteral("3 Previous calculations"));
-    QCOMPARE(b.calc.historico().QtdCalcAnt(), 3);
+void HistoryTest::clearRestartsFromOne() {
+    Bench b;
+    b.typeKeys(QStringLiteral("1+1=d2+2=d3+3="));
+    QCOMPARE(b.view.screen.historyCounter, QStringLiteral("3 Previous calculations"));
+    QCOMPARE(b.calc.history().QtdCalcAnt(), 3);
 
-    b.calc.limparHistorico();
-    QCOMPARE(numelio::platform::toStringList(b.calc.historico().linhas()), QStringList());
-    QCOMPARE(b.view.tela.historico, QStringList());
-    QCOMPARE(b.calc.historico().QtdCalcAnt(), 0);
-    QCOMPARE(b.view.tela.contadorHistorico, QStringLiteral("0 Previous calculations"));
+    b.calc.clearHistory();
+    QCOMPARE(numelio::platform::toStringList(b.calc.history().lines()), QStringList());
+    QCOMPARE(b.view.screen.history, QStringList());
+    QCOMPARE(b.calc.history().QtdCalcAnt(), 0);
+    QCOMPARE(b.view.screen.historyCounter, QStringLiteral("0 Previous calculations"));
 
-    b.calc.teclaCE();
-    b.digitar(QStringLiteral("2+3="));
-    QCOMPARE(numelio::platform::toStringList(b.calc.historico().linhas()), expandir(QStringLiteral("Number: 1|E1|S")));
-    QCOMPARE(b.view.tela.historico, numelio::platform::toStringList(b.calc.historico().linhas()));
-    QCOMPARE(b.view.tela.contadorHistorico, QStringLiteral("1 Previous calculations"));
+    b.calc.keyCE();
+    b.typeKeys(QStringLiteral("2+3="));
+    QCOMPARE(numelio::platform::toStringList(b.calc.history().lines()), expand(QStringLiteral("Number: 1|E1|S")));
+    QCOMPARE(b.view.screen.history, numelio::platform::toStringList(b.calc.history().lines()));
+    QCOMPARE(b.view.screen.historyCounter, QStringLiteral("1 Previous calculations"));
 }
 
 // Calculations made before MEMORY.TXT is loaded: once the load has merged
 // them, the box, the count and the label read exactly as if the stored history
 // had been loaded first and the calculations made afterwards; from the load on
 // nothing more is kept aside.
-void HistoryTest::calculosAntesDaCarga_data() {
-    QTest::addColumn<QString>("ajustes");
-    QTest::addColumn<QStringList>("passos");  // keys typed, or "clear" for the clear button
-    QTest::addColumn<int>("qtd");             // the count after the load
+void HistoryTest::calculationsBeforeLoad_data() {
+    QTest::addColumn<QString>("settingsTweak");
+    QTest::addColumn<QStringList>("steps");  // keys typed, or "clear" for the clear button
+    QTest::addColumn<int>("count");             // the count after the load
 
     QTest::addRow("none") << "" << QStringList{} << 6;
     QTest::addRow("one, at the top") << "I=0" << QStringList{"2+3="} << 7;
@@ -235,56 +235,56 @@ void HistoryTest::calculosAntesDaCarga_data() {
     QTest::addRow("cleared, at the end") << "I=1" << QStringList{"1+1=", "d2+2=", "clear"} << 0;
 }
 
-void HistoryTest::calculosAntesDaCarga() {
-    QFETCH(QString, ajustes);
-    QFETCH(QStringList, passos);
-    QFETCH(int, qtd);
+void HistoryTest::calculationsBeforeLoad() {
+    QFETCH(QString, settingsTweak);
+    QFETCH(QStringList, steps);
+    QFETCH(int, count);
 
-    const QStringList arquivo{QStringLiteral("6"), QStringLiteral("older 1"), QStringLiteral("older 2")};
-    const auto executar = [](BancadaComRelogio& b, const QStringList& lista) {
-        for (const QString& passo : lista) {
-            if (passo == u"clear")
-                b.calc.limparHistorico();
+    const QStringList file{QStringLiteral("6"), QStringLiteral("older 1"), QStringLiteral("older 2")};
+    const auto run = [](BenchWithClock& b, const QStringList& list) {
+        for (const QString& step : list) {
+            if (step == u"clear")
+                b.calc.clearHistory();
             else
-                b.digitar(passo);
+                b.typeKeys(step);
         }
     };
 
     // The stored history loaded first, then the calculations.
-    BancadaComRelogio primeiro;
-    configurar(primeiro.config, ajustes);
-    const ConteudoMemoria carregado = LerMemoria(numelio::platform::toCompactLines(arquivo));
-    primeiro.calc.historicoAntesDaCarga().concluir(false);
-    primeiro.calc.definirHistorico(carregado.linhas, carregado.qtd);
-    executar(primeiro, passos);
+    BenchWithClock first;
+    configure(first.config, settingsTweak);
+    const MemoryContent loaded = ReadMemory(numelio::platform::toCompactLines(file));
+    first.calc.historyBeforeLoad().finish(false);
+    first.calc.setHistory(loaded.lines, loaded.count);
+    run(first, steps);
 
     // The calculations first, then the load merging them.
-    BancadaComRelogio depois;
-    configurar(depois.config, ajustes);
-    executar(depois, passos);
-    HistoricoAntesDaCarga& antes = depois.calc.historicoAntesDaCarga();
-    QVERIFY(antes.pendente());
-    const ConteudoMemoria juntado =
-        DecidirCargaMemoria(true, numelio::platform::toCompactLines(arquivo), depois.config.LimparCalcAnt, antes, PerguntaLimite{}, PosicaoProgresso{});
-    antes.concluir(false);
-    depois.calc.definirHistorico(juntado.linhas, juntado.qtd);
+    BenchWithClock after;
+    configure(after.config, settingsTweak);
+    run(after, steps);
+    HistoryBeforeLoad& before = after.calc.historyBeforeLoad();
+    QVERIFY(before.pending());
+    const MemoryContent merged =
+        DecideMemoryLoad(true, numelio::platform::toCompactLines(file), after.config.LimparCalcAnt, before, LimitQuestion{}, ProgressPosition{});
+    before.finish(false);
+    after.calc.setHistory(merged.lines, merged.count);
 
-    QCOMPARE(depois.calc.historico().QtdCalcAnt(), qtd);
-    QCOMPARE(depois.view.tela.contadorHistorico, QString::number(qtd) + QStringLiteral(" Previous calculations"));
-    QCOMPARE(numelio::platform::toStringList(depois.calc.historico().linhas()), numelio::platform::toStringList(primeiro.calc.historico().linhas()));
-    QCOMPARE(depois.view.tela.historico, numelio::platform::toStringList(depois.calc.historico().linhas()));
-    QCOMPARE(primeiro.view.tela.historico, numelio::platform::toStringList(primeiro.calc.historico().linhas()));
-    QCOMPARE(depois.view.tela.contadorHistorico, primeiro.view.tela.contadorHistorico);
+    QCOMPARE(after.calc.history().QtdCalcAnt(), count);
+    QCOMPARE(after.view.screen.historyCounter, QString::number(count) + QStringLiteral(" Previous calculations"));
+    QCOMPARE(numelio::platform::toStringList(after.calc.history().lines()), numelio::platform::toStringList(first.calc.history().lines()));
+    QCOMPARE(after.view.screen.history, numelio::platform::toStringList(after.calc.history().lines()));
+    QCOMPARE(first.view.screen.history, numelio::platform::toStringList(first.calc.history().lines()));
+    QCOMPARE(after.view.screen.historyCounter, first.view.screen.historyCounter);
 
     // After the load both go on alike, and nothing more is kept aside.
-    for (BancadaComRelogio* b : {&primeiro, &depois}) {
-        b->calc.teclaCE();
-        executar(*b, {QStringLiteral("4*5="), QStringLiteral("clear"), QStringLiteral("d1+1=")});
+    for (BenchWithClock* b : {&first, &after}) {
+        b->calc.keyCE();
+        run(*b, {QStringLiteral("4*5="), QStringLiteral("clear"), QStringLiteral("d1+1=")});
     }
-    QVERIFY(antes.entradas().isEmpty());
-    QCOMPARE(numelio::platform::toStringList(depois.calc.historico().linhas()), numelio::platform::toStringList(primeiro.calc.historico().linhas()));
-    QCOMPARE(depois.view.tela.historico, primeiro.view.tela.historico);
-    QCOMPARE(depois.view.tela.contadorHistorico, QStringLiteral("1 Previous calculations"));
+    QVERIFY(before.entries().isEmpty());
+    QCOMPARE(numelio::platform::toStringList(after.calc.history().lines()), numelio::platform::toStringList(first.calc.history().lines()));
+    QCOMPARE(after.view.screen.history, first.view.screen.history);
+    QCOMPARE(after.view.screen.historyCounter, QStringLiteral("1 Previous calculations"));
 }
 
 QTEST_APPLESS_MAIN(HistoryTest)

@@ -27,14 +27,14 @@ std::string digits(std::size_t n, unsigned seed) {
     return s + ",0";
 }
 
-struct Caso {
-    const char* nome;
-    bool vetor;  // the vector back end (else the scalar one)
+struct Case {
+    const char* name;
+    bool vec;  // the vector back end (else the scalar one)
 };
 
-class ReleaseMemory : public testing::TestWithParam<Caso> {
+class ReleaseMemory : public testing::TestWithParam<Case> {
 protected:
-    void SetUp() override { ntt::enable_vector_back_end(GetParam().vetor); }
+    void SetUp() override { ntt::enable_vector_back_end(GetParam().vec); }
     void TearDown() override { ntt::enable_vector_back_end(true); }
 };
 
@@ -42,18 +42,18 @@ TEST_P(ReleaseMemory, GivesEverythingBackAndTheNextProductIsTheSame) {
     const std::string a = digits(2'000'000, 1), b = digits(1'700'000, 2);
     release_memory();
     EXPECT_EQ(held_memory_bytes(), 0u);
-    const std::string primeiro = OpMultiplicar("", a, "", b, 50).valor;
+    const std::string first = OpMultiplicar("", a, "", b, 50).value;
     // Tables and scratch of a transform of about 4 * 10^5 coefficients.
-    const std::size_t retido = held_memory_bytes();
-    EXPECT_GT(retido, std::size_t(4) << 20);
+    const std::size_t retained = held_memory_bytes();
+    EXPECT_GT(retained, std::size_t(4) << 20);
 
-    release_memory_above(retido);  // not above: kept
-    EXPECT_EQ(held_memory_bytes(), retido);
-    release_memory_above(retido - 1);
+    release_memory_above(retained);  // not above: kept
+    EXPECT_EQ(held_memory_bytes(), retained);
+    release_memory_above(retained - 1);
     EXPECT_EQ(held_memory_bytes(), 0u);
 
-    EXPECT_EQ(OpMultiplicar("", a, "", b, 50).valor, primeiro);
-    EXPECT_EQ(OpMultiplicar("", a, "", a, 50).valor, OpMultiplicar("", a, "", a.substr(0), 50).valor);
+    EXPECT_EQ(OpMultiplicar("", a, "", b, 50).value, first);
+    EXPECT_EQ(OpMultiplicar("", a, "", a, 50).value, OpMultiplicar("", a, "", a.substr(0), 50).value);
     release_memory();
     EXPECT_EQ(held_memory_bytes(), 0u);
 }
@@ -67,7 +67,7 @@ TEST_P(ReleaseMemory, EqualOperandsAreSquared) {
     const std::string b = digits(2'000'000, 6);
     ASSERT_NE(a.data(), copy.data());
     release_memory();
-    const std::string square = OpMultiplicar("", a, "", copy, 50).valor;
+    const std::string square = OpMultiplicar("", a, "", copy, 50).value;
     const std::size_t heldAfterSquare = held_memory_bytes();
     release_memory();
     OpMultiplicar("", a, "", b, 50);
@@ -79,9 +79,9 @@ TEST_P(ReleaseMemory, EqualOperandsAreSquared) {
             << "square " << heldAfterSquare << " bytes, product " << heldAfterProduct;
     }
     // a * a = a * (a - 1) + a, the right side through the general product.
-    const std::string aLessOne = OpSubtrair("", a, "", "1,0", 50).valor;
-    const std::string product = OpMultiplicar("", a, "", aLessOne, 50).valor;
-    EXPECT_EQ(OpSomar("", product, "", a, 50).valor, square);
+    const std::string aLessOne = OpSubtrair("", a, "", "1,0", 50).value;
+    const std::string product = OpMultiplicar("", a, "", aLessOne, 50).value;
+    EXPECT_EQ(OpSomar("", product, "", a, 50).value, square);
     release_memory();
 }
 
@@ -93,7 +93,7 @@ TEST(ReleaseMemoryVector, AProductUsedOnceKeepsOneScratchArray) {
     const std::string a = digits(2'000'000, 7), b = digits(2'000'000, 8);
     auto heldBesideCache = [] { return held_memory_bytes() - block_cache::cached_bytes(); };
     release_memory();
-    const std::string product = OpMultiplicar("", a, "", b, 50).valor;
+    const std::string product = OpMultiplicar("", a, "", b, 50).value;
     const std::size_t forProduct = heldBesideCache();
     release_memory();
     OpMultiplicar("", a, "", a, 50);
@@ -103,7 +103,7 @@ TEST(ReleaseMemoryVector, AProductUsedOnceKeepsOneScratchArray) {
         << "product " << forProduct << " bytes, square " << forSquare;
     // The result is the scalar back end's (which has its own scratch).
     ntt::enable_vector_back_end(false);
-    const std::string scalar = OpMultiplicar("", a, "", b, 50).valor;
+    const std::string scalar = OpMultiplicar("", a, "", b, 50).value;
     ntt::enable_vector_back_end(true);
     EXPECT_EQ(scalar, product);
     release_memory();
@@ -116,20 +116,20 @@ TEST(ReleaseMemoryVector, TheLongStagesTakeNoInverseTable) {
     if (!ntt::vector_back_end_enabled()) GTEST_SKIP() << "no vector back end on this processor";
     const std::string a = digits(1'000'000, 9), b = digits(1'000'000, 10);
     release_memory();
-    const std::string product = OpMultiplicar("", a, "", b, 50).valor;
+    const std::string product = OpMultiplicar("", a, "", b, 50).value;
     const std::size_t length = ntt::good_length(2 * 111'112 - 1);  // 1 000 000 digits: 111 112 limbs
     const std::size_t radix2 = std::has_single_bit(length) ? length : length / 3;
     ASSERT_GT(radix2, std::size_t(1) << 15);
     EXPECT_LT(ntt32::held_bytes(), 3 * 3 * radix2 * sizeof(std::uint32_t)) << "transform length " << length;
     ntt::enable_vector_back_end(false);
-    const std::string scalar = OpMultiplicar("", a, "", b, 50).valor;
+    const std::string scalar = OpMultiplicar("", a, "", b, 50).value;
     ntt::enable_vector_back_end(true);
     EXPECT_EQ(scalar, product);
     release_memory();
 }
 
-INSTANTIATE_TEST_SUITE_P(BackEnds, ReleaseMemory, testing::Values(Caso{"Vector", true}, Caso{"Scalar", false}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(BackEnds, ReleaseMemory, testing::Values(Case{"Vector", true}, Case{"Scalar", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #if defined(__linux__) && !defined(NUMELIO_UNDER_ASAN)
 
@@ -146,15 +146,15 @@ TEST(ReleaseMemoryResident, TheResidentSizeFallsBack) {
     release_memory();
     // Large enough that the product adds over 40 MiB (about 10 bytes a digit).
     const std::string a = digits(4'000'000, 3), b = digits(4'000'000, 4);
-    const long antes = residentKiB();
-    const std::size_t tamanho = OpMultiplicar("", a, "", b, 50).valor.size();
-    EXPECT_GT(tamanho, 7'999'000u);
-    const long depois = residentKiB();
-    ASSERT_GT(depois - antes, 40 * 1024) << "the product added less than 40 MiB";
+    const long before = residentKiB();
+    const std::size_t size = OpMultiplicar("", a, "", b, 50).value.size();
+    EXPECT_GT(size, 7'999'000u);
+    const long after = residentKiB();
+    ASSERT_GT(after - before, 40 * 1024) << "the product added less than 40 MiB";
     release_memory();
-    const long liberado = residentKiB();
-    EXPECT_LT(liberado - antes, (depois - antes) / 4)
-        << "before " << antes << " KiB, after the product " << depois << " KiB, after the release " << liberado;
+    const long released = residentKiB();
+    EXPECT_LT(released - before, (after - before) / 4)
+        << "before " << before << " KiB, after the product " << after << " KiB, after the release " << released;
 }
 
 #endif

@@ -35,10 +35,10 @@ TEST_P(TwoOperandVectors, EveryLineGivesItsResultAndErrorFlag) {
         const std::string where = std::string(param.file) + ":" + std::to_string(line.number);
         ASSERT_EQ(line.cells.size(), 8u) << where << ": expected 8 cells";
         const auto& c = line.cells;
-        const unsigned casas = unsigned(std::stoul(c[0]));
-        const OpResult got = param.operation(c[1], c[2], c[3], c[4], casas);
-        EXPECT_EQ(got.valor, c[5]) << where << " (" << c[7] << ")";
-        EXPECT_EQ(got.erro, c[6] == "1") << where << " (" << c[7] << ")";
+        const unsigned places = unsigned(std::stoul(c[0]));
+        const OpResult got = param.operation(c[1], c[2], c[3], c[4], places);
+        EXPECT_EQ(got.value, c[5]) << where << " (" << c[7] << ")";
+        EXPECT_EQ(got.error, c[6] == "1") << where << " (" << c[7] << ")";
     }
 }
 
@@ -61,8 +61,8 @@ TEST(SquareRootVectors, EveryLineGivesItsResultAndErrorFlag) {
         ASSERT_EQ(line.cells.size(), 6u) << where << ": expected 6 cells";
         const auto& c = line.cells;
         const OpResult got = OpRaizQuadrada(c[1], c[2], unsigned(std::stoul(c[0])));
-        EXPECT_EQ(got.valor, c[3]) << where << " (" << c[5] << ")";
-        EXPECT_EQ(got.erro, c[4] == "1") << where << " (" << c[5] << ")";
+        EXPECT_EQ(got.value, c[3]) << where << " (" << c[5] << ")";
+        EXPECT_EQ(got.error, c[4] == "1") << where << " (" << c[5] << ")";
     }
 }
 

@@ -23,13 +23,13 @@ TEST(ConstantePi, IsThreeCommaAndExactly65535Decimals) {
 // atan(1/x) to `places` places: the alternating series of 1 / ((2k+1) x^(2k+1)),
 // every term cut; each of the few hundred terms is off by less than 10^-places.
 std::string atan_inverse(const std::string& x, unsigned places) {
-    const std::string x_squared = OpMultiplicar("", x, "", x, places).valor;
-    std::string power = OpDividir("", "1,0", "", x, places).valor;
+    const std::string x_squared = OpMultiplicar("", x, "", x, places).value;
+    std::string power = OpDividir("", "1,0", "", x, places).value;
     std::string sum = power;
     for (unsigned k = 1; power != "0,0"; ++k) {
-        power = OpDividir("", power, "", x_squared, places).valor;
-        const std::string term = OpDividir("", power, "", std::to_string(2 * k + 1) + ",0", places).valor;
-        sum = (k % 2 == 1 ? OpSubtrair("", sum, "", term, places) : OpSomar("", sum, "", term, places)).valor;
+        power = OpDividir("", power, "", x_squared, places).value;
+        const std::string term = OpDividir("", power, "", std::to_string(2 * k + 1) + ",0", places).value;
+        sum = (k % 2 == 1 ? OpSubtrair("", sum, "", term, places) : OpSomar("", sum, "", term, places)).value;
     }
     return sum;
 }
@@ -37,12 +37,12 @@ std::string atan_inverse(const std::string& x, unsigned places) {
 TEST(ConstantePi, FirstThousandDecimalsMatchTakanosFormula) {
     const unsigned places = 1030;  // 30 guard digits
     auto scaled = [&](const char* factor, const char* x) {
-        return OpMultiplicar("", factor, "", atan_inverse(x, places), places).valor;
+        return OpMultiplicar("", factor, "", atan_inverse(x, places), places).value;
     };
-    std::string quarter = OpSomar("", scaled("12,0", "49,0"), "", scaled("32,0", "57,0"), places).valor;
-    quarter = OpSubtrair("", quarter, "", scaled("5,0", "239,0"), places).valor;
-    quarter = OpSomar("", quarter, "", scaled("12,0", "110443,0"), places).valor;
-    const std::string pi = OpMultiplicar("", "4,0", "", quarter, places).valor;
+    std::string quarter = OpSomar("", scaled("12,0", "49,0"), "", scaled("32,0", "57,0"), places).value;
+    quarter = OpSubtrair("", quarter, "", scaled("5,0", "239,0"), places).value;
+    quarter = OpSomar("", quarter, "", scaled("12,0", "110443,0"), places).value;
+    const std::string pi = OpMultiplicar("", "4,0", "", quarter, places).value;
     ASSERT_GE(pi.size(), 1002u);
     EXPECT_EQ(std::string(ConstantePi.substr(0, 1002)), pi.substr(0, 1002));
 }

@@ -26,11 +26,11 @@ Split split(std::string_view magnitude) {
 }
 
 // The normalisation: separator before the last `f` digits, fraction cut after
-// `casas` digits, leading integer and trailing fraction zeros removed.
-std::string normalise(std::string digits, std::size_t f, unsigned casas) {
+// `places` digits, leading integer and trailing fraction zeros removed.
+std::string normalise(std::string digits, std::size_t f, unsigned places) {
     if (digits.size() < f + 1) digits.insert(0, f + 1 - digits.size(), '0');
     std::string integer = strip_leading(digits.substr(0, digits.size() - f));
-    std::string fraction = digits.substr(digits.size() - f).substr(0, casas);
+    std::string fraction = digits.substr(digits.size() - f).substr(0, places);
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
     return integer + "," + (fraction.empty() ? "0" : fraction);
 }
@@ -41,22 +41,22 @@ std::string signed_text(const std::string& sign, const std::string& magnitude) {
 
 // OpSomar's steps 2-4 after the signs are known.
 OpResult sum_with_signs(const std::string& sA, std::string_view A, const std::string& sB,
-                        std::string_view B, unsigned casas) {
+                        std::string_view B, unsigned places) {
     Split a = split(A), b = split(B);
     const std::size_t f = std::max(a.fraction.size(), b.fraction.size());
-    std::string da = a.integer + a.fraction + std::string(f - a.fraction.size(), '0');
+    std::string digitsA = a.integer + a.fraction + std::string(f - a.fraction.size(), '0');
     std::string db = b.integer + b.fraction + std::string(f - b.fraction.size(), '0');
     std::string sign, digits;
     if (sA == sB) {
         sign = sA;
-        digits = digits_add(da, db);
+        digits = digits_add(digitsA, db);
     } else {
-        const int order = digits_cmp(da, db);
+        const int order = digits_cmp(digitsA, db);
         if (order == 0) return {"0,0", false};
         sign = order > 0 ? sA : sB;
-        digits = order > 0 ? digits_sub(da, db) : digits_sub(db, da);
+        digits = order > 0 ? digits_sub(digitsA, db) : digits_sub(db, digitsA);
     }
-    return {signed_text(sign, normalise(digits, f, casas)), false};
+    return {signed_text(sign, normalise(digits, f, places)), false};
 }
 
 struct LongDivision {
@@ -157,51 +157,51 @@ int digits_cmp(const std::string& a0, const std::string& b0) {
     return a < b ? -1 : (a == b ? 0 : 1);
 }
 
-OpResult somar(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
-               unsigned casas) {
-    return sum_with_signs(std::string(sA), A, std::string(sB), B, casas);
+OpResult add(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
+               unsigned places) {
+    return sum_with_signs(std::string(sA), A, std::string(sB), B, places);
 }
 
-OpResult subtrair(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
-                  unsigned casas) {
-    return sum_with_signs(std::string(sA), A, sB == "-" ? "" : "-", B, casas);
+OpResult subtract(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
+                  unsigned places) {
+    return sum_with_signs(std::string(sA), A, sB == "-" ? "" : "-", B, places);
 }
 
-OpResult multiplicar(std::string_view sA, std::string_view A, std::string_view sB,
-                     std::string_view B, unsigned casas) {
+OpResult multiply(std::string_view sA, std::string_view A, std::string_view sB,
+                     std::string_view B, unsigned places) {
     Split a = split(A), b = split(B);
     std::string digits = digits_mul(a.integer + a.fraction, b.integer + b.fraction);
     const std::size_t k = a.fraction.size() + b.fraction.size();
-    return {signed_text(product_sign(sA, sB), normalise(digits, k, casas)), false};
+    return {signed_text(product_sign(sA, sB), normalise(digits, k, places)), false};
 }
 
 OpResult dividir(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
-                 unsigned casas) {
+                 unsigned places) {
     Scaled s = scale(A, B);
     if (s.b == "0") return {"0,0", true};
     if (s.a == "0") return {"0,0", false};
-    LongDivision d = long_division(s.a, s.b, casas);
-    return {signed_text(product_sign(sA, sB), normalise(d.q + d.g, d.g.size(), casas)), false};
+    LongDivision d = long_division(s.a, s.b, places);
+    return {signed_text(product_sign(sA, sB), normalise(d.q + d.g, d.g.size(), places)), false};
 }
 
 OpResult div(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
-             unsigned casas) {
+             unsigned places) {
     Scaled s = scale(A, B);
     if (s.b == "0") return {"0,0", true};
     if (s.a == "0") return {"0,0", false};
     LongDivision d = long_division(s.a, s.b, 0);
-    return {signed_text(product_sign(sA, sB), normalise(d.q, 0, casas)), false};
+    return {signed_text(product_sign(sA, sB), normalise(d.q, 0, places)), false};
 }
 
-OpResult resto(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
-               unsigned casas) {
-    std::string q = div("", A, "", B, casas).valor;
-    std::string p = multiplicar("", q, "", B, casas).valor;
-    std::string r = subtrair("", A, "", p, casas).valor;
+OpResult rest(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
+               unsigned places) {
+    std::string q = div("", A, "", B, places).value;
+    std::string p = multiply("", q, "", B, places).value;
+    std::string r = subtract("", A, "", p, places).value;
     return {signed_text(product_sign(sA, sB), r), false};
 }
 
-OpResult raiz_quadrada(std::string_view sA, std::string_view A, unsigned casas) {
+OpResult square_root(std::string_view sA, std::string_view A, unsigned places) {
     if (sA == "-" || A == "0,0") return {"0,0", true};
     Split a = split(A);
     if (a.integer.size() % 2 == 1) a.integer = std::string(1, '0') + a.integer;
@@ -214,8 +214,8 @@ OpResult raiz_quadrada(std::string_view sA, std::string_view A, unsigned casas) 
     };
     auto exact = [&](const std::string& root) {
         std::string r = canonical(root);
-        std::string square = multiplicar("", r, "", r, casas).valor;
-        return subtrair("", A, "", square, casas).valor == "0,0";
+        std::string square = multiply("", r, "", r, places).value;
+        return subtract("", A, "", square, places).value == "0,0";
     };
     const int first = std::stoi(pair(next_pair++));
     int x = 0;
@@ -224,7 +224,7 @@ OpResult raiz_quadrada(std::string_view sA, std::string_view A, unsigned casas) 
     std::string root = std::to_string(x), p = root;
     unsigned i = 0;
     bool stop = exact(root);
-    while (!stop && (next_pair < integer_pairs || i < casas)) {
+    while (!stop && (next_pair < integer_pairs || i < places)) {
         if (next_pair == integer_pairs) root += ",";
         const std::string current = strip_leading(c + pair(next_pair++));
         const std::string twice = digits_mul(p, "2");

@@ -13,19 +13,19 @@
 
 namespace numelio::engine::reference {
 
-OpResult somar(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
-               unsigned casas);
-OpResult subtrair(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
-                  unsigned casas);
-OpResult multiplicar(std::string_view sA, std::string_view A, std::string_view sB,
-                     std::string_view B, unsigned casas);
+OpResult add(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
+               unsigned places);
+OpResult subtract(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
+                  unsigned places);
+OpResult multiply(std::string_view sA, std::string_view A, std::string_view sB,
+                     std::string_view B, unsigned places);
 OpResult dividir(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
-                 unsigned casas);
+                 unsigned places);
 OpResult div(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
-             unsigned casas);
-OpResult resto(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
-               unsigned casas);
-OpResult raiz_quadrada(std::string_view sA, std::string_view A, unsigned casas);
+             unsigned places);
+OpResult rest(std::string_view sA, std::string_view A, std::string_view sB, std::string_view B,
+               unsigned places);
+OpResult square_root(std::string_view sA, std::string_view A, unsigned places);
 
 // Unsigned whole numbers as digit strings ("0" for zero), for the identity tests.
 std::string digits_add(const std::string& a, const std::string& b);

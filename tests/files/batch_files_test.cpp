@@ -80,7 +80,7 @@ settings::ConfigIniValues batchSettings(const fs::path& folder) {
     return c;
 }
 
-ResultadoModoSilencioso run(const settings::ConfigIniValues& config) {
+BatchModeResult run(const settings::ConfigIniValues& config) {
     return Modo_Silencioso(config, localisation::mainWindowTable(localisation::Language::EN));
 }
 
@@ -177,9 +177,9 @@ TEST(BatchMode, WritesEveryFileOfOneCalculation) {
     TemporaryFolder dir;
     writeBytes(dir / "input.txt", Sum);
     writeBytes(dir / "Memory.txt", "1\r\nNumber: 1\r\nold\r\n");
-    const ResultadoModoSilencioso result = run(batchSettings(dir.path()));
-    EXPECT_TRUE(result.executou);
-    ASSERT_TRUE(result.ok()) << result.erro;
+    const BatchModeResult result = run(batchSettings(dir.path()));
+    EXPECT_TRUE(result.ran);
+    ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(entries(dir.path()),
               (std::map<std::string, std::string>{
                   {"input.txt", ""},
@@ -275,15 +275,15 @@ TEST(WindowsBatch, FileHeldByAnotherProgram) {
         const HANDLE held = ::CreateFileW((dir / c.held).wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        const ResultadoModoSilencioso failed = run(batchSettings(dir.path()));
-        EXPECT_TRUE(failed.executou);
-        EXPECT_NE(failed.erro.find(c.held), std::string::npos) << failed.erro;
-        EXPECT_NE(failed.erro.find("in use by another program"), std::string::npos) << failed.erro;
+        const BatchModeResult failed = run(batchSettings(dir.path()));
+        EXPECT_TRUE(failed.ran);
+        EXPECT_NE(failed.error.find(c.held), std::string::npos) << failed.error;
+        EXPECT_NE(failed.error.find("in use by another program"), std::string::npos) << failed.error;
         ::CloseHandle(held);
         EXPECT_EQ(entries(dir.path()), before);
 
-        const ResultadoModoSilencioso retry = run(batchSettings(dir.path()));
-        ASSERT_TRUE(retry.ok()) << retry.erro;
+        const BatchModeResult retry = run(batchSettings(dir.path()));
+        ASSERT_TRUE(retry.ok()) << retry.error;
         EXPECT_EQ(readBytes(dir / "output.txt"), "5,0\r\n");
         EXPECT_EQ(readBytes(dir / "input.txt"), "");
         EXPECT_EQ(readBytes(dir / "Memory.txt"),
@@ -304,8 +304,8 @@ TEST(WindowsBatch, FolderNamesAreWindows1252) {
     ASSERT_TRUE(batch_system::windows::fromWide(data.wstring(), folder));
     config.ArquivoCaminho = folder;
     ASSERT_NE(folder.find("dat\xE9"), std::string::npos);
-    const ResultadoModoSilencioso result = run(config);
-    ASSERT_TRUE(result.ok()) << result.erro;
+    const BatchModeResult result = run(config);
+    ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(readBytes(data / "output.txt"), "5,0\r\n");
     EXPECT_EQ(readBytes(data / fs::path(L"\u6570\u636e.txt")), "other");
 }
@@ -323,10 +323,10 @@ TEST(WindowsBatch, SymbolicLinkIsRefused) {
     const DWORD attributes = ::GetFileAttributesW((dir / "output.txt").wstring().c_str());
     if (!made || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         GTEST_SKIP() << "this system makes no symbolic link for this process";
-    const ResultadoModoSilencioso result = run(batchSettings(dir.path()));
-    EXPECT_NE(result.erro.find("output.txt is a symbolic link or junction; batch files must be regular files"),
+    const BatchModeResult result = run(batchSettings(dir.path()));
+    EXPECT_NE(result.error.find("output.txt is a symbolic link or junction; batch files must be regular files"),
               std::string::npos)
-        << result.erro;
+        << result.error;
     EXPECT_EQ(readBytes(dir / "target.txt"), "7\r\n*\r\n6\r\n");
     EXPECT_EQ(readBytes(dir / "input.txt"), Sum);
 }

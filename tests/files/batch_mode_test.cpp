@@ -13,272 +13,272 @@ namespace {
 using namespace numelio::testing_files;
 using TConfiguracao = settings::ConfigIniValues;
 
-const localisation::MainWindowTable& Ingles = localisation::mainWindowTable(localisation::Language::EN);
+const localisation::MainWindowTable& English = localisation::mainWindowTable(localisation::Language::EN);
 
-ResultadoModoSilencioso executar(const TConfiguracao& config) { return Modo_Silencioso(config, Ingles); }
+BatchModeResult run(const TConfiguracao& config) { return Modo_Silencioso(config, English); }
 
-template <typename Ajuste>
-TConfiguracao cfg(Ajuste ajuste) {
-    return testing_files::cfg<TConfiguracao>(ajuste);
+template <typename Tweak>
+TConfiguracao cfg(Tweak tweak) {
+    return testing_files::cfg<TConfiguracao>(tweak);
 }
 
-struct CasoLote {
-    const char* nome;
+struct BatchCase {
+    const char* name;
     TConfiguracao config;                // ArquivoCaminho is set to the test's folder
-    QMap<QString, QByteArray> antes;     // the folder's files before the run
-    bool executou;
-    QMap<QString, QByteArray> depois;    // every file of the folder after the run
+    QMap<QString, QByteArray> before;     // the folder's files before the run
+    bool ran;
+    QMap<QString, QByteArray> after;    // every file of the folder after the run
 };
 
-void PrintTo(const CasoLote& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const BatchCase& row, std::ostream* os) { *os << row.name; }
 
-class BatchMode : public testing::TestWithParam<CasoLote> {};
+class BatchMode : public testing::TestWithParam<BatchCase> {};
 
 TEST_P(BatchMode, WritesTheFilesOfOneCalculation) {
-    const CasoLote& caso = GetParam();
+    const BatchCase& row = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QDir pasta(dir.path());
-    for (auto it = caso.antes.begin(); it != caso.antes.end(); ++it)
-        ASSERT_TRUE(gravarBytes(pasta.filePath(it.key()), it.value()));
+    const QDir folder(dir.path());
+    for (auto it = row.before.begin(); it != row.before.end(); ++it)
+        ASSERT_TRUE(writeFileBytes(folder.filePath(it.key()), it.value()));
 
-    TConfiguracao config = caso.config;
+    TConfiguracao config = row.config;
     config.ArquivoCaminho = dir.path().toStdString();
-    const ResultadoModoSilencioso resultado = executar(config);
-    EXPECT_TRUE(resultado.ok()) << resultado.erro;
-    EXPECT_EQ(resultado.executou, caso.executou);
-    EXPECT_EQ(arquivosDaPasta(pasta), caso.depois);
+    const BatchModeResult result = run(config);
+    EXPECT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.ran, row.ran);
+    EXPECT_EQ(filesInFolder(folder), row.after);
 }
 
-const TConfiguracao Ligado = cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; });
-const TConfiguracao ComUltimo = cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; c.ArquivoMemoriaRecente = 1; });
-const TConfiguracao ComMemoria = cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; });
-const QByteArray Soma = crlf({"2", "+", "3"});
+const TConfiguracao Enabled = cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; });
+const TConfiguracao WithLast = cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; c.ArquivoMemoriaRecente = 1; });
+const TConfiguracao WithMemory = cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; });
+const QByteArray Sum = crlf({"2", "+", "3"});
 
 INSTANTIATE_TEST_SUITE_P(
     Calculations, BatchMode,
     testing::Values(
-        CasoLote{"Addition", Ligado, {{"input.txt", Soma}}, true, {{"input.txt", ""}, {"output.txt", crlf({"5,0"})}}},
-        CasoLote{"GroupedProduct", Ligado, {{"input.txt", crlf({"1234567", "*", "2"})}}, true,
+        BatchCase{"Addition", Enabled, {{"input.txt", Sum}}, true, {{"input.txt", ""}, {"output.txt", crlf({"5,0"})}}},
+        BatchCase{"GroupedProduct", Enabled, {{"input.txt", crlf({"1234567", "*", "2"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"2.469.134,0"})}}},
-        CasoLote{"PercentOfSum", Ligado, {{"input.txt", crlf({"200", "+", "10", "%"})}}, true,
+        BatchCase{"PercentOfSum", Enabled, {{"input.txt", crlf({"200", "+", "10", "%"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"220,0"})}}},
-        CasoLote{"PercentOfDifference", Ligado, {{"input.txt", crlf({"200", "-", "10", "%"})}}, true,
+        BatchCase{"PercentOfDifference", Enabled, {{"input.txt", crlf({"200", "-", "10", "%"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"180,0"})}}},
-        CasoLote{"PercentOfNegativeSum", Ligado, {{"input.txt", crlf({"-200", "+", "10", "%"})}}, true,
+        BatchCase{"PercentOfNegativeSum", Enabled, {{"input.txt", crlf({"-200", "+", "10", "%"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"-180,0"})}}},
-        CasoLote{"PercentDivision", Ligado, {{"input.txt", crlf({"200", "/", "10", "%"})}}, true,
+        BatchCase{"PercentDivision", Enabled, {{"input.txt", crlf({"200", "/", "10", "%"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"2.000,0"})}}},
-        CasoLote{"RootLowerCaseNoThirdLine", Ligado, {{"input.txt", crlf({"25", "r"})}}, true,
+        BatchCase{"RootLowerCaseNoThirdLine", Enabled, {{"input.txt", crlf({"25", "r"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"5,0"})}}},
-        CasoLote{"RootUpperCaseIgnoresThirdLine", Ligado, {{"input.txt", crlf({"1.000.000", "R", "7"})}}, true,
+        BatchCase{"RootUpperCaseIgnoresThirdLine", Enabled, {{"input.txt", crlf({"1.000.000", "R", "7"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"1.000,0"})}}},
-        CasoLote{"UnknownOperator", Ligado, {{"input.txt", crlf({"2", "x", "3"})}}, true,
+        BatchCase{"UnknownOperator", Enabled, {{"input.txt", crlf({"2", "x", "3"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"#Erro#"})}}},
-        CasoLote{"NoOperatorLine", Ligado, {{"input.txt", crlf({"2"})}}, true,
+        BatchCase{"NoOperatorLine", Enabled, {{"input.txt", crlf({"2"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"#Erro#"})}}},
-        CasoLote{"OnlyFirstCharacterOfOperatorLine", Ligado, {{"input.txt", crlf({"7", "-7", "2"})}}, true,
+        BatchCase{"OnlyFirstCharacterOfOperatorLine", Enabled, {{"input.txt", crlf({"7", "-7", "2"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"5,0"})}}},
-        CasoLote{"MissingSecondOperandCountsAsZero", ComUltimo, {{"input.txt", crlf({"2", "+"})}}, true,
+        BatchCase{"MissingSecondOperandCountsAsZero", WithLast, {{"input.txt", crlf({"2", "+"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"2,0"})}, {"last.txt", crlf({"2,0", "+", "0,0", "=", "2,0"})}}},
-        CasoLote{"LinesAfterTheFourthIgnored", Ligado, {{"input.txt", crlf({"2", "*", "3", "x", "%", "9"})}}, true,
+        BatchCase{"LinesAfterTheFourthIgnored", Enabled, {{"input.txt", crlf({"2", "*", "3", "x", "%", "9"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"6,0"})}}},
-        CasoLote{"LfLineEnds", Ligado, {{"input.txt", "9\n-\n4"}}, true,
+        BatchCase{"LfLineEnds", Enabled, {{"input.txt", "9\n-\n4"}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"5,0"})}}},
-        CasoLote{"DivisionByZeroGivesTheOperationsValue", Ligado, {{"input.txt", crlf({"1", "/", "0"})}}, true,
+        BatchCase{"DivisionByZeroGivesTheOperationsValue", Enabled, {{"input.txt", crlf({"1", "/", "0"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"0,0"})}}},
-        CasoLote{"UserNumberFormat", cfg([](TConfiguracao& c) { c.SimboloD = '.'; c.SimboloA = ','; c.ArquivoUsar = 1; }),
+        BatchCase{"UserNumberFormat", cfg([](TConfiguracao& c) { c.SimboloD = '.'; c.SimboloA = ','; c.ArquivoUsar = 1; }),
                  {{"input.txt", crlf({"1,234.5", "+", "0.25"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"1,234.75"})}}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     NotRun, BatchMode,
-    testing::Values(CasoLote{"EmptyInput", ComMemoria, {{"input.txt", ""}}, false, {{"input.txt", ""}}},
-                    CasoLote{"ExternalFilesOff", cfg([](TConfiguracao& c) { c.ArquivoCalcAnt = 1; c.ArquivoMemoriaRecente = 1; }),
-                             {{"input.txt", Soma}}, false, {{"input.txt", Soma}}},
-                    CasoLote{"NoInput", ComMemoria, {{"Memory.txt", crlf({"1", "x"})}}, false,
+    testing::Values(BatchCase{"EmptyInput", WithMemory, {{"input.txt", ""}}, false, {{"input.txt", ""}}},
+                    BatchCase{"ExternalFilesOff", cfg([](TConfiguracao& c) { c.ArquivoCalcAnt = 1; c.ArquivoMemoriaRecente = 1; }),
+                             {{"input.txt", Sum}}, false, {{"input.txt", Sum}}},
+                    BatchCase{"NoInput", WithMemory, {{"Memory.txt", crlf({"1", "x"})}}, false,
                              {{"Memory.txt", crlf({"1", "x"})}}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     HistoryFiles, BatchMode,
     testing::Values(
-        CasoLote{"LastWithoutDate", ComUltimo, {{"input.txt", Soma}}, true,
+        BatchCase{"LastWithoutDate", WithLast, {{"input.txt", Sum}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"5,0"})}, {"last.txt", crlf({"2,0", "+", "3,0", "=", "5,0"})}}},
-        CasoLote{"LastOperatorLines", ComUltimo, {{"input.txt", crlf({"-7", "|", "2"})}}, true,
+        BatchCase{"LastOperatorLines", WithLast, {{"input.txt", crlf({"-7", "|", "2"})}}, true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"-1,0"})},
                   {"last.txt", crlf({"-7,0", "Remain", "2,0", "=", "-1,0"})}}},
-        CasoLote{"LastProductAndQuotientSymbols", ComUltimo, {{"input.txt", crlf({"7", "\\", "2"})}}, true,
+        BatchCase{"LastProductAndQuotientSymbols", WithLast, {{"input.txt", crlf({"7", "\\", "2"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"3,0"})}, {"last.txt", crlf({"7,0", "\\", "2,0", "=", "3,0"})}}},
-        CasoLote{"LastPercentRecordsAdjustedOperand", ComUltimo, {{"input.txt", crlf({"200", "*", "10", "%"})}}, true,
+        BatchCase{"LastPercentRecordsAdjustedOperand", WithLast, {{"input.txt", crlf({"200", "*", "10", "%"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"20,0"})}, {"last.txt", crlf({"200,0", "\xD7", "0,1", "=", "20,0"})}}},
-        CasoLote{"LastError", ComUltimo, {{"input.txt", crlf({"2", "?", "3"})}}, true,
+        BatchCase{"LastError", WithLast, {{"input.txt", crlf({"2", "?", "3"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"#Erro#"})}, {"last.txt", crlf({"#Erro#"})}}},
-        CasoLote{"NewMemoryAtTheTop", ComMemoria, {{"input.txt", Soma}}, true,
+        BatchCase{"NewMemoryAtTheTop", WithMemory, {{"input.txt", Sum}}, true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"5,0"})},
-                  {"Memory.txt", crlf({"1", "Number: 1", "2,0", "+", "3,0", "=", "5,0", Separador})}}},
-        CasoLote{"NewMemoryAtTheEnd", cfg([](TConfiguracao& c) { c.IncCalcAnt = 1; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; }),
-                 {{"input.txt", Soma}}, true,
+                  {"Memory.txt", crlf({"1", "Number: 1", "2,0", "+", "3,0", "=", "5,0", Separator})}}},
+        BatchCase{"NewMemoryAtTheEnd", cfg([](TConfiguracao& c) { c.IncCalcAnt = 1; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; }),
+                 {{"input.txt", Sum}}, true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"5,0"})},
-                  {"Memory.txt", crlf({"1", Separador, "Number: 1", "2,0", "+", "3,0", "=", "5,0"})}}},
-        CasoLote{"MemoryAddsAtTheTop", ComMemoria,
-                 {{"input.txt", crlf({"6", "/", "4"})}, {"Memory.txt", crlf({"4", "Number: 4", "old", Separador})}},
+                  {"Memory.txt", crlf({"1", Separator, "Number: 1", "2,0", "+", "3,0", "=", "5,0"})}}},
+        BatchCase{"MemoryAddsAtTheTop", WithMemory,
+                 {{"input.txt", crlf({"6", "/", "4"})}, {"Memory.txt", crlf({"4", "Number: 4", "old", Separator})}},
                  true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"1,5"})},
-                  {"Memory.txt", crlf({"5", "Number: 5", "6,0", "\xF7", "4,0", "=", "1,5", Separador, "Number: 4",
-                                       "old", Separador})}}},
-        CasoLote{"MemoryAddsAtTheEndWithoutSeparator",
+                  {"Memory.txt", crlf({"5", "Number: 5", "6,0", "\xF7", "4,0", "=", "1,5", Separator, "Number: 4",
+                                       "old", Separator})}}},
+        BatchCase{"MemoryAddsAtTheEndWithoutSeparator",
                  cfg([](TConfiguracao& c) { c.IncCalcAnt = 1; c.ForSeparador = 0; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; }),
-                 {{"input.txt", Soma}, {"Memory.txt", crlf({"1", "Number: 1", "old"})}}, true,
+                 {{"input.txt", Sum}, {"Memory.txt", crlf({"1", "Number: 1", "old"})}}, true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"5,0"})},
                   {"Memory.txt", crlf({"2", "Number: 1", "old", "Number: 2", "2,0", "+", "3,0", "=", "5,0"})}}},
-        CasoLote{"MemoryWithoutNumbers", cfg([](TConfiguracao& c) { c.ForNumero = 0; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; }),
-                 {{"input.txt", Soma}, {"Memory.txt", crlf({"1", "old"})}}, true,
+        BatchCase{"MemoryWithoutNumbers", cfg([](TConfiguracao& c) { c.ForNumero = 0; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; }),
+                 {{"input.txt", Sum}, {"Memory.txt", crlf({"1", "old"})}}, true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"5,0"})},
-                  {"Memory.txt", crlf({"2", "2,0", "+", "3,0", "=", "5,0", Separador, "old"})}}},
-        CasoLote{"MemoryAtLimitStartsAgainWithoutAsking",
+                  {"Memory.txt", crlf({"2", "2,0", "+", "3,0", "=", "5,0", Separator, "old"})}}},
+        BatchCase{"MemoryAtLimitStartsAgainWithoutAsking",
                  cfg([](TConfiguracao& c) { c.LimparCalcAnt = 3; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; }),
-                 {{"input.txt", Soma}, {"Memory.txt", crlf({"3", "Number: 3", "old"})}}, true,
+                 {{"input.txt", Sum}, {"Memory.txt", crlf({"3", "Number: 3", "old"})}}, true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"5,0"})},
-                  {"Memory.txt", crlf({"1", "Number: 1", "2,0", "+", "3,0", "=", "5,0", Separador})}}},
-        CasoLote{"MemoryCountNotAnInteger", ComMemoria,
-                 {{"input.txt", Soma}, {"Memory.txt", crlf({"many", "old"})}}, true,
+                  {"Memory.txt", crlf({"1", "Number: 1", "2,0", "+", "3,0", "=", "5,0", Separator})}}},
+        BatchCase{"MemoryCountNotAnInteger", WithMemory,
+                 {{"input.txt", Sum}, {"Memory.txt", crlf({"many", "old"})}}, true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"5,0"})},
-                  {"Memory.txt", crlf({"1", "Number: 1", "2,0", "+", "3,0", "=", "5,0", Separador, "old"})}}},
-        CasoLote{"EmptyMemoryFile", ComMemoria, {{"input.txt", Soma}, {"Memory.txt", ""}}, true,
+                  {"Memory.txt", crlf({"1", "Number: 1", "2,0", "+", "3,0", "=", "5,0", Separator, "old"})}}},
+        BatchCase{"EmptyMemoryFile", WithMemory, {{"input.txt", Sum}, {"Memory.txt", ""}}, true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"5,0"})},
-                  {"Memory.txt", crlf({"1", "Number: 1", "2,0", "+", "3,0", "=", "5,0", Separador})}}},
-        CasoLote{"MemoryError", ComMemoria, {{"input.txt", crlf({"2", "", "3"})}}, true,
+                  {"Memory.txt", crlf({"1", "Number: 1", "2,0", "+", "3,0", "=", "5,0", Separator})}}},
+        BatchCase{"MemoryError", WithMemory, {{"input.txt", crlf({"2", "", "3"})}}, true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"#Erro#"})},
-                  {"Memory.txt", crlf({"1", "Number: 1", "#Erro#", Separador})}}},
-        CasoLote{"NamesInAnyCase", cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; c.ArquivoMemoriaRecente = 1; }),
-                 {{"INPUT.TXT", Soma}, {"memory.txt", crlf({"1", "old"})}, {"Output.Txt", "stale"}, {"LAST.txt", "stale"}},
+                  {"Memory.txt", crlf({"1", "Number: 1", "#Erro#", Separator})}}},
+        BatchCase{"NamesInAnyCase", cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; c.ArquivoMemoriaRecente = 1; }),
+                 {{"INPUT.TXT", Sum}, {"memory.txt", crlf({"1", "old"})}, {"Output.Txt", "stale"}, {"LAST.txt", "stale"}},
                  true,
                  {{"INPUT.TXT", ""},
                   {"Output.Txt", crlf({"5,0"})},
                   {"LAST.txt", crlf({"2,0", "+", "3,0", "=", "5,0"})},
-                  {"memory.txt", crlf({"2", "Number: 2", "2,0", "+", "3,0", "=", "5,0", Separador, "old"})}}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+                  {"memory.txt", crlf({"2", "Number: 2", "2,0", "+", "3,0", "=", "5,0", Separator, "old"})}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A date line: the words of the language, then the moment.
 TEST(BatchEntry, DateLinesInTheFilesLanguage) {
-    std::tm momento{};
-    momento.tm_year = 124;
-    momento.tm_mon = 2;
-    momento.tm_mday = 5;
-    momento.tm_hour = 14;
-    momento.tm_min = 7;
-    momento.tm_sec = 9;
-    const TConfiguracao comData = cfg([](TConfiguracao& c) { c.ForData = 1; });
-    const CalculoSilencioso raiz = CalcularEntradaSilenciosa(crlf({"25", "r"}).toStdString(), comData, Ingles, momento, true);
-    EXPECT_EQ(raiz.saida, "5,0\r\n");
-    EXPECT_EQ(QByteArray::fromStdString(raiz.entrada), crlf({"Date: 2024/03/05 - 14:07:09", "V\xAF", "25,0", "=", "5,0"}));
+    std::tm moment{};
+    moment.tm_year = 124;
+    moment.tm_mon = 2;
+    moment.tm_mday = 5;
+    moment.tm_hour = 14;
+    moment.tm_min = 7;
+    moment.tm_sec = 9;
+    const TConfiguracao withDate = cfg([](TConfiguracao& c) { c.ForData = 1; });
+    const BatchCalculation root = computeBatchInput(crlf({"25", "r"}).toStdString(), withDate, English, moment, true);
+    EXPECT_EQ(root.output, "5,0\r\n");
+    EXPECT_EQ(QByteArray::fromStdString(root.entry), crlf({"Date: 2024/03/05 - 14:07:09", "V\xAF", "25,0", "=", "5,0"}));
 
     const auto& pt = localisation::mainWindowTable(localisation::Language::PT);
-    const CalculoSilencioso resto = CalcularEntradaSilenciosa(crlf({"7", "|", "2"}).toStdString(), comData, pt, momento, true);
-    EXPECT_EQ(QByteArray::fromStdString(resto.entrada), crlf({"Data: 2024/03/05 - 14:07:09", "7,0", "Resto", "2,0", "=", "1,0"}));
-    EXPECT_EQ(QByteArray::fromStdString(NovaMemoria("", resto.entrada, comData, pt)),
-              crlf({"1", "N\xFAmero: 1", "Data: 2024/03/05 - 14:07:09", "7,0", "Resto", "2,0", "=", "1,0", Separador}));
+    const BatchCalculation rest = computeBatchInput(crlf({"7", "|", "2"}).toStdString(), withDate, pt, moment, true);
+    EXPECT_EQ(QByteArray::fromStdString(rest.entry), crlf({"Data: 2024/03/05 - 14:07:09", "7,0", "Resto", "2,0", "=", "1,0"}));
+    EXPECT_EQ(QByteArray::fromStdString(NewMemory("", rest.entry, withDate, pt)),
+              crlf({"1", "N\xFAmero: 1", "Data: 2024/03/05 - 14:07:09", "7,0", "Resto", "2,0", "=", "1,0", Separator}));
 }
 
 // The history file's count: a byte order mark is skipped, a count that is no
 // number or too large starts at 1, the limit starts a new history.
 TEST(BatchEntry, MemoryCounts) {
-    const std::string entrada = crlf({"x"}).toStdString();
-    const TConfiguracao padrao;
-    struct Caso {
-        const char* nome;
-        QByteArray anterior;
-        QByteArray novo;
+    const std::string entry = crlf({"x"}).toStdString();
+    const TConfiguracao defaultValue;
+    struct Case {
+        const char* name;
+        QByteArray previous;
+        QByteArray newValue;
     };
-    for (const Caso& caso : {
-             Caso{"bom", "\xEF\xBB\xBF" + crlf({"4", "old"}), crlf({"5", "Number: 5", "x", Separador, "old"})},
-             Caso{"too large", crlf({"99999999999999999999", "old"}), crlf({"1", "Number: 1", "x", Separador, "old"})},
-             Caso{"largest 32-bit count is past the limit", crlf({"2147483647", "old"}),
-                  crlf({"1", "Number: 1", "x", Separador})},
-             Caso{"lone CR and LF line ends", "2\rold\nolder", crlf({"3", "Number: 3", "x", Separador, "old", "older"})},
+    for (const Case& row : {
+             Case{"bom", "\xEF\xBB\xBF" + crlf({"4", "old"}), crlf({"5", "Number: 5", "x", Separator, "old"})},
+             Case{"too large", crlf({"99999999999999999999", "old"}), crlf({"1", "Number: 1", "x", Separator, "old"})},
+             Case{"largest 32-bit count is past the limit", crlf({"2147483647", "old"}),
+                  crlf({"1", "Number: 1", "x", Separator})},
+             Case{"lone CR and LF line ends", "2\rold\nolder", crlf({"3", "Number: 3", "x", Separator, "old", "older"})},
          })
-        EXPECT_EQ(QByteArray::fromStdString(NovaMemoria(caso.anterior.toStdString(), entrada, padrao, Ingles)), caso.novo)
-            << caso.nome;
+        EXPECT_EQ(QByteArray::fromStdString(NewMemory(row.previous.toStdString(), entry, defaultValue, English)), row.newValue)
+            << row.name;
 }
 
 // A batch file that is not a regular file, or a folder in its place, stops
 // the run with an error before anything is written; "input.txt" keeps the
 // calculation.
-struct CasoFalha {
-    const char* nome;
-    QString pastaNoLugarDe;  // a folder of this name stands where a file is expected
+struct FailureCase {
+    const char* name;
+    QString folderInPlaceOf;  // a folder of this name stands where a file is expected
 };
 
-void PrintTo(const CasoFalha& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const FailureCase& row, std::ostream* os) { *os << row.name; }
 
-class BatchModeFailures : public testing::TestWithParam<CasoFalha> {};
+class BatchModeFailures : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(BatchModeFailures, ReportTheFileAndWriteNothing) {
     QTemporaryDir dir;
-    const QDir pasta(dir.path());
-    ASSERT_TRUE(pasta.mkdir(GetParam().pastaNoLugarDe));
-    const bool entradaNoLugar = GetParam().pastaNoLugarDe != "input.txt";
-    if (entradaNoLugar) {
-        ASSERT_TRUE(gravarBytes(pasta.filePath("input.txt"), Soma));
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkdir(GetParam().folderInPlaceOf));
+    const bool entryInPlace = GetParam().folderInPlaceOf != "input.txt";
+    if (entryInPlace) {
+        ASSERT_TRUE(writeFileBytes(folder.filePath("input.txt"), Sum));
     }
 
-    const ResultadoModoSilencioso resultado = executar(cfg([&](TConfiguracao& c) {
+    const BatchModeResult result = run(cfg([&](TConfiguracao& c) {
         c.ArquivoUsar = 1;
         c.ArquivoCalcAnt = 1;
         c.ArquivoMemoriaRecente = 1;
         c.ArquivoCaminho = dir.path().toStdString();
     }));
-    EXPECT_TRUE(resultado.executou);
-    ASSERT_FALSE(resultado.ok());
-    EXPECT_NE(resultado.erro.find(GetParam().pastaNoLugarDe.toStdString()), std::string::npos) << resultado.erro;
-    QMap<QString, QByteArray> esperado;
-    if (entradaNoLugar) esperado["input.txt"] = Soma;
-    EXPECT_EQ(arquivosDaPasta(pasta), esperado);
+    EXPECT_TRUE(result.ran);
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error.find(GetParam().folderInPlaceOf.toStdString()), std::string::npos) << result.error;
+    QMap<QString, QByteArray> expectedValue;
+    if (entryInPlace) expectedValue["input.txt"] = Sum;
+    EXPECT_EQ(filesInFolder(folder), expectedValue);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BatchModeFailures,
-                         testing::Values(CasoFalha{"InputUnreadable", "input.txt"},
-                                         CasoFalha{"LastUnwritable", "last.txt"},
-                                         CasoFalha{"MemoryUnreadable", "Memory.txt"},
-                                         CasoFalha{"OutputUnwritable", "output.txt"}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         testing::Values(FailureCase{"InputUnreadable", "input.txt"},
+                                         FailureCase{"LastUnwritable", "last.txt"},
+                                         FailureCase{"MemoryUnreadable", "Memory.txt"},
+                                         FailureCase{"OutputUnwritable", "output.txt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BatchModeFolder, EmptyFolderMeansTheWorkingFolder) {
     QTemporaryDir dir;
-    const QString antes = QDir::currentPath();
+    const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    ASSERT_TRUE(gravarBytes("input.txt", Soma));
-    const ResultadoModoSilencioso resultado = executar(cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; }));
-    QDir::setCurrent(antes);
-    EXPECT_TRUE(resultado.executou);
-    EXPECT_TRUE(resultado.ok()) << resultado.erro;
-    EXPECT_EQ(lerBytes(QDir(dir.path()).filePath("output.txt")), crlf({"5,0"}));
+    ASSERT_TRUE(writeFileBytes("input.txt", Sum));
+    const BatchModeResult result = run(cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; }));
+    QDir::setCurrent(before);
+    EXPECT_TRUE(result.ran);
+    EXPECT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(readFileBytes(QDir(dir.path()).filePath("output.txt")), crlf({"5,0"}));
 }
 
 // The external files are on but line 7 names no folder: an error, not a
 // silent start of the window.
 TEST(BatchModeFolder, MissingFolderIsAnError) {
     QTemporaryDir dir;
-    const std::string ausente = QDir(dir.path()).filePath("absent").toStdString();
-    const ResultadoModoSilencioso resultado = executar(cfg([&](TConfiguracao& c) {
+    const std::string missing = QDir(dir.path()).filePath("absent").toStdString();
+    const BatchModeResult result = run(cfg([&](TConfiguracao& c) {
         c.ArquivoUsar = 1;
-        c.ArquivoCaminho = ausente;
+        c.ArquivoCaminho = missing;
     }));
-    EXPECT_TRUE(resultado.executou);
-    EXPECT_NE(resultado.erro.find(ausente), std::string::npos) << resultado.erro;
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ausente)));
+    EXPECT_TRUE(result.ran);
+    EXPECT_NE(result.error.find(missing), std::string::npos) << result.error;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(missing)));
 }
 
 }  // namespace

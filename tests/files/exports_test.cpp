@@ -19,108 +19,108 @@ const QString Sep = QString(72, u'=');
 // The history the fixtures were written for: an integer quotient (backslash),
 // a root, a product, and a line edited by hand in MEMORY.TXT holding braces
 // and markup characters.
-const QStringList Historico{
+const QStringList History{
     "Number: 3", "7,0", "\\", "2,0", "=", "3,0", Sep, "Number: 2", QStringLiteral("V\u00AF"), "25,0", "=", "5,0", Sep,
     "Number: 1", "1,5", QStringLiteral("\u00D7"), "4,0", "=", "6,0", Sep,
     QStringLiteral("{edited} <b>A & B</b> \u00F7")};
 
-QByteArray fixture(const char* nome) { return lerBytes(QStringLiteral(NUMELIO_FILES_FIXTURES "/") + nome); }
+QByteArray fixture(const char* name) { return readFileBytes(QStringLiteral(NUMELIO_FILES_FIXTURES "/") + name); }
 
 // The RTF fixtures hold the line "<logo>" where the picture's 414 lines go.
-QByteArray comLogo(QByteArray rtf) {
+QByteArray withLogo(QByteArray rtf) {
     QByteArray logo;
-    for (const QString& linha : LinhasLogoRTF()) logo += linha.toLatin1() + "\r\n";
-    const qsizetype marca = rtf.indexOf("<logo>\r\n");
-    EXPECT_GE(marca, 0);
-    return rtf.replace(marca, 8, logo);
+    for (const QString& line : RtfLogoLines()) logo += line.toLatin1() + "\r\n";
+    const qsizetype mark = rtf.indexOf("<logo>\r\n");
+    EXPECT_GE(mark, 0);
+    return rtf.replace(mark, 8, logo);
 }
 
-QByteArray escrito(const QStringList& documento) {
+QByteArray written(const QStringList& document) {
     QTemporaryDir dir;
     const QString path = dir.filePath("doc");
-    const platform::FileStatus status = SalvarDocumento(path, documento);
+    const platform::FileStatus status = SaveDocument(path, document);
     EXPECT_TRUE(status.ok()) << status.error.toStdString();
-    return lerBytes(path);
+    return readFileBytes(path);
 }
 
 TEST(Documents, MatchTheFixturesByteForByte) {
-    EXPECT_EQ(escrito(DocumentoTXT("Numelio", Historico)), fixture("export.txt"));
-    EXPECT_EQ(escrito(DocumentoRTF("Numelio", Historico)), comLogo(fixture("export.rtf")));
-    EXPECT_EQ(escrito(DocumentoHTML("Numelio", Historico, "pt", "calc.bmp", "https://numelio.example")),
+    EXPECT_EQ(written(TxtDocument("Numelio", History)), fixture("export.txt"));
+    EXPECT_EQ(written(RtfDocument("Numelio", History)), withLogo(fixture("export.rtf")));
+    EXPECT_EQ(written(HtmlDocument("Numelio", History, "pt", "calc.bmp", "https://numelio.example")),
               fixture("export.html"));
 }
 
 TEST(Documents, EmptyHistory) {
-    EXPECT_EQ(escrito(DocumentoTXT("Numelio", {})), fixture("empty.txt"));
-    EXPECT_EQ(escrito(DocumentoRTF("Numelio", {})), comLogo(fixture("empty.rtf")));
-    EXPECT_EQ(escrito(DocumentoHTML("Numelio", {}, "pt", "calc.bmp", "https://numelio.example")),
+    EXPECT_EQ(written(TxtDocument("Numelio", {})), fixture("empty.txt"));
+    EXPECT_EQ(written(RtfDocument("Numelio", {})), withLogo(fixture("empty.rtf")));
+    EXPECT_EQ(written(HtmlDocument("Numelio", {}, "pt", "calc.bmp", "https://numelio.example")),
               fixture("empty.html"));
 }
 
-struct CasoEscape {
-    const char* nome;
-    QString linha, rtf, html;
+struct EscapeCase {
+    const char* name;
+    QString line, rtf, html;
 };
 
-void PrintTo(const CasoEscape& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const EscapeCase& row, std::ostream* os) { *os << row.name; }
 
-class Escapes : public testing::TestWithParam<CasoEscape> {};
+class Escapes : public testing::TestWithParam<EscapeCase> {};
 
 TEST_P(Escapes, OnlyTheFormatsSpecialCharactersChange) {
-    EXPECT_EQ(EscaparRTF(GetParam().linha), GetParam().rtf);
-    EXPECT_EQ(EscaparHTML(GetParam().linha), GetParam().html);
+    EXPECT_EQ(EscapeRtf(GetParam().line), GetParam().rtf);
+    EXPECT_EQ(EscapeHtml(GetParam().line), GetParam().html);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Escapes,
-    testing::Values(CasoEscape{"Backslash", "\\", "\\\\", "\\"},
-                    CasoEscape{"Braces", "{a}", "\\{a\\}", "{a}"},
-                    CasoEscape{"Markup", "<i>&amp;</i>", "<i>&amp;</i>", "&lt;i&gt;&amp;amp;&lt;/i&gt;"},
-                    CasoEscape{"QuotesUnchanged", "\"a\" 'b'", "\"a\" 'b'", "\"a\" 'b'"},
-                    CasoEscape{"HighCharactersUnchanged", QStringLiteral("V\u00AF \u00D7 \u00F7 \u00E9"),
+    testing::Values(EscapeCase{"Backslash", "\\", "\\\\", "\\"},
+                    EscapeCase{"Braces", "{a}", "\\{a\\}", "{a}"},
+                    EscapeCase{"Markup", "<i>&amp;</i>", "<i>&amp;</i>", "&lt;i&gt;&amp;amp;&lt;/i&gt;"},
+                    EscapeCase{"QuotesUnchanged", "\"a\" 'b'", "\"a\" 'b'", "\"a\" 'b'"},
+                    EscapeCase{"HighCharactersUnchanged", QStringLiteral("V\u00AF \u00D7 \u00F7 \u00E9"),
                                QStringLiteral("V\u00AF \u00D7 \u00F7 \u00E9"),
                                QStringLiteral("V\u00AF \u00D7 \u00F7 \u00E9")},
-                    CasoEscape{"Empty", "", "", ""}),
-    [](const auto& info) { return std::string(info.param.nome); });
+                    EscapeCase{"Empty", "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-struct CasoLogo {
-    const char* nome;
-    QString escolhido, logo;
+struct LogoCase {
+    const char* name;
+    QString chosen, logo;
 };
 
-void PrintTo(const CasoLogo& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const LogoCase& row, std::ostream* os) { *os << row.name; }
 
-class LogoName : public testing::TestWithParam<CasoLogo> {};
+class LogoName : public testing::TestWithParam<LogoCase> {};
 
-TEST_P(LogoName, ReplacesTheLastFiveCharacters) { EXPECT_EQ(NomeLogoHTML(GetParam().escolhido), GetParam().logo); }
+TEST_P(LogoName, ReplacesTheLastFiveCharacters) { EXPECT_EQ(HtmlLogoName(GetParam().chosen), GetParam().logo); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LogoName,
-    testing::Values(CasoLogo{"Html", "calc.html", "calc.bmp"}, CasoLogo{"Htm", "calc.htm", "cal.bmp"},
-                    CasoLogo{"FullPath", "/home/ana/Export.HTML", "/home/ana/Export.bmp"},
-                    CasoLogo{"FiveCharacters", "a.htm", ".bmp"}, CasoLogo{"Shorter", "ab", ".bmp"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    testing::Values(LogoCase{"Html", "calc.html", "calc.bmp"}, LogoCase{"Htm", "calc.htm", "cal.bmp"},
+                    LogoCase{"FullPath", "/home/ana/Export.HTML", "/home/ana/Export.bmp"},
+                    LogoCase{"FiveCharacters", "a.htm", ".bmp"}, LogoCase{"Shorter", "ab", ".bmp"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveDialog, TitleFilterAndSuffixPerExport) {
-    const auto& en = localisation::TextosIngles();
-    const DialogoExportacao rtf = ParametrosDialogoExportacao(FormatoExportacao::RTF, en);
-    EXPECT_EQ(rtf.titulo, "Save as RTF (Word compatible)");
-    EXPECT_EQ(rtf.filtro, "Format RTF (*.rtf)");
-    EXPECT_EQ(rtf.sufixo, "rtf");
-    const DialogoExportacao html = ParametrosDialogoExportacao(FormatoExportacao::HTML, en);
-    EXPECT_EQ(html.titulo, "Save as HTML (Web format)");
-    EXPECT_EQ(html.filtro, "Format HTML (*.html)");
-    EXPECT_EQ(html.sufixo, "html");
-    const DialogoExportacao txt = ParametrosDialogoExportacao(FormatoExportacao::TXT, en);
-    EXPECT_EQ(txt.titulo, "Save as TXT (Plain Text)");
-    EXPECT_EQ(txt.filtro, "Format TXT (*.txt)");
-    EXPECT_EQ(txt.sufixo, "txt");
+    const auto& en = localisation::EnglishTexts();
+    const ExportDialog rtf = ExportDialogParameters(ExportFormat::RTF, en);
+    EXPECT_EQ(rtf.title, "Save as RTF (Word compatible)");
+    EXPECT_EQ(rtf.filter, "Format RTF (*.rtf)");
+    EXPECT_EQ(rtf.suffix, "rtf");
+    const ExportDialog html = ExportDialogParameters(ExportFormat::HTML, en);
+    EXPECT_EQ(html.title, "Save as HTML (Web format)");
+    EXPECT_EQ(html.filter, "Format HTML (*.html)");
+    EXPECT_EQ(html.suffix, "html");
+    const ExportDialog txt = ExportDialogParameters(ExportFormat::TXT, en);
+    EXPECT_EQ(txt.title, "Save as TXT (Plain Text)");
+    EXPECT_EQ(txt.filter, "Format TXT (*.txt)");
+    EXPECT_EQ(txt.suffix, "txt");
 
-    const auto* pt = localisation::TextosDoIdioma("PT");
+    const auto* pt = localisation::TextsForLanguage("PT");
     ASSERT_NE(pt, nullptr);
-    const DialogoExportacao ptRtf = ParametrosDialogoExportacao(FormatoExportacao::RTF, *pt);
-    EXPECT_EQ(ptRtf.titulo, pt->MI_SalvarRTF);
-    EXPECT_EQ(ptRtf.filtro, "Formato RTF (*.rtf)");
+    const ExportDialog ptRtf = ExportDialogParameters(ExportFormat::RTF, *pt);
+    EXPECT_EQ(ptRtf.title, pt->MI_SalvarRTF);
+    EXPECT_EQ(ptRtf.filter, "Formato RTF (*.rtf)");
 }
 
 // ---- the RTF picture
@@ -129,17 +129,17 @@ quint32 u16(const QByteArray& b, qsizetype i) { return quint8(b[i]) | quint32(qu
 quint32 u32(const QByteArray& b, qsizetype i) { return u16(b, i) | u16(b, i + 2) << 16; }
 
 TEST(RtfPicture, HexLinesOf78Digits) {
-    const QStringList& linhas = LinhasLogoRTF();
-    ASSERT_EQ(linhas.size(), 414);
-    for (qsizetype i = 0; i + 1 < linhas.size(); ++i) ASSERT_EQ(linhas[i].size(), 78) << "line " << i;
-    EXPECT_GT(linhas.last().size(), 0);
-    EXPECT_LT(linhas.last().size(), 78);
-    for (const QString& l : linhas)
+    const QStringList& lines = RtfLogoLines();
+    ASSERT_EQ(lines.size(), 414);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) ASSERT_EQ(lines[i].size(), 78) << "line " << i;
+    EXPECT_GT(lines.last().size(), 0);
+    EXPECT_LT(lines.last().size(), 78);
+    for (const QString& l : lines)
         for (QChar c : l) ASSERT_TRUE((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')) << l.toStdString();
 }
 
 TEST(RtfPicture, IsAMetafileStretchingThe133By40Logo) {
-    const QByteArray wmf = QByteArray::fromHex(LinhasLogoRTF().join(QString()).toLatin1());
+    const QByteArray wmf = QByteArray::fromHex(RtfLogoLines().join(QString()).toLatin1());
     ASSERT_EQ(wmf.size() % 2, 0);
     // META_HEADER: memory metafile, 9-word header, version 0x300, size in words.
     ASSERT_GE(wmf.size(), 18);
@@ -150,21 +150,21 @@ TEST(RtfPicture, IsAMetafileStretchingThe133By40Logo) {
     EXPECT_EQ(u16(wmf, 10), 0u);
 
     // Walk the records: the only drawing record is one META_STRETCHDIB; the last is META_EOF.
-    QList<quint32> funcoes;
-    quint32 maior = 0;
+    QList<quint32> functions;
+    quint32 larger = 0;
     qsizetype stretch = -1;
     for (qsizetype i = 18; i < wmf.size();) {
         ASSERT_LE(i + 6, wmf.size());
-        const quint32 palavras = u32(wmf, i);
-        ASSERT_GE(palavras, 3u);
-        ASSERT_LE(i + qsizetype(palavras) * 2, wmf.size());
-        funcoes.append(u16(wmf, i + 4));
-        if (funcoes.last() == 0x0F43) stretch = i;
-        maior = qMax(maior, palavras);
-        i += qsizetype(palavras) * 2;
+        const quint32 words = u32(wmf, i);
+        ASSERT_GE(words, 3u);
+        ASSERT_LE(i + qsizetype(words) * 2, wmf.size());
+        functions.append(u16(wmf, i + 4));
+        if (functions.last() == 0x0F43) stretch = i;
+        larger = qMax(larger, words);
+        i += qsizetype(words) * 2;
     }
-    EXPECT_EQ(funcoes, (QList<quint32>{0x020B, 0x020C, 0x0F43, 0x0000}));
-    EXPECT_EQ(u32(wmf, 12), maior);
+    EXPECT_EQ(functions, (QList<quint32>{0x020B, 0x020C, 0x0F43, 0x0000}));
+    EXPECT_EQ(u32(wmf, 12), larger);
     ASSERT_GE(stretch, 0);
 
     // SRCCOPY of the whole 133 x 40 source onto a 133 x 40 destination.
@@ -205,28 +205,28 @@ TEST(LogoBitmap, IsA24BitBmpOnWhite) {
     logo.setPixel(2, 0, qRgba(0, 0, 0, 128));
     logo.setPixel(3, 0, qRgba(253, 253, 253, 128));  // 253.996 rounds up
     QTemporaryDir dir;
-    const QString path = dir.filePath(NomeLogoHTML("calc.html"));
-    const platform::FileStatus status = SalvarLogoBMP(logo, path);
+    const QString path = dir.filePath(HtmlLogoName("calc.html"));
+    const platform::FileStatus status = SaveLogoBmp(logo, path);
     ASSERT_TRUE(status.ok()) << status.error.toStdString();
 
-    const QByteArray bytes = lerBytes(path);
+    const QByteArray bytes = readFileBytes(path);
     ASSERT_GE(bytes.size(), 54);
     EXPECT_TRUE(bytes.startsWith("BM"));
     EXPECT_EQ(u16(bytes, 28), 24u);  // biBitCount
-    const QImage lido(path, "BMP");
-    ASSERT_FALSE(lido.isNull());
-    EXPECT_EQ(lido.pixel(0, 0), qRgb(200, 10, 20));
-    EXPECT_EQ(lido.pixel(1, 0), qRgb(255, 255, 255));
-    EXPECT_EQ(lido.pixel(2, 0), qRgb(127, 127, 127));
-    EXPECT_EQ(lido.pixel(3, 0), qRgb(254, 254, 254));
+    const QImage read(path, "BMP");
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read.pixel(0, 0), qRgb(200, 10, 20));
+    EXPECT_EQ(read.pixel(1, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(read.pixel(2, 0), qRgb(127, 127, 127));
+    EXPECT_EQ(read.pixel(3, 0), qRgb(254, 254, 254));
 }
 
 TEST(LogoBitmap, FailuresAreReported) {
     QTemporaryDir dir;
-    EXPECT_FALSE(SalvarLogoBMP(QImage(), dir.filePath("a.bmp")).ok());
+    EXPECT_FALSE(SaveLogoBmp(QImage(), dir.filePath("a.bmp")).ok());
     QImage logo(2, 2, QImage::Format_RGB32);
     logo.fill(Qt::red);
-    const platform::FileStatus status = SalvarLogoBMP(logo, dir.filePath("missing/a.bmp"));
+    const platform::FileStatus status = SaveLogoBmp(logo, dir.filePath("missing/a.bmp"));
     EXPECT_FALSE(status.ok());
     EXPECT_TRUE(status.error.contains("a.bmp"));
 }
@@ -234,9 +234,9 @@ TEST(LogoBitmap, FailuresAreReported) {
 TEST(DocumentFailure, IsReportedAndLeavesTheOldFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("calc.txt");
-    ASSERT_TRUE(gravarBytes(path, "old\r\n"));
-    EXPECT_FALSE(SalvarDocumento(path, DocumentoTXT("Numelio", {QStringLiteral("\u4E2D")})).ok());
-    EXPECT_EQ(lerBytes(path), QByteArray("old\r\n"));
+    ASSERT_TRUE(writeFileBytes(path, "old\r\n"));
+    EXPECT_FALSE(SaveDocument(path, TxtDocument("Numelio", {QStringLiteral("\u4E2D")})).ok());
+    EXPECT_EQ(readFileBytes(path), QByteArray("old\r\n"));
 }
 
 }  // namespace

@@ -9,43 +9,43 @@
 #include <QString>
 #include <initializer_list>
 
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 
 namespace numelio::testing_files {
 
-inline QByteArray lerBytes(const QString& path) {
+inline QByteArray readFileBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
     return f.readAll();
 }
 
-inline bool gravarBytes(const QString& path, const QByteArray& bytes) {
+inline bool writeFileBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // Each line followed by CR LF; the lines are given as Windows-1252 bytes.
-inline QByteArray crlf(std::initializer_list<QByteArray> linhas) {
+inline QByteArray crlf(std::initializer_list<QByteArray> lines) {
     QByteArray bytes;
-    for (const QByteArray& l : linhas) bytes += l + "\r\n";
+    for (const QByteArray& l : lines) bytes += l + "\r\n";
     return bytes;
 }
 
 // Every file of a folder, by name.
-inline QMap<QString, QByteArray> arquivosDaPasta(const QDir& pasta) {
-    QMap<QString, QByteArray> arquivos;
-    for (const QString& nome : pasta.entryList(QDir::Files | QDir::Hidden)) arquivos[nome] = lerBytes(pasta.filePath(nome));
-    return arquivos;
+inline QMap<QString, QByteArray> filesInFolder(const QDir& folder) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) files[name] = readFileBytes(folder.filePath(name));
+    return files;
 }
 
-inline const QByteArray Separador(72, '=');
+inline const QByteArray Separator(72, '=');
 
 // A settings record (the window's, or the batch program's plain one): the
-// defaults with the changes `ajuste` makes.
-template <typename Registro = settings::TConfiguracao, typename Ajuste>
-Registro cfg(Ajuste ajuste) {
-    Registro c;
-    ajuste(c);
+// defaults with the changes `tweak` makes.
+template <typename Log = settings::TConfiguracao, typename Tweak>
+Log cfg(Tweak tweak) {
+    Log c;
+    tweak(c);
     return c;
 }
 

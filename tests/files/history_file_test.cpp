@@ -14,9 +14,9 @@
 
 namespace numelio::calculator {
 
-void PrintTo(const ConteudoMemoria& c, std::ostream* os) {
-    *os << "{qtd " << c.qtd << ", linhas [";
-    for (const QString& l : numelio::platform::toStringList(c.linhas)) *os << '"' << l.toStdString() << "\" ";
+void PrintTo(const MemoryContent& c, std::ostream* os) {
+    *os << "{qtd " << c.count << ", linhas [";
+    for (const QString& l : numelio::platform::toStringList(c.lines)) *os << '"' << l.toStdString() << "\" ";
     *os << "]}";
 }
 
@@ -26,74 +26,74 @@ using namespace numelio::testing_files;
 using settings::TConfiguracao;
 
 const QString Sep = QString(72, u'=');
-const QString Raiz = QStringLiteral("V\u00AF");
-const QString Vezes = QStringLiteral("\u00D7");
+const QString Root = QStringLiteral("V\u00AF");
+const QString Times = QStringLiteral("\u00D7");
 
-const localisation::TextosPrincipal& ingles() { return localisation::TextosIngles(); }
+const localisation::MainTexts& english() { return localisation::EnglishTexts(); }
 
 // ---- count line and layout
 
-struct CasoContagem {
-    const char* nome;
-    QString linha;
-    qint32 valor;
+struct CountCase {
+    const char* name;
+    QString line;
+    qint32 value;
 };
 
-void PrintTo(const CasoContagem& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const CountCase& row, std::ostream* os) { *os << row.name; }
 
-class CountLine : public testing::TestWithParam<CasoContagem> {};
+class CountLine : public testing::TestWithParam<CountCase> {};
 
-TEST_P(CountLine, ReadsAnIntegerOrZero) { EXPECT_EQ(LerContagem(GetParam().linha), GetParam().valor); }
+TEST_P(CountLine, ReadsAnIntegerOrZero) { EXPECT_EQ(ReadCount(GetParam().line), GetParam().value); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CountLine,
-    testing::Values(CasoContagem{"Plain", "12", 12}, CasoContagem{"Zero", "0", 0},
-                    CasoContagem{"LeadingZeros", "007", 7}, CasoContagem{"Empty", "", 0},
-                    CasoContagem{"Letters", "abc", 0}, CasoContagem{"DigitsThenLetter", "12a", 0},
-                    CasoContagem{"LeadingBlank", " 12", 0}, CasoContagem{"TrailingBlank", "12 ", 0},
-                    CasoContagem{"Negative", "-3", -3}, CasoContagem{"Plus", "+4", 4},
-                    CasoContagem{"SignOnly", "-", 0}, CasoContagem{"Exponent", "1e3", 0},
-                    CasoContagem{"Largest", "2147483647", 2147483647},
-                    CasoContagem{"TooLarge", "2147483648", 0},
-                    CasoContagem{"Smallest", "-2147483648", -2147483647 - 1},
-                    CasoContagem{"TooSmall", "-2147483649", 0},
-                    CasoContagem{"ByteOrderMark", QString::fromLatin1("\xEF\xBB\xBF" "42"), 42},
-                    CasoContagem{"HugeDigitRun", QString(400, u'9'), 0}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    testing::Values(CountCase{"Plain", "12", 12}, CountCase{"Zero", "0", 0},
+                    CountCase{"LeadingZeros", "007", 7}, CountCase{"Empty", "", 0},
+                    CountCase{"Letters", "abc", 0}, CountCase{"DigitsThenLetter", "12a", 0},
+                    CountCase{"LeadingBlank", " 12", 0}, CountCase{"TrailingBlank", "12 ", 0},
+                    CountCase{"Negative", "-3", -3}, CountCase{"Plus", "+4", 4},
+                    CountCase{"SignOnly", "-", 0}, CountCase{"Exponent", "1e3", 0},
+                    CountCase{"Largest", "2147483647", 2147483647},
+                    CountCase{"TooLarge", "2147483648", 0},
+                    CountCase{"Smallest", "-2147483648", -2147483647 - 1},
+                    CountCase{"TooSmall", "-2147483649", 0},
+                    CountCase{"ByteOrderMark", QString::fromLatin1("\xEF\xBB\xBF" "42"), 42},
+                    CountCase{"HugeDigitRun", QString(400, u'9'), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A stored count at the largest 32-bit value: the next calculation keeps that
 // number instead of overflowing.
 TEST(CountLine, LargestCountSaturates) {
     History box;
-    box.definir({}, 2147483647);
-    EXPECT_EQ(box.proximoNumero(), 2147483647);
+    box.set({}, 2147483647);
+    EXPECT_EQ(box.nextNumber(), 2147483647);
     EXPECT_EQ(box.QtdCalcAnt(), 2147483647);
-    EntradaAntesDaCarga entrada;
-    entrada.linhas = {"x"};
-    EXPECT_EQ(JuntarEntradasAntesDaCarga({2147483647, {}}, {entrada}).qtd, 2147483647);
+    EntryBeforeLoad entry;
+    entry.lines = {"x"};
+    EXPECT_EQ(MergeEntriesBeforeLoad({2147483647, {}}, {entry}).count, 2147483647);
 }
 
 TEST(MemoryLayout, FirstLineIsTheCount) {
-    EXPECT_EQ(LerMemoria({}), (ConteudoMemoria{0, {}}));
-    EXPECT_EQ(LerMemoria({"5"}), (ConteudoMemoria{5, {}}));
-    EXPECT_EQ(LerMemoria({"x", "a", "", "b"}), (ConteudoMemoria{0, {"a", "", "b"}}));
-    EXPECT_EQ(numelio::platform::toStringList(LinhasMemoria({3, {"a", "b"}})), (QStringList{"3", "a", "b"}));
-    EXPECT_EQ(numelio::platform::toStringList(LinhasMemoria({0, {}})), (QStringList{"0"}));
+    EXPECT_EQ(ReadMemory({}), (MemoryContent{0, {}}));
+    EXPECT_EQ(ReadMemory({"5"}), (MemoryContent{5, {}}));
+    EXPECT_EQ(ReadMemory({"x", "a", "", "b"}), (MemoryContent{0, {"a", "", "b"}}));
+    EXPECT_EQ(numelio::platform::toStringList(MemoryLines({3, {"a", "b"}})), (QStringList{"3", "a", "b"}));
+    EXPECT_EQ(numelio::platform::toStringList(MemoryLines({0, {}})), (QStringList{"0"}));
 }
 
 TEST(MemoryFile, SaveWritesWindows1252WithCrLfAndLoadGivesItBack) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = CaminhoMemoriaTxt(QDir(dir.path()));
-    const ConteudoMemoria conteudo{
-        2, {"Number: 2", Raiz, "25,0", "=", "5,0", Sep, "Number: 1", "1,5", Vezes, "4,0", "=", "6,0", Sep, "",
+    const QString path = MemoryTxtPath(QDir(dir.path()));
+    const MemoryContent content{
+        2, {"Number: 2", Root, "25,0", "=", "5,0", Sep, "Number: 1", "1,5", Times, "4,0", "=", "6,0", Sep, "",
             QStringLiteral("7 \u00F7 \\ {x}")}};
-    ASSERT_TRUE(GravarArquivoMemoria(path, conteudo).ok());
-    EXPECT_EQ(lerBytes(path), crlf({"2", "Number: 2", "V\xAF", "25,0", "=", "5,0", Separador, "Number: 1", "1,5",
-                                    "\xD7", "4,0", "=", "6,0", Separador, "", "7 \xF7 \\ {x}"}));
-    ConteudoMemoria lido;
-    ASSERT_TRUE(LerArquivoMemoria(path, lido).ok());
-    EXPECT_EQ(lido, conteudo);
+    ASSERT_TRUE(WriteMemoryFile(path, content).ok());
+    EXPECT_EQ(readFileBytes(path), crlf({"2", "Number: 2", "V\xAF", "25,0", "=", "5,0", Separator, "Number: 1", "1,5",
+                                    "\xD7", "4,0", "=", "6,0", Separator, "", "7 \xF7 \\ {x}"}));
+    MemoryContent read;
+    ASSERT_TRUE(ReadMemoryFile(path, read).ok());
+    EXPECT_EQ(read, content);
 }
 
 // The lines are kept as the file's bytes: every byte of the languages'
@@ -102,121 +102,121 @@ TEST(MemoryFile, SaveWritesWindows1252WithCrLfAndLoadGivesItBack) {
 TEST(MemoryFile, LoadAndSaveKeepEveryByteOfTheLines) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = CaminhoMemoriaTxt(QDir(dir.path()));
-    QByteArray alto;
-    for (int b = 0x80; b < 0xA0; ++b) alto.append(char(b));
-    const QByteArray arquivo = crlf({"2", "N\xFAmero: 2", "Fecha: 2024/03/05 - 14:07:09", "1.234,5", "\xD7",
-                                     "-0,25", "=", "-308,625", alto, "C\xE1lculos anteriores \xE7\xE3\xF1\xC9",
+    const QString path = MemoryTxtPath(QDir(dir.path()));
+    QByteArray high;
+    for (int b = 0x80; b < 0xA0; ++b) high.append(char(b));
+    const QByteArray file = crlf({"2", "N\xFAmero: 2", "Fecha: 2024/03/05 - 14:07:09", "1.234,5", "\xD7",
+                                     "-0,25", "=", "-308,625", high, "C\xE1lculos anteriores \xE7\xE3\xF1\xC9",
                                      "V\xAF", "\x80 1,5"});
-    ASSERT_TRUE(gravarBytes(path, arquivo));
-    ConteudoMemoria lido;
-    ASSERT_TRUE(LerArquivoMemoria(path, lido).ok());
-    EXPECT_EQ(lido.qtd, 2);
-    ASSERT_EQ(lido.linhas.size(), 11);
-    EXPECT_EQ(lido.linhas[0], QStringLiteral("N\u00FAmero: 2"));
-    EXPECT_EQ(lido.linhas[7].toString().at(0), QChar(0x20AC));
-    EXPECT_EQ(lido.linhas[7].toString().at(0x1F), QChar(0x0178));
-    EXPECT_EQ(lido.linhas[10], QStringLiteral("\u20AC 1,5"));
-    for (const numelio::platform::CompactText& linha : lido.linhas) EXPECT_TRUE(linha.isNarrow());
+    ASSERT_TRUE(writeFileBytes(path, file));
+    MemoryContent read;
+    ASSERT_TRUE(ReadMemoryFile(path, read).ok());
+    EXPECT_EQ(read.count, 2);
+    ASSERT_EQ(read.lines.size(), 11);
+    EXPECT_EQ(read.lines[0], QStringLiteral("N\u00FAmero: 2"));
+    EXPECT_EQ(read.lines[7].toString().at(0), QChar(0x20AC));
+    EXPECT_EQ(read.lines[7].toString().at(0x1F), QChar(0x0178));
+    EXPECT_EQ(read.lines[10], QStringLiteral("\u20AC 1,5"));
+    for (const numelio::platform::CompactText& line : read.lines) EXPECT_TRUE(line.isNarrow());
     ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(GravarArquivoMemoria(path, lido).ok());
-    EXPECT_EQ(lerBytes(path), arquivo);
+    ASSERT_TRUE(WriteMemoryFile(path, read).ok());
+    EXPECT_EQ(readFileBytes(path), file);
 }
 
 TEST(MemoryFile, NameReachesTheFileWhateverItsCase) {
     QTemporaryDir dir;
-    const QDir pasta(dir.path());
-    EXPECT_EQ(CaminhoMemoriaTxt(pasta), pasta.filePath("MEMORY.TXT"));
-    ASSERT_TRUE(gravarBytes(pasta.filePath("Memory.txt"), "0\r\n"));
-    EXPECT_EQ(CaminhoMemoriaTxt(pasta), pasta.filePath("Memory.txt"));
+    const QDir folder(dir.path());
+    EXPECT_EQ(MemoryTxtPath(folder), folder.filePath("MEMORY.TXT"));
+    ASSERT_TRUE(writeFileBytes(folder.filePath("Memory.txt"), "0\r\n"));
+    EXPECT_EQ(MemoryTxtPath(folder), folder.filePath("Memory.txt"));
 }
 
 // ---- the load: file states and the limit question
 
-struct CasoCarga {
-    const char* nome;
-    std::optional<QByteArray> arquivo;  // MEMORY.TXT's bytes; none: no file
-    qint32 limite;
-    bool resposta;                      // Yes (true) or No to the question
-    bool perguntaEsperada;
-    QList<int> posicoes;
-    ConteudoMemoria esperado;
+struct LoadCase {
+    const char* name;
+    std::optional<QByteArray> file;  // MEMORY.TXT's bytes; none: no file
+    qint32 limit;
+    bool answer;                      // Yes (true) or No to the question
+    bool expectedQuestion;
+    QList<int> positions;
+    MemoryContent expectedValue;
 };
 
-void PrintTo(const CasoCarga& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const LoadCase& row, std::ostream* os) { *os << row.name; }
 
-class Load : public testing::TestWithParam<CasoCarga> {};
+class Load : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(Load, SetsBoxAndCount) {
-    const CasoCarga& caso = GetParam();
+    const LoadCase& row = GetParam();
     QTemporaryDir dir;
-    const QString path = CaminhoMemoriaTxt(QDir(dir.path()));
-    if (caso.arquivo) {
-        ASSERT_TRUE(gravarBytes(path, *caso.arquivo));
+    const QString path = MemoryTxtPath(QDir(dir.path()));
+    if (row.file) {
+        ASSERT_TRUE(writeFileBytes(path, *row.file));
     }
 
-    int perguntas = 0;
-    QList<int> posicoes;
-    HistoricoAntesDaCarga antes;
-    const CargaMemoria carga = MemoriaDeCalcCarregar(
-        path, caso.limite, antes,
+    int questions = 0;
+    QList<int> positions;
+    HistoryBeforeLoad before;
+    const MemoryLoad load = MemoriaDeCalcCarregar(
+        path, row.limit, before,
         [&] {
-            ++perguntas;
-            return caso.resposta;
+            ++questions;
+            return row.answer;
         },
-        [&](int p) { posicoes.append(p); });
+        [&](int p) { positions.append(p); });
 
-    ASSERT_TRUE(carga.status.ok()) << carga.status.error.toStdString();
-    EXPECT_EQ(carga.historico, caso.esperado);
-    EXPECT_EQ(perguntas, caso.perguntaEsperada ? 1 : 0);
-    EXPECT_EQ(posicoes, caso.posicoes);
-    EXPECT_FALSE(antes.pendente());
-    EXPECT_FALSE(antes.cargaFalhou());
-    if (caso.arquivo) {
-        EXPECT_EQ(lerBytes(path), *caso.arquivo) << "the load never writes";
+    ASSERT_TRUE(load.status.ok()) << load.status.error.toStdString();
+    EXPECT_EQ(load.history, row.expectedValue);
+    EXPECT_EQ(questions, row.expectedQuestion ? 1 : 0);
+    EXPECT_EQ(positions, row.positions);
+    EXPECT_FALSE(before.pending());
+    EXPECT_FALSE(before.loadFailed());
+    if (row.file) {
+        EXPECT_EQ(readFileBytes(path), *row.file) << "the load never writes";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Load,
     testing::Values(
-        CasoCarga{"NoFile", std::nullopt, 200, false, false, {20, 80}, {0, {}}},
-        CasoCarga{"EmptyFile", QByteArray(), 200, false, false, {20, 50, 60}, {0, {}}},
-        CasoCarga{"BelowLimit", crlf({"3", "A", "B"}), 200, true, false, {20, 50, 80}, {3, {"A", "B"}}},
-        CasoCarga{"AtLimitAnsweredNo", crlf({"200", "A"}), 200, false, true, {20, 50, 80, 90}, {200, {"A"}}},
-        CasoCarga{"AtLimitAnsweredYes", crlf({"200", "A"}), 200, true, true, {20, 50, 80, 90}, {0, {}}},
-        CasoCarga{"AboveLimitAnsweredYes", crlf({"250", "A"}), 200, true, true, {20, 50, 80, 90}, {0, {}}},
-        CasoCarga{"CountNotAnInteger", crlf({"abc", "A"}), 1, true, false, {20, 50, 80}, {0, {"A"}}},
-        CasoCarga{"CountOnly", crlf({"5"}), 5, false, true, {20, 50, 80, 90}, {5, {}}},
-        CasoCarga{"LfEndsAndSingleByteSymbols", QByteArray("2\n\xD7\nV\xAF"), 200, false, false, {20, 50, 80},
-                  {2, {Vezes, Raiz}}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+        LoadCase{"NoFile", std::nullopt, 200, false, false, {20, 80}, {0, {}}},
+        LoadCase{"EmptyFile", QByteArray(), 200, false, false, {20, 50, 60}, {0, {}}},
+        LoadCase{"BelowLimit", crlf({"3", "A", "B"}), 200, true, false, {20, 50, 80}, {3, {"A", "B"}}},
+        LoadCase{"AtLimitAnsweredNo", crlf({"200", "A"}), 200, false, true, {20, 50, 80, 90}, {200, {"A"}}},
+        LoadCase{"AtLimitAnsweredYes", crlf({"200", "A"}), 200, true, true, {20, 50, 80, 90}, {0, {}}},
+        LoadCase{"AboveLimitAnsweredYes", crlf({"250", "A"}), 200, true, true, {20, 50, 80, 90}, {0, {}}},
+        LoadCase{"CountNotAnInteger", crlf({"abc", "A"}), 1, true, false, {20, 50, 80}, {0, {"A"}}},
+        LoadCase{"CountOnly", crlf({"5"}), 5, false, true, {20, 50, 80, 90}, {5, {}}},
+        LoadCase{"LfEndsAndSingleByteSymbols", QByteArray("2\n\xD7\nV\xAF"), 200, false, false, {20, 50, 80},
+                  {2, {Times, Root}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadFailure, IsReportedAndStopsTheSave) {
     QTemporaryDir dir;
-    const QDir pasta(dir.path());
-    ASSERT_TRUE(pasta.mkdir(NomeMemoriaTxt));  // exists, cannot be read
-    HistoricoAntesDaCarga antes;
-    const CargaMemoria carga = MemoriaDeCalcCarregar(pasta.filePath(NomeMemoriaTxt), 200, antes, nullptr, nullptr);
-    EXPECT_FALSE(carga.status.ok());
-    EXPECT_TRUE(antes.cargaFalhou());
-    EXPECT_FALSE(antes.pendente());
-    EXPECT_FALSE(DeveSalvarMemoria(cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }), false, antes));
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkdir(MemoryTxtName));  // exists, cannot be read
+    HistoryBeforeLoad before;
+    const MemoryLoad load = MemoriaDeCalcCarregar(folder.filePath(MemoryTxtName), 200, before, nullptr, nullptr);
+    EXPECT_FALSE(load.status.ok());
+    EXPECT_TRUE(before.loadFailed());
+    EXPECT_FALSE(before.pending());
+    EXPECT_FALSE(ShouldSaveMemory(cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }), false, before));
 }
 
 // Numbers longer than the pieces a file is read and written in (1 MiB) come
 // back whole.
 TEST(MemoryFile, NumbersLongerThanAFilePieceComeBackWhole) {
     QTemporaryDir dir;
-    const QString path = CaminhoMemoriaTxt(QDir(dir.path()));
-    QString grande(3 * (1 << 20) + 5, u'7');
-    grande[1 << 20] = u',';
-    const ConteudoMemoria conteudo{1, {"Number: 1", grande, Vezes, grande.left(1 << 20), "=", grande}};
-    ASSERT_TRUE(GravarArquivoMemoria(path, conteudo).ok());
-    EXPECT_EQ(QFileInfo(path).size(), 3 + 11 + 2 * (grande.size() + 2) + 3 + (1 << 20) + 2 + 3);
-    ConteudoMemoria lido;
-    ASSERT_TRUE(LerArquivoMemoria(path, lido).ok());
-    EXPECT_TRUE(lido == conteudo);
+    const QString path = MemoryTxtPath(QDir(dir.path()));
+    QString large(3 * (1 << 20) + 5, u'7');
+    large[1 << 20] = u',';
+    const MemoryContent content{1, {"Number: 1", large, Times, large.left(1 << 20), "=", large}};
+    ASSERT_TRUE(WriteMemoryFile(path, content).ok());
+    EXPECT_EQ(QFileInfo(path).size(), 3 + 11 + 2 * (large.size() + 2) + 3 + (1 << 20) + 2 + 3);
+    MemoryContent read;
+    ASSERT_TRUE(ReadMemoryFile(path, read).ok());
+    EXPECT_TRUE(read == content);
 }
 
 #ifdef NUMELIO_CAPPED_CHILD
@@ -226,27 +226,27 @@ TEST(MemoryFile, NumbersLongerThanAFilePieceComeBackWhole) {
 // space is capped, on a sparse file of 1 GiB.
 TEST(LoadFailure, OutOfMemoryIsReportedAndTheCloseKeepsTheFile) {
     QTemporaryDir dir;
-    const QString path = CaminhoMemoriaTxt(QDir(dir.path()));
+    const QString path = MemoryTxtPath(QDir(dir.path()));
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_EQ(f.write("7\r\nNumber: 7\r\n"), 14);
         ASSERT_TRUE(f.resize(qint64(1) << 30));
     }
-    const test_support::CappedChildEnd end = test_support::runCappedChild([&](std::string& mensagem) {
-        HistoricoAntesDaCarga antes;
-        const CargaMemoria carga = MemoriaDeCalcCarregar(path, 200, antes, nullptr, nullptr);
-        mensagem = carga.status.error.toStdString();
-        if (carga.status.ok() || !antes.cargaFalhou()) return 1;
-        const DescargaMemoria descarga = MemoriaDeCalcDescarregar(
-            path, cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }), false, antes, {1, {"x"}}, nullptr);
-        return descarga.salvou ? 2 : 0;
+    const test_support::CappedChildEnd end = test_support::runCappedChild([&](std::string& message) {
+        HistoryBeforeLoad before;
+        const MemoryLoad load = MemoriaDeCalcCarregar(path, 200, before, nullptr, nullptr);
+        message = load.status.error.toStdString();
+        if (load.status.ok() || !before.loadFailed()) return 1;
+        const MemoryUnload unload = MemoriaDeCalcDescarregar(
+            path, cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }), false, before, {1, {"x"}}, nullptr);
+        return unload.saved ? 2 : 0;
     });
-    const std::string& mensagem = end.message;
-    ASSERT_FALSE(end.died) << "the child died: " << mensagem;
+    const std::string& message = end.message;
+    ASSERT_FALSE(end.died) << "the child died: " << message;
     if (end.capUnavailable) GTEST_SKIP() << "cannot cap the address space here";
-    EXPECT_EQ(end.status, 0) << "1: the load did not fail, 2: the close saved; " << mensagem;
-    EXPECT_NE(mensagem.find("not enough memory"), std::string::npos) << mensagem;
+    EXPECT_EQ(end.status, 0) << "1: the load did not fail, 2: the close saved; " << message;
+    EXPECT_NE(message.find("not enough memory"), std::string::npos) << message;
     EXPECT_EQ(QFileInfo(path).size(), qint64(1) << 30);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -257,101 +257,101 @@ TEST(LoadFailure, OutOfMemoryIsReportedAndTheCloseKeepsTheFile) {
 
 // ---- calculations made before the load
 
-struct Calculo {
+struct Calculation {
     TConfiguracao config;
-    EntradaHistorico entrada;  // number given when it is made
+    HistoryEntry entry;  // number given when it is made
 };
 
-EntradaHistorico soma(const QString& a, const QString& b, const QString& r) {
-    return EntradaHistorico{0, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), a, "+", b, r};
+HistoryEntry sum(const QString& a, const QString& b, const QString& r) {
+    return HistoryEntry{0, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), a, "+", b, r};
 }
 
-EntradaHistorico raiz(const QString& a, const QString& r) {
-    return EntradaHistorico{0, QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)), a, "", "", r};
+HistoryEntry root(const QString& a, const QString& r) {
+    return HistoryEntry{0, QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)), a, "", "", r};
 }
 
 // Makes the calculations the way the calculator does before the load: numbered
 // from the box's count, placed by History, recorded for the load.
-History calcularAntesDaCarga(QList<Calculo> calculos, HistoricoAntesDaCarga& antes, bool limparAntes = false) {
+History calculateBeforeLoad(QList<Calculation> calculations, HistoryBeforeLoad& before, bool clearBefore = false) {
     History box;
-    if (limparAntes) {
-        box.adicionar({"lost"}, 0);
-        box.limpar();
-        antes.limpar();
+    if (clearBefore) {
+        box.add({"lost"}, 0);
+        box.clear();
+        before.clear();
     }
-    for (Calculo& c : calculos) {
-        c.entrada.numero = box.proximoNumero();
-        const numelio::platform::CompactLines linhas = LinhasDaEntrada(c.entrada, c.config, ingles(), "Remain");
-        box.adicionar(linhas, c.config.IncCalcAnt);
-        antes.registrar(linhas, c.entrada, c.config, ingles());
+    for (Calculation& c : calculations) {
+        c.entry.number = box.nextNumber();
+        const numelio::platform::CompactLines lines = EntryLines(c.entry, c.config, english(), "Remain");
+        box.add(lines, c.config.IncCalcAnt);
+        before.record(lines, c.entry, c.config, english());
     }
     return box;
 }
 
 TEST(EarlyCalculations, FollowTheStoredHistoryRenumbered) {
     QTemporaryDir dir;
-    const QString path = CaminhoMemoriaTxt(QDir(dir.path()));
-    ASSERT_TRUE(gravarBytes(path, crlf({"7", "Number: 7", "1,0", "+", "1,0", "=", "2,0", Separador})));
+    const QString path = MemoryTxtPath(QDir(dir.path()));
+    ASSERT_TRUE(writeFileBytes(path, crlf({"7", "Number: 7", "1,0", "+", "1,0", "=", "2,0", Separator})));
 
-    HistoricoAntesDaCarga antes;
-    const History box = calcularAntesDaCarga({{{}, soma("2,0", "3,0", "5,0")}, {{}, raiz("25,0", "5,0")}}, antes);
-    ASSERT_EQ(numelio::platform::toStringList(box.linhas()), (QStringList{"Number: 2", Raiz, "25,0", "=", "5,0", Sep, "Number: 1", "2,0", "+",
+    HistoryBeforeLoad before;
+    const History box = calculateBeforeLoad({{{}, sum("2,0", "3,0", "5,0")}, {{}, root("25,0", "5,0")}}, before);
+    ASSERT_EQ(numelio::platform::toStringList(box.lines()), (QStringList{"Number: 2", Root, "25,0", "=", "5,0", Sep, "Number: 1", "2,0", "+",
                                          "3,0", "=", "5,0", Sep}));
 
-    const CargaMemoria carga = MemoriaDeCalcCarregar(path, 200, antes, nullptr, nullptr);
-    ASSERT_TRUE(carga.status.ok());
-    EXPECT_EQ(carga.historico,
-              (ConteudoMemoria{9,
-                               {"Number: 9", Raiz, "25,0", "=", "5,0", Sep, "Number: 8", "2,0", "+", "3,0", "=",
+    const MemoryLoad load = MemoriaDeCalcCarregar(path, 200, before, nullptr, nullptr);
+    ASSERT_TRUE(load.status.ok());
+    EXPECT_EQ(load.history,
+              (MemoryContent{9,
+                               {"Number: 9", Root, "25,0", "=", "5,0", Sep, "Number: 8", "2,0", "+", "3,0", "=",
                                 "5,0", Sep, "Number: 7", "1,0", "+", "1,0", "=", "2,0", Sep}}));
 }
 
 TEST(EarlyCalculations, AtTheEndWithDatesAndASettingsChangeBetween) {
-    const TConfiguracao noFim = cfg([](TConfiguracao& c) { c.IncCalcAnt = 1; c.ForData = 1; });
-    const TConfiguracao semNumero = cfg([](TConfiguracao& c) { c.ForNumero = 0; });
-    HistoricoAntesDaCarga antes;
-    calcularAntesDaCarga({{noFim, soma("2,0", "3,0", "5,0")}, {semNumero, raiz("25,0", "5,0")}}, antes);
+    const TConfiguracao atEnd = cfg([](TConfiguracao& c) { c.IncCalcAnt = 1; c.ForData = 1; });
+    const TConfiguracao withoutNumber = cfg([](TConfiguracao& c) { c.ForNumero = 0; });
+    HistoryBeforeLoad before;
+    calculateBeforeLoad({{atEnd, sum("2,0", "3,0", "5,0")}, {withoutNumber, root("25,0", "5,0")}}, before);
 
-    const ConteudoMemoria guardado{4, {Sep, "Number: 4", "1,0", "+", "1,0", "=", "2,0"}};
-    const ConteudoMemoria depois =
-        DecidirCargaMemoria(true, LinhasMemoria(guardado), 200, antes, nullptr, nullptr);
-    EXPECT_EQ(depois, (ConteudoMemoria{6,
-                                       {Raiz, "25,0", "=", "5,0", Sep, Sep, "Number: 4", "1,0", "+", "1,0", "=",
+    const MemoryContent stored{4, {Sep, "Number: 4", "1,0", "+", "1,0", "=", "2,0"}};
+    const MemoryContent after =
+        DecideMemoryLoad(true, MemoryLines(stored), 200, before, nullptr, nullptr);
+    EXPECT_EQ(after, (MemoryContent{6,
+                                       {Root, "25,0", "=", "5,0", Sep, Sep, "Number: 4", "1,0", "+", "1,0", "=",
                                         "2,0", Sep, "Number: 5", "Date: 2024/03/05 - 14:07:09", "2,0", "+", "3,0",
                                         "=", "5,0"}}));
 }
 
 TEST(EarlyCalculations, ClearedStoredHistoryLeavesThemAsNumbered) {
-    HistoricoAntesDaCarga antes;
-    const History box = calcularAntesDaCarga({{{}, soma("2,0", "3,0", "5,0")}}, antes);
-    int perguntas = 0;
-    const ConteudoMemoria depois = DecidirCargaMemoria(
-        true, {"300", "old"}, 200, antes, [&] { return ++perguntas > 0; }, nullptr);
-    EXPECT_EQ(perguntas, 1);
-    EXPECT_EQ(depois, (ConteudoMemoria{1, box.linhas()}));
+    HistoryBeforeLoad before;
+    const History box = calculateBeforeLoad({{{}, sum("2,0", "3,0", "5,0")}}, before);
+    int questions = 0;
+    const MemoryContent after = DecideMemoryLoad(
+        true, {"300", "old"}, 200, before, [&] { return ++questions > 0; }, nullptr);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(after, (MemoryContent{1, box.lines()}));
 }
 
 TEST(EarlyCalculations, AClearBeforeTheLoadAlsoClearsTheStoredHistory) {
-    HistoricoAntesDaCarga antes;
-    const History box = calcularAntesDaCarga({{{}, soma("2,0", "3,0", "5,0")}}, antes, true);
-    int perguntas = 0;
-    QList<int> posicoes;
-    const ConteudoMemoria depois = DecidirCargaMemoria(
-        true, {"300", "old"}, 200, antes, [&] { return ++perguntas > 0; }, [&](int p) { posicoes.append(p); });
-    EXPECT_EQ(perguntas, 0);
-    EXPECT_EQ(posicoes, QList<int>{20});
-    EXPECT_EQ(depois, (ConteudoMemoria{1, box.linhas()}));
-    EXPECT_EQ(depois.linhas.first(), "Number: 1");
+    HistoryBeforeLoad before;
+    const History box = calculateBeforeLoad({{{}, sum("2,0", "3,0", "5,0")}}, before, true);
+    int questions = 0;
+    QList<int> positions;
+    const MemoryContent after = DecideMemoryLoad(
+        true, {"300", "old"}, 200, before, [&] { return ++questions > 0; }, [&](int p) { positions.append(p); });
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(positions, QList<int>{20});
+    EXPECT_EQ(after, (MemoryContent{1, box.lines()}));
+    EXPECT_EQ(after.lines.first(), "Number: 1");
 }
 
 TEST(EarlyCalculations, NothingIsRecordedOnceTheLoadRan) {
-    HistoricoAntesDaCarga antes;
+    HistoryBeforeLoad before;
     QTemporaryDir dir;
-    ASSERT_TRUE(MemoriaDeCalcCarregar(CaminhoMemoriaTxt(QDir(dir.path())), 200, antes, nullptr, nullptr).status.ok());
-    calcularAntesDaCarga({{{}, soma("2,0", "3,0", "5,0")}}, antes);
-    antes.limpar();
-    EXPECT_TRUE(antes.entradas().isEmpty());
-    EXPECT_FALSE(antes.limpoAntesDaCarga());
+    ASSERT_TRUE(MemoriaDeCalcCarregar(MemoryTxtPath(QDir(dir.path())), 200, before, nullptr, nullptr).status.ok());
+    calculateBeforeLoad({{{}, sum("2,0", "3,0", "5,0")}}, before);
+    before.clear();
+    EXPECT_TRUE(before.entries().isEmpty());
+    EXPECT_FALSE(before.clearedBeforeLoad());
 }
 
 // The same calculations made after the stored history was loaded give the
@@ -360,23 +360,23 @@ class EarlyCalculationsAsIfLoadedFirst : public testing::TestWithParam<std::pair
 
 TEST_P(EarlyCalculationsAsIfLoadedFirst, GiveTheSameBox) {
     const TConfiguracao& config = GetParam().second;
-    const QList<Calculo> calculos{{config, soma("2,0", "3,0", "5,0")},
-                                  {config, raiz("25,0", "5,0")},
-                                  {config, EntradaHistorico{0, {}, "7,0", "|", "2,0", "1,0"}}};
-    const ConteudoMemoria guardado{41, {"Number: 41", "9,0", "=", "x"}};
+    const QList<Calculation> calculations{{config, sum("2,0", "3,0", "5,0")},
+                                  {config, root("25,0", "5,0")},
+                                  {config, HistoryEntry{0, {}, "7,0", "|", "2,0", "1,0"}}};
+    const MemoryContent stored{41, {"Number: 41", "9,0", "=", "x"}};
 
-    HistoricoAntesDaCarga antes;
-    calcularAntesDaCarga(calculos, antes);
-    const ConteudoMemoria juntado = DecidirCargaMemoria(true, LinhasMemoria(guardado), 200, antes, nullptr, nullptr);
+    HistoryBeforeLoad before;
+    calculateBeforeLoad(calculations, before);
+    const MemoryContent merged = DecideMemoryLoad(true, MemoryLines(stored), 200, before, nullptr, nullptr);
 
-    History primeiro;
-    primeiro.definir(guardado.linhas, guardado.qtd);
-    for (Calculo c : calculos) {
-        c.entrada.numero = primeiro.proximoNumero();
-        primeiro.adicionar(LinhasDaEntrada(c.entrada, c.config, ingles(), "Remain"), c.config.IncCalcAnt);
+    History first;
+    first.set(stored.lines, stored.count);
+    for (Calculation c : calculations) {
+        c.entry.number = first.nextNumber();
+        first.add(EntryLines(c.entry, c.config, english(), "Remain"), c.config.IncCalcAnt);
     }
-    EXPECT_EQ(juntado, (ConteudoMemoria{primeiro.QtdCalcAnt(), primeiro.linhas()}));
-    EXPECT_EQ(juntado.qtd, 44);
+    EXPECT_EQ(merged, (MemoryContent{first.QtdCalcAnt(), first.lines()}));
+    EXPECT_EQ(merged.count, 44);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -391,86 +391,86 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the save at close
 
-struct CasoRegra {
-    const char* nome;
-    quint8 salvarCalcAnterior;
+struct RuleCase {
+    const char* name;
+    quint8 saveHistory;
     bool executouModoSilencioso;
-    bool salva;
+    bool saved;
 };
 
-void PrintTo(const CasoRegra& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const RuleCase& row, std::ostream* os) { *os << row.name; }
 
-class SaveRule : public testing::TestWithParam<CasoRegra> {};
+class SaveRule : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(SaveRule, SavesOnlyWhenAllowed) {
-    const CasoRegra& caso = GetParam();
+    const RuleCase& row = GetParam();
     QTemporaryDir dir;
-    const QString path = CaminhoMemoriaTxt(QDir(dir.path()));
-    const QByteArray antigo = crlf({"1", "old"});
-    ASSERT_TRUE(gravarBytes(path, antigo));
-    HistoricoAntesDaCarga antes;
-    if (!caso.executouModoSilencioso) {
-        ASSERT_TRUE(MemoriaDeCalcCarregar(path, 200, antes, nullptr, nullptr).status.ok());
+    const QString path = MemoryTxtPath(QDir(dir.path()));
+    const QByteArray oldFile = crlf({"1", "old"});
+    ASSERT_TRUE(writeFileBytes(path, oldFile));
+    HistoryBeforeLoad before;
+    if (!row.executouModoSilencioso) {
+        ASSERT_TRUE(MemoriaDeCalcCarregar(path, 200, before, nullptr, nullptr).status.ok());
     }
 
-    const TConfiguracao config = cfg([&](TConfiguracao& c) { c.SalvarCalcAnterior = caso.salvarCalcAnterior; });
-    EXPECT_EQ(DeveSalvarMemoria(config, caso.executouModoSilencioso, antes), caso.salva);
-    QList<int> posicoes;
-    const DescargaMemoria descarga = MemoriaDeCalcDescarregar(path, config, caso.executouModoSilencioso, antes,
-                                                              {2, {"new", "old"}}, [&](int p) { posicoes.append(p); });
-    EXPECT_TRUE(descarga.status.ok());
-    EXPECT_EQ(descarga.salvou, caso.salva);
-    EXPECT_EQ(lerBytes(path), caso.salva ? crlf({"2", "new", "old"}) : antigo);
-    EXPECT_EQ(posicoes, caso.salva ? QList<int>{20} : QList<int>{});
+    const TConfiguracao config = cfg([&](TConfiguracao& c) { c.SalvarCalcAnterior = row.saveHistory; });
+    EXPECT_EQ(ShouldSaveMemory(config, row.executouModoSilencioso, before), row.saved);
+    QList<int> positions;
+    const MemoryUnload unload = MemoriaDeCalcDescarregar(path, config, row.executouModoSilencioso, before,
+                                                              {2, {"new", "old"}}, [&](int p) { positions.append(p); });
+    EXPECT_TRUE(unload.status.ok());
+    EXPECT_EQ(unload.saved, row.saved);
+    EXPECT_EQ(readFileBytes(path), row.saved ? crlf({"2", "new", "old"}) : oldFile);
+    EXPECT_EQ(positions, row.saved ? QList<int>{20} : QList<int>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SaveRule,
-    testing::Values(CasoRegra{"NotSaveSet", 1, false, false}, CasoRegra{"SaveSet", 0, false, true},
-                    CasoRegra{"AfterBatchRun", 0, true, false}, CasoRegra{"NotSaveAfterBatchRun", 1, true, false}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    testing::Values(RuleCase{"NotSaveSet", 1, false, false}, RuleCase{"SaveSet", 0, false, true},
+                    RuleCase{"AfterBatchRun", 0, true, false}, RuleCase{"NotSaveAfterBatchRun", 1, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveAtClose, BeforeTheLoadKeepsTheStoredHistoryWithoutAsking) {
     QTemporaryDir dir;
-    const QString path = CaminhoMemoriaTxt(QDir(dir.path()));
-    ASSERT_TRUE(gravarBytes(path, crlf({"300", "Number: 300", "1,0", "+", "1,0", "=", "2,0", Separador})));
-    HistoricoAntesDaCarga antes;
-    const History box = calcularAntesDaCarga({{{}, soma("2,0", "3,0", "5,0")}}, antes);
+    const QString path = MemoryTxtPath(QDir(dir.path()));
+    ASSERT_TRUE(writeFileBytes(path, crlf({"300", "Number: 300", "1,0", "+", "1,0", "=", "2,0", Separator})));
+    HistoryBeforeLoad before;
+    const History box = calculateBeforeLoad({{{}, sum("2,0", "3,0", "5,0")}}, before);
 
-    const DescargaMemoria descarga = MemoriaDeCalcDescarregar(path, cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }), false,
-                                                              antes, {box.QtdCalcAnt(), box.linhas()}, nullptr);
-    ASSERT_TRUE(descarga.status.ok());
-    EXPECT_TRUE(descarga.salvou);
-    EXPECT_EQ(lerBytes(path), crlf({"301", "Number: 301", "2,0", "+", "3,0", "=", "5,0", Separador, "Number: 300",
-                                    "1,0", "+", "1,0", "=", "2,0", Separador}));
+    const MemoryUnload unload = MemoriaDeCalcDescarregar(path, cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }), false,
+                                                              before, {box.QtdCalcAnt(), box.lines()}, nullptr);
+    ASSERT_TRUE(unload.status.ok());
+    EXPECT_TRUE(unload.saved);
+    EXPECT_EQ(readFileBytes(path), crlf({"301", "Number: 301", "2,0", "+", "3,0", "=", "5,0", Separator, "Number: 300",
+                                    "1,0", "+", "1,0", "=", "2,0", Separator}));
 }
 
 TEST(SaveAtClose, ThenLoadGivesTheSameBoxAndCount) {
     QTemporaryDir dir;
-    const QString path = CaminhoMemoriaTxt(QDir(dir.path()));
-    HistoricoAntesDaCarga primeiraExecucao;
-    const History box = calcularAntesDaCarga(
-        {{{}, soma("2,0", "3,0", "5,0")}, {cfg([](TConfiguracao& c) { c.ForData = 1; }), raiz("25,0", "5,0")}}, primeiraExecucao);
-    ASSERT_TRUE(MemoriaDeCalcCarregar(path, 200, primeiraExecucao, nullptr, nullptr).status.ok());
-    ASSERT_TRUE(MemoriaDeCalcDescarregar(path, cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }), false, primeiraExecucao,
-                                         {box.QtdCalcAnt(), box.linhas()}, nullptr)
-                    .salvou);
+    const QString path = MemoryTxtPath(QDir(dir.path()));
+    HistoryBeforeLoad firstRun;
+    const History box = calculateBeforeLoad(
+        {{{}, sum("2,0", "3,0", "5,0")}, {cfg([](TConfiguracao& c) { c.ForData = 1; }), root("25,0", "5,0")}}, firstRun);
+    ASSERT_TRUE(MemoriaDeCalcCarregar(path, 200, firstRun, nullptr, nullptr).status.ok());
+    ASSERT_TRUE(MemoriaDeCalcDescarregar(path, cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }), false, firstRun,
+                                         {box.QtdCalcAnt(), box.lines()}, nullptr)
+                    .saved);
 
-    HistoricoAntesDaCarga segundaExecucao;
-    const CargaMemoria carga = MemoriaDeCalcCarregar(path, 200, segundaExecucao, nullptr, nullptr);
-    ASSERT_TRUE(carga.status.ok());
-    EXPECT_EQ(carga.historico, (ConteudoMemoria{box.QtdCalcAnt(), box.linhas()}));
+    HistoryBeforeLoad secondRun;
+    const MemoryLoad load = MemoriaDeCalcCarregar(path, 200, secondRun, nullptr, nullptr);
+    ASSERT_TRUE(load.status.ok());
+    EXPECT_EQ(load.history, (MemoryContent{box.QtdCalcAnt(), box.lines()}));
 }
 
 TEST(SaveAtClose, WriteFailureIsReported) {
     QTemporaryDir dir;
-    HistoricoAntesDaCarga antes;
-    antes.concluir(false);
-    const DescargaMemoria descarga = MemoriaDeCalcDescarregar(
-        QDir(dir.path()).filePath("missing/MEMORY.TXT"), cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }), false, antes,
+    HistoryBeforeLoad before;
+    before.finish(false);
+    const MemoryUnload unload = MemoriaDeCalcDescarregar(
+        QDir(dir.path()).filePath("missing/MEMORY.TXT"), cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }), false, before,
         {1, {"x"}}, nullptr);
-    EXPECT_FALSE(descarga.salvou);
-    EXPECT_FALSE(descarga.status.ok());
+    EXPECT_FALSE(unload.saved);
+    EXPECT_FALSE(unload.status.ok());
 }
 
 }  // namespace

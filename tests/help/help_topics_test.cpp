@@ -13,12 +13,12 @@ using numelio::localisation::Language;
 
 namespace {
 
-QStringList blocos(int n) {
-    QStringList linhas;
+QStringList blocks(int n) {
+    QStringList lines;
     for (int k = 1; k <= n; ++k)
-        linhas << QStringLiteral("Page%1").arg(k) << QStringLiteral("Title %1").arg(k)
+        lines << QStringLiteral("Page%1").arg(k) << QStringLiteral("Title %1").arg(k)
                << QStringLiteral("Título %1").arg(k) << QStringLiteral("Tópico %1").arg(k);
-    return linhas;
+    return lines;
 }
 
 struct IndexCase {
@@ -31,21 +31,21 @@ struct IndexCase {
 TEST(TopicIndex, Table) {
     const IndexCase cases[] = {
         {"empty file", {}, false, 0},
-        {"first line text", QStringList{"topics"} + blocos(2), false, 0},
-        {"first line empty", QStringList{""} + blocos(2), false, 0},
-        {"first line a sign only", QStringList{"-"} + blocos(2), false, 0},
-        {"first line a decimal", QStringList{"8,0"} + blocos(2), false, 0},
-        {"number beyond 32 bits", QStringList{"99999999999"} + blocos(2), false, 0},
-        {"N = 8, two blocks", QStringList{"8"} + blocos(2), true, 2},
-        {"N = 9 still two (9 div 4)", QStringList{"9"} + blocos(2) + QStringList{"Page3"}, true, 2},
-        {"N = 0: present, no topics", QStringList{"0"} + blocos(2), true, 0},
-        {"N = 4 of two blocks gives one", QStringList{"4"} + blocos(2), true, 1},
-        {"N = 12, two complete blocks only", QStringList{"12"} + blocos(2) + QStringList{"Page3", "T3"}, true, 2},
-        {"N = 65536 wraps to 0", QStringList{"65536"} + blocos(2), true, 0},
-        {"N = 65540 wraps to 4", QStringList{"65540"} + blocos(2), true, 1},
-        {"N = -4 reads as 65532, limited by the blocks", QStringList{"-4"} + blocos(3), true, 3},
-        {"1001 blocks: the first 1000 listed", QStringList{"65532"} + blocos(1001), true, MaxTopicos},
-        {"spaces around N", QStringList{" 8 "} + blocos(2), true, 2},
+        {"first line text", QStringList{"topics"} + blocks(2), false, 0},
+        {"first line empty", QStringList{""} + blocks(2), false, 0},
+        {"first line a sign only", QStringList{"-"} + blocks(2), false, 0},
+        {"first line a decimal", QStringList{"8,0"} + blocks(2), false, 0},
+        {"number beyond 32 bits", QStringList{"99999999999"} + blocks(2), false, 0},
+        {"N = 8, two blocks", QStringList{"8"} + blocks(2), true, 2},
+        {"N = 9 still two (9 div 4)", QStringList{"9"} + blocks(2) + QStringList{"Page3"}, true, 2},
+        {"N = 0: present, no topics", QStringList{"0"} + blocks(2), true, 0},
+        {"N = 4 of two blocks gives one", QStringList{"4"} + blocks(2), true, 1},
+        {"N = 12, two complete blocks only", QStringList{"12"} + blocks(2) + QStringList{"Page3", "T3"}, true, 2},
+        {"N = 65536 wraps to 0", QStringList{"65536"} + blocks(2), true, 0},
+        {"N = 65540 wraps to 4", QStringList{"65540"} + blocks(2), true, 1},
+        {"N = -4 reads as 65532, limited by the blocks", QStringList{"-4"} + blocks(3), true, 3},
+        {"1001 blocks: the first 1000 listed", QStringList{"65532"} + blocks(1001), true, MaxTopics},
+        {"spaces around N", QStringList{" 8 "} + blocks(2), true, 2},
         {"N only", QStringList{"8"}, true, 0},
     };
     for (const IndexCase& c : cases) {
@@ -53,7 +53,7 @@ TEST(TopicIndex, Table) {
         EXPECT_EQ(index.present, c.present) << c.name;
         EXPECT_EQ(index.topics.size(), c.topics) << c.name;
     }
-    const TopicIndex two = parseTopicIndex(QStringList{"8"} + blocos(2));
+    const TopicIndex two = parseTopicIndex(QStringList{"8"} + blocks(2));
     EXPECT_EQ(two.topics[1].base, "Page2");
     EXPECT_EQ(two.topics[1].title(Language::EN), "Title 2");
     EXPECT_EQ(two.topics[1].title(Language::ES), "Título 2");
@@ -61,14 +61,14 @@ TEST(TopicIndex, Table) {
 }
 
 TEST(TopicIndex, ReadsTheFileAsWindows1252) {
-    QTemporaryDir pasta;
-    ASSERT_TRUE(QDir(pasta.path()).mkdir("help"));
-    EXPECT_FALSE(readTopicIndex(QDir(pasta.path())).present) << "no file";
-    QFile f(pasta.filePath("help/Topics.INI"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("help"));
+    EXPECT_FALSE(readTopicIndex(QDir(folder.path())).present) << "no file";
+    QFile f(folder.filePath("help/Topics.INI"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("4\r\nStart\r\nStart\r\nInicio\r\nIn\xED" "cio\r\n");
     f.close();
-    const TopicIndex index = readTopicIndex(QDir(pasta.path()));
+    const TopicIndex index = readTopicIndex(QDir(folder.path()));
     ASSERT_TRUE(index.present);
     ASSERT_EQ(index.topics.size(), 1);
     EXPECT_EQ(index.topics[0].title(Language::PT), QStringLiteral("Início"));
@@ -77,51 +77,51 @@ TEST(TopicIndex, ReadsTheFileAsWindows1252) {
 
 // The index is found whatever the letter case of the folder and of the file.
 TEST(TopicIndex, FoundWhateverTheLetterCase) {
-    QTemporaryDir pasta;
-    ASSERT_TRUE(QDir(pasta.path()).mkdir("HELP"));
-    QFile f(pasta.filePath("HELP/topics.ini"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("HELP"));
+    QFile f(folder.filePath("HELP/topics.ini"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("4\r\nStart\r\nStart\r\nInicio\r\nInicio\r\n");
     f.close();
-    const TopicIndex index = readTopicIndex(QDir(pasta.path()));
+    const TopicIndex index = readTopicIndex(QDir(folder.path()));
     ASSERT_TRUE(index.present);
     ASSERT_EQ(index.topics.size(), 1);
 }
 
 TEST(HelpFolder, NothingOutsideIsReached) {
-    QTemporaryDir pasta;
-    const QDir trabalho(pasta.path());
-    ASSERT_TRUE(trabalho.mkpath("help/img"));
-    QFile(pasta.filePath("secret.Html")).open(QIODevice::WriteOnly);
-    QFile(pasta.filePath("help/PageEN.Html")).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(QFile::link(pasta.path(), pasta.filePath("help/escape")));
-    const QString ajuda = trabalho.filePath("help");
+    QTemporaryDir folder;
+    const QDir work(folder.path());
+    ASSERT_TRUE(work.mkpath("help/img"));
+    QFile(folder.filePath("secret.Html")).open(QIODevice::WriteOnly);
+    QFile(folder.filePath("help/PageEN.Html")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(folder.path(), folder.filePath("help/escape")));
+    const QString helpFolder = work.filePath("help");
     struct Case {
         const char* name;
         QString from, address;
         bool inside;
     } cases[] = {
-        {"page from the working folder", trabalho.path(), "help/PageEN.Html", true},
-        {"backslash path", trabalho.path(), "help\\PageEN.Html", true},
-        {"page beside the page", ajuda, "PageEN.Html", true},
-        {"missing page inside is still inside", ajuda, "NoneEN.Html", true},
-        {"subfolder", ajuda, "img/pic.png", true},
-        {"dot-dot", ajuda, "../secret.Html", false},
-        {"dot-dot with backslashes", trabalho.path(), "help\\..\\secret.Html", false},
-        {"absolute path", ajuda, pasta.filePath("secret.Html"), false},
-        {"root", ajuda, "/etc/passwd", false},
-        {"drive letter", ajuda, "C:\\Windows\\win.ini", false},
-        {"working folder itself", trabalho.path(), "secret.Html", false},
-        {"the help folder itself", trabalho.path(), "help", false},
-        {"link out of the folder", ajuda, "escape/secret.Html", false},
-        {"empty", ajuda, "", false},
+        {"page from the working folder", work.path(), "help/PageEN.Html", true},
+        {"backslash path", work.path(), "help\\PageEN.Html", true},
+        {"page beside the page", helpFolder, "PageEN.Html", true},
+        {"missing page inside is still inside", helpFolder, "NoneEN.Html", true},
+        {"subfolder", helpFolder, "img/pic.png", true},
+        {"dot-dot", helpFolder, "../secret.Html", false},
+        {"dot-dot with backslashes", work.path(), "help\\..\\secret.Html", false},
+        {"absolute path", helpFolder, folder.filePath("secret.Html"), false},
+        {"root", helpFolder, "/etc/passwd", false},
+        {"drive letter", helpFolder, "C:\\Windows\\win.ini", false},
+        {"working folder itself", work.path(), "secret.Html", false},
+        {"the help folder itself", work.path(), "help", false},
+        {"link out of the folder", helpFolder, "escape/secret.Html", false},
+        {"empty", helpFolder, "", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(!fileInsideHelp(trabalho, c.from, c.address).isEmpty(), c.inside) << c.name;
+        EXPECT_EQ(!fileInsideHelp(work, c.from, c.address).isEmpty(), c.inside) << c.name;
 }
 
 TEST(TitleSearch, Table) {
-    const QStringList titulos{"Getting started", "The keypad", "Memory register", "Keypad",
+    const QStringList titles{"Getting started", "The keypad", "Memory register", "Keypad",
                               "History and exports"};
     struct Case {
         const char* name;
@@ -129,13 +129,13 @@ TEST(TitleSearch, Table) {
         QString keyword;
         QList<int> kept;
     } cases[] = {
-        {"any letter case", titulos, "KEY", {1, 3}},
-        {"lower-case keyword", titulos, "history", {4}},
-        {"as long as a title: equal, case included", titulos, "Keypad", {1, 3}},
-        {"as long as a title, other case: removed", titulos, "keypad", {1}},
-        {"longer than every title", titulos, "Getting started with Numelio", {}},
-        {"nothing matches", titulos, "zzz", {}},
-        {"two-character keyword", titulos, "er", {2}},
+        {"any letter case", titles, "KEY", {1, 3}},
+        {"lower-case keyword", titles, "history", {4}},
+        {"as long as a title: equal, case included", titles, "Keypad", {1, 3}},
+        {"as long as a title, other case: removed", titles, "keypad", {1}},
+        {"longer than every title", titles, "Getting started with Numelio", {}},
+        {"nothing matches", titles, "zzz", {}},
+        {"two-character keyword", titles, "er", {2}},
         {"one topic kept", {"Memory register"}, "memo", {0}},
         {"one topic removed", {"Memory register"}, "keypad", {}},
         {"non-ASCII letters compare exactly", {"Cálculos anteriores"}, "CÁLCULOS", {}},
@@ -144,8 +144,8 @@ TEST(TitleSearch, Table) {
     for (const Case& c : cases) EXPECT_EQ(titleSearch(c.titles, c.keyword), c.kept) << c.name;
 }
 
-const QString A = QString::fromLatin1(MarcaInicio);
-const QString Z = QString::fromLatin1(MarcaFim);
+const QString A = QString::fromLatin1(StartMarkup);
+const QString Z = QString::fromLatin1(EndMarkup);
 
 TEST(InTopicSearch, Table) {
     struct Case {
@@ -174,13 +174,13 @@ Highlight walk(QString t, const QString& keyword) {
     Highlight h;
     const qsizetype k = keyword.size();
     if (k > 2) {
-        const qsizetype fimP = t.size() + 15000;
-        qsizetype guarda = 0;
-        for (qsizetype p = 0; p <= fimP; ++p) {
+        const qsizetype lastP = t.size() + 15000;
+        qsizetype guard = 0;
+        for (qsizetype p = 0; p <= lastP; ++p) {
             if (p + k > t.size()) break;  // nothing further: T only grows by a match
-            if (asciiUpper(t.mid(p, k)) == asciiUpper(keyword) && p > guarda) {
+            if (asciiUpper(t.mid(p, k)) == asciiUpper(keyword) && p > guard) {
                 t = t.left(p) + A + t.mid(p, k) + Z + t.mid(p + k);
-                guarda = p + 49;
+                guard = p + 49;
                 ++h.count;
             }
         }

@@ -142,8 +142,8 @@ struct Window {
     // report is answered and returned.
     QList<SeenModal> search(const QString& keyword, const QString& type = {}) {
         child<QLineEdit>(form.get(), "Edit_Pesquisar")->setText(keyword);
-        auto* tipo = child<QComboBox>(form.get(), "ComboBox_Tipo");
-        if (!type.isEmpty()) tipo->setCurrentText(type);
+        auto* typeBox = child<QComboBox>(form.get(), "ComboBox_Tipo");
+        if (!type.isEmpty()) typeBox->setCurrentText(type);
         ModalAnswerer answerer({}, clickButton(QMessageBox::Ok));
         QTest::mouseClick(child<QPushButton>(form.get(), "Button_Pesquisar"), Qt::LeftButton);
         return answerer.seen;
@@ -311,14 +311,14 @@ void TForm5Test::errorBars() {
     QFile::remove(folder.path("help/Topics.INI"));
     if (writeIndex) write(folder.path("help/Topics.INI"), index);
     Window w;
-    auto* barra1 = child<QPushButton>(w.form.get(), "Button_Erro_Topics");
-    auto* barra2 = child<QPushButton>(w.form.get(), "Button_Erro_Topics2");
-    QVERIFY(barra1->isVisible());
-    QVERIFY(barra2->isVisible());
-    QCOMPARE(barra1->text(), QStringLiteral("Não foi possível abrir os tópicos de ajuda, sistema corrompido."));
-    QCOMPARE(barra2->text(), QStringLiteral("Reinstale o programa para corrigir o erro."));
-    QCOMPARE(barra1->geometry().top(), 138);
-    QCOMPARE(barra2->geometry().top(), 240);
+    auto* bar1 = child<QPushButton>(w.form.get(), "Button_Erro_Topics");
+    auto* bar2 = child<QPushButton>(w.form.get(), "Button_Erro_Topics2");
+    QVERIFY(bar1->isVisible());
+    QVERIFY(bar2->isVisible());
+    QCOMPARE(bar1->text(), QStringLiteral("Não foi possível abrir os tópicos de ajuda, sistema corrompido."));
+    QCOMPARE(bar2->text(), QStringLiteral("Reinstale o programa para corrigir o erro."));
+    QCOMPARE(bar1->geometry().top(), 138);
+    QCOMPARE(bar2->geometry().top(), 240);
     QVERIFY(!w.list()->isEnabled());
     QCOMPARE(w.list()->count(), 0);
     QVERIFY(!child<QPushButton>(w.form.get(), "Button_Pesquisar")->isEnabled());
@@ -356,11 +356,11 @@ void TForm5Test::translations() {
         const char* names[] = {"Label_Topico",     "Label_Conteudo", "Label_Pesquisar",
                                "Button_Pesquisar", "Button_Remover", "Label_Tipo"};
         for (int i = 0; i < 6; ++i) QCOMPARE(w.text(names[i]), row.texts[i]);
-        auto* tipo = child<QComboBox>(w.form.get(), "ComboBox_Tipo");
-        QCOMPARE(tipo->count(), 2);
-        QCOMPARE(tipo->itemText(0), row.items[0]);
-        QCOMPARE(tipo->itemText(1), row.items[1]);
-        QCOMPARE(tipo->currentText(), row.items[0]);
+        auto* typeBox = child<QComboBox>(w.form.get(), "ComboBox_Tipo");
+        QCOMPARE(typeBox->count(), 2);
+        QCOMPARE(typeBox->itemText(0), row.items[0]);
+        QCOMPARE(typeBox->itemText(1), row.items[1]);
+        QCOMPARE(typeBox->currentText(), row.items[0]);
         QCOMPARE(w.list()->item(0)->text(), row.firstTitle);
         QCOMPARE(w.shown(), row.page);
         QCOMPARE(child<QLineEdit>(w.form.get(), "Edit_Pesquisar")->accessibleName(), row.texts[2]);
@@ -382,18 +382,18 @@ void TForm5Test::translations() {
 void TForm5Test::titleSearch() {
     Folder folder;
     Window w;
-    auto* remover = child<QPushButton>(w.form.get(), "Button_Remover");
+    auto* remove = child<QPushButton>(w.form.get(), "Button_Remover");
     QList<SeenModal> seen = w.search("MEM");
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, QStringLiteral("It was a localized incident."));
     QCOMPARE(seen[0].buttons, int(QMessageBox::Ok));
     QCOMPARE(w.titles(), QStringList{"Memory register"});
     QCOMPARE(w.shown(), QStringLiteral("MemoryEN.Html"));
-    QVERIFY(remover->isVisible());
+    QVERIFY(remove->isVisible());
     QVERIFY(child<QLineEdit>(w.form.get(), "Edit_Pesquisar")->isEnabled());
 
-    QTest::mouseClick(remover, Qt::LeftButton);
-    QVERIFY(!remover->isVisible());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(!remove->isVisible());
     QCOMPARE(w.titles().size(), 3);
     QCOMPARE(w.shown(), QStringLiteral("StartEN.Html"));
 
@@ -462,15 +462,15 @@ void TForm5Test::searchWithTheKeyboard() {
     Folder folder;
     Window w;
     w.form->activateWindow();
-    auto* caixa = child<QLineEdit>(w.form.get(), "Edit_Pesquisar");
-    caixa->setFocus();
-    QTest::keyClicks(caixa, "keypad");
+    auto* box = child<QLineEdit>(w.form.get(), "Edit_Pesquisar");
+    box->setFocus();
+    QTest::keyClicks(box, "keypad");
     ModalAnswerer answerer({}, clickButton(QMessageBox::Ok));
-    QTest::keyClick(caixa, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].text, QStringLiteral("It was a localized incident."));
     QCOMPARE(w.titles(), QStringList{"The keypad"});
-    QTRY_COMPARE(w.form->focusWidget(), static_cast<QWidget*>(caixa));
+    QTRY_COMPARE(w.form->focusWidget(), static_cast<QWidget*>(box));
 }
 
 void TForm5Test::searchErrors() {
@@ -606,7 +606,7 @@ void TForm5Test::hostileIndex() {
     QFile::remove(index);
     write(folder.top.filePath("Topics.INI"), IndexText);
     if (kind == "link") QVERIFY(QFile::link(folder.top.filePath("Topics.INI"), index));
-    if (kind == "huge") write(index, QByteArray(IndexText) + QByteArray(numelio::help::LimiteIndice, '\n'));
+    if (kind == "huge") write(index, QByteArray(IndexText) + QByteArray(numelio::help::IndexLimit, '\n'));
     if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(index).constData(), 0600), 0);
     if (kind == "folder") {
         QVERIFY(QDir(folder.path("help")).removeRecursively());

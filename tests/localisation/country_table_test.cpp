@@ -55,12 +55,12 @@ TEST(CountryTable, CodesInOrderWithTheirEnglishNames) {
     ASSERT_EQ(rows.size(), 117u);
     ASSERT_EQ(ArrayPais.size(), 117u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(ArrayPais[i].codigo, rows[i].first) << "row " << i + 1;
-        EXPECT_EQ(ArrayPais[i].ingles, rows[i].second) << "row " << i + 1;
-        EXPECT_EQ(CodigosPais[i], rows[i].first) << "row " << i + 1;
+        EXPECT_EQ(ArrayPais[i].code, rows[i].first) << "row " << i + 1;
+        EXPECT_EQ(ArrayPais[i].english, rows[i].second) << "row " << i + 1;
+        EXPECT_EQ(CountryCodes[i], rows[i].first) << "row " << i + 1;
     }
-    EXPECT_EQ(countryByCode("MX")->ingles, "Mexico ");
-    EXPECT_EQ(countryByCode("PG")->ingles, "Papau New Guinea");
+    EXPECT_EQ(countryByCode("MX")->english, "Mexico ");
+    EXPECT_EQ(countryByCode("PG")->english, "Papau New Guinea");
 }
 
 TEST(CountryTable, RowsGivenInAllThreeLanguages) {
@@ -81,14 +81,14 @@ TEST(CountryTable, RowsGivenInAllThreeLanguages) {
         {"TT", "Trinidad & Tobago", "Trinidad y Tobago", "Trinidad & Tobago"},
     };
     for (const Row& row : rows) {
-        const Pais* pais = countryByCode(row.code);
-        ASSERT_NE(pais, nullptr) << row.code;
-        EXPECT_EQ(pais->portugues, row.pt);
-        EXPECT_EQ(pais->espanhol, row.es);
-        EXPECT_EQ(pais->ingles, row.en);
-        EXPECT_EQ(pais->name(Language::PT), row.pt);
-        EXPECT_EQ(pais->name(Language::ES), row.es);
-        EXPECT_EQ(pais->name(Language::EN), row.en);
+        const Country* country = countryByCode(row.code);
+        ASSERT_NE(country, nullptr) << row.code;
+        EXPECT_EQ(country->portuguese, row.pt);
+        EXPECT_EQ(country->spanish, row.es);
+        EXPECT_EQ(country->english, row.en);
+        EXPECT_EQ(country->name(Language::PT), row.pt);
+        EXPECT_EQ(country->name(Language::ES), row.es);
+        EXPECT_EQ(country->name(Language::EN), row.en);
     }
 }
 
@@ -97,23 +97,23 @@ TEST(CountryTable, RowsGivenInAllThreeLanguages) {
 // to its own code.
 TEST(CountryTable, CodesAndNamesUnique) {
     std::set<std::string_view> codes;
-    for (const Pais& p : ArrayPais) {
-        EXPECT_TRUE(codes.insert(p.codigo).second) << p.codigo;
-        EXPECT_TRUE(isCountryCode(p.codigo));
+    for (const Country& p : ArrayPais) {
+        EXPECT_TRUE(codes.insert(p.code).second) << p.code;
+        EXPECT_TRUE(isCountryCode(p.code));
     }
     EXPECT_EQ(codes.size(), 117u);
 
     for (Language language : {Language::EN, Language::ES, Language::PT}) {
         std::set<std::string_view> names;
         int trailingSpaces = 0;
-        for (const Pais& p : ArrayPais) {
+        for (const Country& p : ArrayPais) {
             const std::string_view name = p.name(language);
-            ASSERT_FALSE(name.empty()) << p.codigo;
+            ASSERT_FALSE(name.empty()) << p.code;
             EXPECT_TRUE(names.insert(name).second) << "twice: " << name;
-            EXPECT_NE(name.front(), ' ') << p.codigo;
-            EXPECT_EQ(name.find("  "), std::string_view::npos) << p.codigo;
+            EXPECT_NE(name.front(), ' ') << p.code;
+            EXPECT_EQ(name.find("  "), std::string_view::npos) << p.code;
             if (name.back() == ' ') ++trailingSpaces;
-            EXPECT_EQ(countryCodeByName(language, name), p.codigo);
+            EXPECT_EQ(countryCodeByName(language, name), p.code);
         }
         EXPECT_EQ(trailingSpaces, language == Language::EN ? 8 : 0);
     }

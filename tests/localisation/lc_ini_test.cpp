@@ -194,7 +194,7 @@ TEST(LcIniWriter, TwoLinesWithCrLf) {
     EXPECT_EQ(composeLcIni(Language::EN, "MX").size(), 8u);
     // What the program writes, it reads back as the same choice.
     for (Language language : {Language::EN, Language::ES, Language::PT})
-        for (std::string_view code : CodigosPais) {
+        for (std::string_view code : CountryCodes) {
             const LcIni file = parseLcIni(composeLcIni(language, code));
             const LanguageChoice choice = validateLcIni(file);
             EXPECT_EQ(choice.language, language);

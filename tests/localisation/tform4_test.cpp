@@ -33,12 +33,12 @@ struct Window {
     // Every box the window shows is answered with OK and recorded.
     ModalAnswerer boxes{{}, clickButton(QMessageBox::Ok)};
     std::unique_ptr<TForm4> form = std::make_unique<TForm4>();
-    QComboBox* idioma = form->findChild<QComboBox*>(QStringLiteral("ComboBox_Idioma"));
-    QComboBox* pais = form->findChild<QComboBox*>(QStringLiteral("ComboBox_Pais"));
-    QPushButton* salvar = form->findChild<QPushButton*>(QStringLiteral("Button_Salvar"));
-    QPushButton* nSalvar = form->findChild<QPushButton*>(QStringLiteral("Button_N_Salvar"));
-    QLabel* labelIdioma = form->findChild<QLabel*>(QStringLiteral("Label_Idioma"));
-    QLabel* labelPais = form->findChild<QLabel*>(QStringLiteral("Label_Pais"));
+    QComboBox* language = form->findChild<QComboBox*>(QStringLiteral("ComboBox_Idioma"));
+    QComboBox* country = form->findChild<QComboBox*>(QStringLiteral("ComboBox_Pais"));
+    QPushButton* save = form->findChild<QPushButton*>(QStringLiteral("Button_Salvar"));
+    QPushButton* noSave = form->findChild<QPushButton*>(QStringLiteral("Button_N_Salvar"));
+    QLabel* labelLanguage = form->findChild<QLabel*>(QStringLiteral("Label_Idioma"));
+    QLabel* labelCountry = form->findChild<QLabel*>(QStringLiteral("Label_Pais"));
 
     Window() {
         form->show();
@@ -48,14 +48,14 @@ struct Window {
     // Picks a language as a user does: types its name into the box and
     // presses Enter, which chooses the matching item.
     void chooseLanguage(const QString& name) {
-        idioma->setFocus();
-        idioma->setEditText(name);
-        QTest::keyClick(idioma->lineEdit(), Qt::Key_Return);
+        language->setFocus();
+        language->setEditText(name);
+        QTest::keyClick(language->lineEdit(), Qt::Key_Return);
     }
     // Types a country's name into its box.
     void typeCountry(const QString& name) {
-        pais->setFocus();
-        pais->setEditText(name);
+        country->setFocus();
+        country->setEditText(name);
     }
 };
 
@@ -75,7 +75,7 @@ void writeLcIni(const QByteArray& bytes) {
 
 // The captions `form` shows, in the table's order.
 QStringList captions(const Window& w) {
-    return {w.form->windowTitle(), w.labelIdioma->text(), w.labelPais->text(), w.salvar->text(), w.nSalvar->text()};
+    return {w.form->windowTitle(), w.labelLanguage->text(), w.labelCountry->text(), w.save->text(), w.noSave->text()};
 }
 
 QStringList expectedCaptions(Language language) {
@@ -113,19 +113,19 @@ private slots:
         QCOMPARE(w.form->minimumSize(), QSize(238, 118));
         QCOMPARE(w.form->maximumSize(), QSize(238, 118));
         QCOMPARE(w.form->findChild<QLabel*>(QStringLiteral("Image_logo"))->geometry(), QRect(3, 3, 136, 40));
-        QCOMPARE(w.idioma->geometry().topLeft(), QPoint(148, 24));
-        QCOMPARE(w.idioma->width(), 88);
-        QCOMPARE(w.pais->geometry().topLeft(), QPoint(3, 64));
-        QCOMPARE(w.pais->width(), 233);
-        QCOMPARE(w.labelIdioma->pos(), QPoint(148, 8));
-        QCOMPARE(w.labelPais->pos(), QPoint(3, 48));
-        QCOMPARE(w.salvar->geometry(), QRect(3, 88, 114, 28));
-        QCOMPARE(w.nSalvar->geometry(), QRect(121, 88, 114, 28));
-        QCOMPARE(items(w.idioma), (QStringList{"English", "Español", "Português"}));
-        QVERIFY(w.idioma->isEditable() && w.pais->isEditable());
-        QCOMPARE(QApplication::focusWidget(), w.pais);
-        QCOMPARE(w.pais->accessibleName(), w.labelPais->text());
-        QCOMPARE(w.idioma->accessibleName(), w.labelIdioma->text());
+        QCOMPARE(w.language->geometry().topLeft(), QPoint(148, 24));
+        QCOMPARE(w.language->width(), 88);
+        QCOMPARE(w.country->geometry().topLeft(), QPoint(3, 64));
+        QCOMPARE(w.country->width(), 233);
+        QCOMPARE(w.labelLanguage->pos(), QPoint(148, 8));
+        QCOMPARE(w.labelCountry->pos(), QPoint(3, 48));
+        QCOMPARE(w.save->geometry(), QRect(3, 88, 114, 28));
+        QCOMPARE(w.noSave->geometry(), QRect(121, 88, 114, 28));
+        QCOMPARE(items(w.language), (QStringList{"English", "Español", "Português"}));
+        QVERIFY(w.language->isEditable() && w.country->isEditable());
+        QCOMPARE(QApplication::focusWidget(), w.country);
+        QCOMPARE(w.country->accessibleName(), w.labelCountry->text());
+        QCOMPARE(w.language->accessibleName(), w.labelLanguage->text());
     }
 
     // FormCreate preselects only a stored choice whose language and country
@@ -156,8 +156,8 @@ private slots:
         QFETCH(int, captions);
         if (file != "<none>") writeLcIni(file);
         Window w;
-        QCOMPARE(w.idioma->currentText(), language);
-        QCOMPARE(w.pais->currentText(), country);
+        QCOMPARE(w.language->currentText(), language);
+        QCOMPARE(w.country->currentText(), country);
         QCOMPARE(::captions(w), expectedCaptions(Language(captions)));
         QCOMPARE(lcIni(), file);
         QVERIFY(!w.form->saveRequested() && !w.form->cancelRequested());
@@ -180,15 +180,15 @@ private slots:
         QTest::newRow("Português, Eslovénia") << "Português" << "Eslovénia" << QByteArray("PT\r\nEN\r\n")
                                               << QString();
         QTest::newRow("English, Mexico without its space") << "English" << "Mexico" << QByteArray("<none>")
-                                                           << q(en.TxtPaisInvalido);
+                                                           << q(en.TxtInvalidCountry);
         // The box itself puts a name typed in another case right when it is
         // left, as its completion does.
         QTest::newRow("English, lower case put right by the box")
             << "English" << "brazil" << QByteArray("EN\r\nBR\r\n") << QString();
         QTest::newRow("Español, an English name") << "Español" << "Spain" << QByteArray("<none>")
-                                                  << q(es.TxtPaisInvalido);
-        QTest::newRow("Português, empty") << "Português" << "" << QByteArray("<none>") << q(pt.TxtPaisVazio);
-        QTest::newRow("Español, empty") << "Español" << "" << QByteArray("<none>") << q(es.TxtPaisVazio);
+                                                  << q(es.TxtInvalidCountry);
+        QTest::newRow("Português, empty") << "Português" << "" << QByteArray("<none>") << q(pt.TxtEmptyCountry);
+        QTest::newRow("Español, empty") << "Español" << "" << QByteArray("<none>") << q(es.TxtEmptyCountry);
     }
     void save() {
         QFETCH(QString, language);
@@ -197,10 +197,10 @@ private slots:
         QFETCH(QString, message);
         Window w;
         w.chooseLanguage(language);
-        QCOMPARE(w.idioma->currentText(), language);
+        QCOMPARE(w.language->currentText(), language);
         QCOMPARE(::captions(w), expectedCaptions(*languageFromName(language.toStdString())));
         w.typeCountry(country);
-        QTest::mouseClick(w.salvar, Qt::LeftButton);
+        QTest::mouseClick(w.save, Qt::LeftButton);
         if (!message.isEmpty()) w.boxes.waitFor(1);
         QTest::qWait(20);
         QCOMPARE(lcIni(), written);
@@ -242,10 +242,10 @@ private slots:
         QFETCH(QString, steps);
         writeLcIni(file);
         Window w;
-        const QString language = w.idioma->currentText();
-        const QString country = w.pais->currentText();
+        const QString language = w.language->currentText();
+        const QString country = w.country->currentText();
         QVERIFY(!country.isEmpty());
-        QCOMPARE(QApplication::focusWidget(), w.pais);
+        QCOMPARE(QApplication::focusWidget(), w.country);
         for (const QString& step : steps.split(u' ')) {
             QWidget* focus = QApplication::focusWidget();
             if (step == u"tab") {
@@ -253,35 +253,35 @@ private slots:
             } else if (step == u"backtab") {
                 QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
             } else if (step == u"clickLanguage") {
-                QTest::mouseClick(w.idioma->lineEdit(), Qt::LeftButton);
-                QCOMPARE(QApplication::focusWidget(), w.idioma);
+                QTest::mouseClick(w.language->lineEdit(), Qt::LeftButton);
+                QCOMPARE(QApplication::focusWidget(), w.language);
             } else if (step == u"clickCountry") {
-                QTest::mouseClick(w.pais->lineEdit(), Qt::LeftButton);
-                QCOMPARE(QApplication::focusWidget(), w.pais);
+                QTest::mouseClick(w.country->lineEdit(), Qt::LeftButton);
+                QCOMPARE(QApplication::focusWidget(), w.country);
             } else if (step == u"popup") {
-                w.idioma->showPopup();
-                QTRY_VERIFY(w.idioma->view()->isVisible());
-                QTest::keyClick(w.idioma->view(), Qt::Key_Escape);
-                QTRY_VERIFY(!w.idioma->view()->isVisible());
+                w.language->showPopup();
+                QTRY_VERIFY(w.language->view()->isVisible());
+                QTest::keyClick(w.language->view(), Qt::Key_Escape);
+                QTRY_VERIFY(!w.language->view()->isVisible());
             } else if (step == u"clickSave") {
-                QTest::mouseClick(w.salvar, Qt::LeftButton);
+                QTest::mouseClick(w.save, Qt::LeftButton);
             } else if (step == u"keySave") {
                 QTest::keyClick(focus, Qt::Key_Tab);
-                QCOMPARE(QApplication::focusWidget(), w.salvar);
-                QTest::keyClick(w.salvar, Qt::Key_Space);
+                QCOMPARE(QApplication::focusWidget(), w.save);
+                QTest::keyClick(w.save, Qt::Key_Space);
             } else {
                 QFAIL(qPrintable(step));
             }
-            QCOMPARE(w.idioma->currentText(), language);
-            if (!step.endsWith(u"Save")) QCOMPARE(w.pais->currentText(), country);
+            QCOMPARE(w.language->currentText(), language);
+            if (!step.endsWith(u"Save")) QCOMPARE(w.country->currentText(), country);
         }
         QTest::qWait(20);
         QCOMPARE(w.boxes.texts(), QStringList());
         QCOMPARE(lcIni(), file.replace("\n", "\r\n").replace("\r\r", "\r"));
         QVERIFY(w.form->saveRequested());
         // The boxes' current items are the preselected ones, not only their texts.
-        QCOMPARE(w.idioma->itemText(w.idioma->currentIndex()), language);
-        QCOMPARE(w.pais->itemText(w.pais->currentIndex()), country);
+        QCOMPARE(w.language->itemText(w.language->currentIndex()), language);
+        QCOMPARE(w.country->itemText(w.country->currentIndex()), country);
     }
 
     // Saving again replaces the file whole: two lines, 8 bytes.
@@ -290,7 +290,7 @@ private slots:
         Window w;
         w.chooseLanguage("English");
         w.typeCountry("Portugal");
-        QTest::mouseClick(w.salvar, Qt::LeftButton);
+        QTest::mouseClick(w.save, Qt::LeftButton);
         QCOMPARE(lcIni(), QByteArray("EN\r\nPT\r\n"));
         QVERIFY(w.form->saveRequested());
         QVERIFY(w.boxes.seen.isEmpty());
@@ -301,15 +301,15 @@ private slots:
     void languageChangeEmptiesCountry() {
         writeLcIni("PT\r\nBR\r\n");
         Window w;
-        QCOMPARE(w.pais->currentText(), QStringLiteral("Brasil"));
+        QCOMPARE(w.country->currentText(), QStringLiteral("Brasil"));
         w.chooseLanguage("Español");
-        QCOMPARE(w.pais->currentText(), QString());
+        QCOMPARE(w.country->currentText(), QString());
         QCOMPARE(::captions(w), expectedCaptions(Language::ES));
-        QCOMPARE(items(w.pais).size(), 117);
-        QVERIFY(items(w.pais).contains(QStringLiteral("España")));
-        QTest::mouseClick(w.salvar, Qt::LeftButton);
+        QCOMPARE(items(w.country).size(), 117);
+        QVERIFY(items(w.country).contains(QStringLiteral("España")));
+        QTest::mouseClick(w.save, Qt::LeftButton);
         w.boxes.waitFor(1);
-        QCOMPARE(w.boxes.seen[0].text, q(languageWindowTable(Language::ES).TxtPaisVazio));
+        QCOMPARE(w.boxes.seen[0].text, q(languageWindowTable(Language::ES).TxtEmptyCountry));
         QCOMPARE(lcIni(), QByteArray("PT\r\nBR\r\n"));
         QVERIFY(!w.form->saveRequested());
     }
@@ -319,16 +319,16 @@ private slots:
     void invalidLanguageText() {
         writeLcIni("ES\r\nBR\r\n");
         Window w;
-        QCOMPARE(w.idioma->currentText(), QStringLiteral("Español"));
-        w.idioma->setFocus();
-        w.idioma->setEditText(QStringLiteral("Klingon"));
-        QTest::keyClick(w.idioma, Qt::Key_Tab);
+        QCOMPARE(w.language->currentText(), QStringLiteral("Español"));
+        w.language->setFocus();
+        w.language->setEditText(QStringLiteral("Klingon"));
+        QTest::keyClick(w.language, Qt::Key_Tab);
         w.boxes.waitFor(1);
-        QCOMPARE(w.boxes.seen[0].text, q(TxtIdiomaInvalido));
+        QCOMPARE(w.boxes.seen[0].text, q(TxtInvalidLanguage));
         QVERIFY(w.boxes.seen[0].text.startsWith(QStringLiteral("(English)Please choose an option of language.\r\n")));
-        QCOMPARE(w.idioma->currentText(), QStringLiteral("English"));
+        QCOMPARE(w.language->currentText(), QStringLiteral("English"));
         QCOMPARE(::captions(w), expectedCaptions(Language::EN));
-        QCOMPARE(w.pais->currentText(), QString());
+        QCOMPARE(w.country->currentText(), QString());
         QCOMPARE(lcIni(), QByteArray("ES\r\nBR\r\n"));
     }
 
@@ -336,11 +336,11 @@ private slots:
     // names follow it.
     void typedLanguageNameTranslates() {
         Window w;
-        w.idioma->setFocus();
-        w.idioma->setEditText(QStringLiteral("Português"));
-        QTest::keyClick(w.idioma, Qt::Key_Tab);
+        w.language->setFocus();
+        w.language->setEditText(QStringLiteral("Português"));
+        QTest::keyClick(w.language, Qt::Key_Tab);
         QCOMPARE(::captions(w), expectedCaptions(Language::PT));
-        QVERIFY(items(w.pais).contains(QStringLiteral("Brasil")));
+        QVERIFY(items(w.country).contains(QStringLiteral("Brasil")));
     }
 
     // A failed write is shown, sets no request and keeps the window open.
@@ -349,7 +349,7 @@ private slots:
         Window w;
         w.chooseLanguage("English");
         w.typeCountry("Brazil");
-        QTest::mouseClick(w.salvar, Qt::LeftButton);
+        QTest::mouseClick(w.save, Qt::LeftButton);
         w.boxes.waitFor(1);
         QCOMPARE(w.boxes.seen[0].icon, QMessageBox::Critical);
         QVERIFY2(w.boxes.seen[0].text.contains(QStringLiteral("LC.INI")), qPrintable(w.boxes.seen[0].text));
@@ -365,7 +365,7 @@ private slots:
         QSignalSpy closed(w.form.get(), &TForm4::closed);
         w.chooseLanguage("English");
         w.typeCountry("Spain");
-        QTest::mouseClick(w.nSalvar, Qt::LeftButton);
+        QTest::mouseClick(w.noSave, Qt::LeftButton);
         QVERIFY(w.form->cancelRequested());
         QVERIFY(!w.form->saveRequested());
         QCOMPARE(lcIni(), QByteArray("PT\r\nBR\r\n"));
@@ -388,28 +388,28 @@ private slots:
         QFETCH(QString, to);
         Window w;
         w.form->PTraduzir(from);
-        w.pais->setEditText(QStringLiteral("typed"));
+        w.country->setEditText(QStringLiteral("typed"));
         w.form->PTraduzir(to);
         const Language language = *languageFromCode(to.toStdString());
         QCOMPARE(::captions(w), expectedCaptions(language));
-        QCOMPARE(w.pais->currentText(), QString());
-        QCOMPARE(items(w.idioma), (QStringList{"English", "Español", "Português"}));
+        QCOMPARE(w.country->currentText(), QString());
+        QCOMPARE(items(w.language), (QStringList{"English", "Español", "Português"}));
 
         // The country box lists the language's 117 names, sorted.
         QStringList names;
-        for (const Pais& p : ArrayPais) names << q(p.name(language));
-        QStringList shown = items(w.pais);
+        for (const Country& p : ArrayPais) names << q(p.name(language));
+        QStringList shown = items(w.country);
         QCOMPARE(shown.size(), 117);
         QStringList sortedShown = shown;
         sortedShown.sort();
         names.sort();
         QCOMPARE(sortedShown, names);
-        QCOMPARE(w.pais->accessibleName(), w.labelPais->text());
+        QCOMPARE(w.country->accessibleName(), w.labelCountry->text());
 
         w.form->PTraduzir(QStringLiteral("pt"));
         w.form->PTraduzir(QString());
         QCOMPARE(::captions(w), expectedCaptions(language));
-        QCOMPARE(items(w.pais), shown);
+        QCOMPARE(items(w.country), shown);
     }
 
     // The list is alphabetical in its language, accented letters beside the
@@ -417,21 +417,21 @@ private slots:
     void countryOrder() {
         Window w;
         w.form->PTraduzir(QStringLiteral("PT"));
-        const QStringList shown = items(w.pais);
+        const QStringList shown = items(w.country);
         QVERIFY(shown.indexOf(QStringLiteral("África do Sul")) < shown.indexOf(QStringLiteral("Alemanha")));
         QVERIFY(shown.indexOf(QStringLiteral("Zimbábue")) == shown.size() - 2);  // "ZZ(Outros Países)" last
         QCOMPARE(shown.first(), QStringLiteral("África do Sul"));
         w.form->PTraduzir(QStringLiteral("EN"));
-        QCOMPARE(items(w.pais).first(), QStringLiteral("Algeria"));
-        QCOMPARE(items(w.pais).last(), QStringLiteral("ZZ (Other Countries)"));
+        QCOMPARE(items(w.country).first(), QStringLiteral("Algeria"));
+        QCOMPARE(items(w.country).last(), QStringLiteral("ZZ (Other Countries)"));
     }
 
     // The country box completes a typed beginning from its items.
     void completion() {
         Window w;
-        w.pais->setFocus();
-        QTest::keyClicks(w.pais, QStringLiteral("Switz"));
-        QCOMPARE(w.pais->currentText(), QStringLiteral("Switzerland"));
+        w.country->setFocus();
+        QTest::keyClicks(w.country, QStringLiteral("Switz"));
+        QCOMPARE(w.country->currentText(), QStringLiteral("Switzerland"));
     }
 };
 

@@ -9,48 +9,48 @@
 namespace numelio::platform {
 namespace {
 
-void criar(const QDir& pasta, const QString& nome) {
-    QFile f(pasta.filePath(nome));
+void create(const QDir& folder, const QString& name) {
+    QFile f(folder.filePath(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
 }
 
-struct CasoNome {
-    const char* nome;
-    QStringList existentes;  // files in the folder
-    QString procurado;
-    QString esperado;        // file name the lookup must give
+struct NameCase {
+    const char* name;
+    QStringList existingLines;  // files in the folder
+    QString wanted;
+    QString expectedValue;        // file name the lookup must give
 };
 
-void PrintTo(const CasoNome& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const NameCase& row, std::ostream* os) { *os << row.name; }
 
-class ResolveFileName : public testing::TestWithParam<CasoNome> {};
+class ResolveFileName : public testing::TestWithParam<NameCase> {};
 
 TEST_P(ResolveFileName, FindsTheFileWhateverItsCase) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QDir pasta(dir.path());
-    for (const QString& nome : GetParam().existentes) criar(pasta, nome);
-    EXPECT_EQ(resolveFileName(pasta, GetParam().procurado), pasta.filePath(GetParam().esperado));
+    const QDir folder(dir.path());
+    for (const QString& name : GetParam().existingLines) create(folder, name);
+    EXPECT_EQ(resolveFileName(folder, GetParam().wanted), folder.filePath(GetParam().expectedValue));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ResolveFileName,
     testing::Values(
-        CasoNome{"Absent_GivenSpelling", {}, "Memory.txt", "Memory.txt"},
-        CasoNome{"SameSpelling", {"Memory.txt"}, "Memory.txt", "Memory.txt"},
-        CasoNome{"LowerCaseFile", {"memory.txt"}, "Memory.txt", "memory.txt"},
-        CasoNome{"UpperCaseFile", {"MEMORY.TXT"}, "Memory.txt", "MEMORY.TXT"},
-        CasoNome{"OtherFilesIgnored", {"memory.txt.bak", "xmemory.txt"}, "Memory.txt", "Memory.txt"},
-        CasoNome{"GivenSpellingWinsAmongSeveral", {"MEMORY.TXT", "Memory.txt", "memory.txt"}, "Memory.txt",
+        NameCase{"Absent_GivenSpelling", {}, "Memory.txt", "Memory.txt"},
+        NameCase{"SameSpelling", {"Memory.txt"}, "Memory.txt", "Memory.txt"},
+        NameCase{"LowerCaseFile", {"memory.txt"}, "Memory.txt", "memory.txt"},
+        NameCase{"UpperCaseFile", {"MEMORY.TXT"}, "Memory.txt", "MEMORY.TXT"},
+        NameCase{"OtherFilesIgnored", {"memory.txt.bak", "xmemory.txt"}, "Memory.txt", "Memory.txt"},
+        NameCase{"GivenSpellingWinsAmongSeveral", {"MEMORY.TXT", "Memory.txt", "memory.txt"}, "Memory.txt",
                  "Memory.txt"},
-        CasoNome{"FirstInNameOrderOtherwise", {"memory.txt", "MEMORY.TXT"}, "Memory.TXT", "MEMORY.TXT"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+        NameCase{"FirstInNameOrderOtherwise", {"memory.txt", "MEMORY.TXT"}, "Memory.TXT", "MEMORY.TXT"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResolveFileNameFolders, AFolderOfThatNameIsNotTheFile) {
     QTemporaryDir dir;
-    const QDir pasta(dir.path());
-    ASSERT_TRUE(pasta.mkdir("memory.txt"));
-    EXPECT_EQ(resolveFileName(pasta, "Memory.txt"), pasta.filePath("Memory.txt"));
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkdir("memory.txt"));
+    EXPECT_EQ(resolveFileName(folder, "Memory.txt"), folder.filePath("Memory.txt"));
 }
 
 // Every component of a path below a folder, whatever its letter case: the
@@ -73,7 +73,7 @@ TEST_P(ResolvePath, FindsEveryComponentWhateverItsCase) {
     const QDir base(dir.path());
     for (const QString& name : GetParam().existing) {
         ASSERT_TRUE(base.mkpath(QFileInfo(name).path()));
-        criar(base, name);
+        create(base, name);
     }
     EXPECT_EQ(resolvePath(base, GetParam().wanted), base.filePath(GetParam().expected));
 }

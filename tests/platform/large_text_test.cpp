@@ -65,12 +65,12 @@ TEST(Windows1252Table, SurrogatePairIsOneSubstituteByte) {
 // around those blocks must still come out right.
 TEST(Windows1252Table, SpecialCharacterAtEveryPlaceOfEveryLength) {
     const struct {
-        const char* nome;
+        const char* name;
         char16_t character;
         char byte;
-    } especiais[] = {{"Euro", 0x20AC, '\x80'}, {"Times", 0x00D7, '\xD7'}, {"Unassigned", 0x0081, '\x81'},
+    } special[] = {{"Euro", 0x20AC, '\x80'}, {"Times", 0x00D7, '\xD7'}, {"Unassigned", 0x0081, '\x81'},
                      {"LastOfTable", 0x0178, '\x9F'}, {"Nul", 0x0000, '\0'}};
-    for (const auto& e : especiais) {
+    for (const auto& e : special) {
         for (qsizetype n = 1; n <= 40; ++n) {
             for (qsizetype at = 0; at < n; ++at) {
                 QString text(n, u'7');
@@ -78,9 +78,9 @@ TEST(Windows1252Table, SpecialCharacterAtEveryPlaceOfEveryLength) {
                 text[at] = QChar(e.character);
                 bytes[at] = e.byte;
                 bool ok = false;
-                ASSERT_EQ(encode1252(text, &ok), bytes) << e.nome << " length " << n << " at " << at;
+                ASSERT_EQ(encode1252(text, &ok), bytes) << e.name << " length " << n << " at " << at;
                 ASSERT_TRUE(ok);
-                ASSERT_EQ(decode1252(bytes), text) << e.nome << " length " << n << " at " << at;
+                ASSERT_EQ(decode1252(bytes), text) << e.name << " length " << n << " at " << at;
                 ASSERT_EQ(first1252Failure(text), -1);
             }
         }
@@ -101,7 +101,7 @@ TEST(Windows1252Table, SpecialCharacterAtEveryPlaceOfEveryLength) {
 
 // The lines of `bytes` as one whole conversion gives them: the reference the
 // piece-by-piece reader must match.
-QStringList linhasInteiras(QByteArrayView bytes) {
+QStringList wholeLines(QByteArrayView bytes) {
     if (bytes.startsWith(Utf8ByteOrderMark)) bytes = bytes.sliced(3);
     const QString text = decode1252(bytes);
     QStringList lines;
@@ -116,46 +116,46 @@ QStringList linhasInteiras(QByteArrayView bytes) {
     return lines;
 }
 
-QStringList emPedacos(QByteArrayView bytes, qsizetype pedaco) {
+QStringList inPieces(QByteArrayView bytes, qsizetype piece) {
     QStringList lines;
     LineDecoder decoder([](void* c, QString&& l) { static_cast<QStringList*>(c)->append(std::move(l)); }, &lines);
-    for (qsizetype i = 0; i < bytes.size(); i += pedaco) decoder.feed(bytes.sliced(i, qMin(pedaco, bytes.size() - i)));
+    for (qsizetype i = 0; i < bytes.size(); i += piece) decoder.feed(bytes.sliced(i, qMin(piece, bytes.size() - i)));
     decoder.finish();
     return lines;
 }
 
-struct CasoPedacos {
-    const char* nome;
+struct PiecesCase {
+    const char* name;
     QByteArray bytes;
 };
 
-void PrintTo(const CasoPedacos& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const PiecesCase& row, std::ostream* os) { *os << row.name; }
 
-class LinesInPieces : public testing::TestWithParam<CasoPedacos> {};
+class LinesInPieces : public testing::TestWithParam<PiecesCase> {};
 
 TEST_P(LinesInPieces, EveryPieceSizeGivesTheLinesOfTheWhole) {
     const QByteArray& bytes = GetParam().bytes;
-    const QStringList esperadas = linhasInteiras(bytes);
-    for (qsizetype pedaco = 1; pedaco <= bytes.size() + 1; ++pedaco)
-        ASSERT_EQ(emPedacos(bytes, pedaco), esperadas) << "pieces of " << pedaco;
+    const QStringList expectedLines = wholeLines(bytes);
+    for (qsizetype piece = 1; piece <= bytes.size() + 1; ++piece)
+        ASSERT_EQ(inPieces(bytes, piece), expectedLines) << "pieces of " << piece;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LinesInPieces,
-    testing::Values(CasoPedacos{"Empty", ""}, CasoPedacos{"CrLfEnds", "12,5\r\n\xD7\r\n3,0\r\n"},
-                    CasoPedacos{"CrLfRunsOfEmptyLines", "\r\n\r\n\r\nx\r\n\r\n"},
-                    CasoPedacos{"CrOnly", "a\rb\r\rc\r"}, CasoPedacos{"LfOnly", "a\nb\n\nc"},
-                    CasoPedacos{"LfCrIsTwoEnds", "a\n\rb\n\r"}, CasoPedacos{"MixedNoEndAtEnd", "a\r\nb\nc\rd"},
-                    CasoPedacos{"ByteOrderMark", "\xEF\xBB\xBF" "5\r\nV\xAF\r\n"},
-                    CasoPedacos{"ByteOrderMarkOnly", "\xEF\xBB\xBF"},
-                    CasoPedacos{"StartOfAByteOrderMarkOnly", "\xEF\xBB"},
-                    CasoPedacos{"ByteOrderMarkCutShort", "\xEF\xBBx\r\n"},
-                    CasoPedacos{"ByteOrderMarkLater", "a\r\n\xEF\xBB\xBF"},
-                    CasoPedacos{"LongLinesAroundBlocks",
+    testing::Values(PiecesCase{"Empty", ""}, PiecesCase{"CrLfEnds", "12,5\r\n\xD7\r\n3,0\r\n"},
+                    PiecesCase{"CrLfRunsOfEmptyLines", "\r\n\r\n\r\nx\r\n\r\n"},
+                    PiecesCase{"CrOnly", "a\rb\r\rc\r"}, PiecesCase{"LfOnly", "a\nb\n\nc"},
+                    PiecesCase{"LfCrIsTwoEnds", "a\n\rb\n\r"}, PiecesCase{"MixedNoEndAtEnd", "a\r\nb\nc\rd"},
+                    PiecesCase{"ByteOrderMark", "\xEF\xBB\xBF" "5\r\nV\xAF\r\n"},
+                    PiecesCase{"ByteOrderMarkOnly", "\xEF\xBB\xBF"},
+                    PiecesCase{"StartOfAByteOrderMarkOnly", "\xEF\xBB"},
+                    PiecesCase{"ByteOrderMarkCutShort", "\xEF\xBBx\r\n"},
+                    PiecesCase{"ByteOrderMarkLater", "a\r\n\xEF\xBB\xBF"},
+                    PiecesCase{"LongLinesAroundBlocks",
                                 QByteArray(37, '1') + "\x80\r\n" + QByteArray(16, '2') + "\r" + QByteArray(15, '3')}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& info) { return std::string(info.param.name); });
 
-QByteArray lerBytes(const QString& path) {
+QByteArray readFileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
@@ -164,17 +164,17 @@ QByteArray lerBytes(const QString& path) {
 TEST(FilesInPieces, LinesLongerThanAPieceReadAndWriteWhole) {
     QTemporaryDir dir;
     const QString path = dir.filePath("MEMORY.TXT");
-    QString longa(100000, u'9');
-    longa[50000] = QChar(0x00D7);
-    const QStringList linhas{"2", longa, QStringLiteral("\u00F7"), QString(), longa.left(4099)};
-    for (qsizetype pedaco : {qsizetype(97), qsizetype(4096), FilePieceSize}) {
-        ASSERT_TRUE(writeLines(path, linhas, pedaco).ok()) << pedaco;
-        QByteArray esperados;
-        ASSERT_TRUE(encodeLines(linhas, esperados).ok());
-        ASSERT_EQ(lerBytes(path), esperados) << "written in pieces of " << pedaco;
-        QStringList lidas;
-        ASSERT_TRUE(readLines(path, lidas, pedaco).ok()) << pedaco;
-        ASSERT_EQ(lidas, linhas) << "read in pieces of " << pedaco;
+    QString longText(100000, u'9');
+    longText[50000] = QChar(0x00D7);
+    const QStringList lines{"2", longText, QStringLiteral("\u00F7"), QString(), longText.left(4099)};
+    for (qsizetype piece : {qsizetype(97), qsizetype(4096), FilePieceSize}) {
+        ASSERT_TRUE(writeLines(path, lines, piece).ok()) << piece;
+        QByteArray expectedValues;
+        ASSERT_TRUE(encodeLines(lines, expectedValues).ok());
+        ASSERT_EQ(readFileBytes(path), expectedValues) << "written in pieces of " << piece;
+        QStringList linesRead;
+        ASSERT_TRUE(readLines(path, linesRead, piece).ok()) << piece;
+        ASSERT_EQ(linesRead, lines) << "read in pieces of " << piece;
     }
 }
 
@@ -183,17 +183,17 @@ TEST(FilesInPieces, AnUnwritableLineLeavesTheOldFile) {
     const QString path = dir.filePath("calc.txt");
     ASSERT_TRUE(writeLines(path, {"old"}).ok());
     const struct {
-        const char* nome;
-        QStringList linhas;
-        QString mensagem;
-    } casos[] = {{"NoByte", {"1", QString(5000, u'1') + QChar(0x4E2D)}, "Line 2 holds a character"},
+        const char* name;
+        QStringList lines;
+        QString message;
+    } rows[] = {{"NoByte", {"1", QString(5000, u'1') + QChar(0x4E2D)}, "Line 2 holds a character"},
                  {"LineBreak", {"1", "2", QString(5000, u'1') + u'\n'}, "Line 3 holds a line break"},
                  {"CarriageReturn", {QString(9, u'1') + u'\r'}, "Line 1 holds a line break"}};
-    for (const auto& caso : casos) {
-        const FileStatus status = writeLines(path, caso.linhas, 7);
-        EXPECT_FALSE(status.ok()) << caso.nome;
-        EXPECT_TRUE(status.error.contains(caso.mensagem)) << caso.nome << ": " << status.error.toStdString();
-        EXPECT_EQ(lerBytes(path), QByteArray("old\r\n")) << caso.nome;
+    for (const auto& row : rows) {
+        const FileStatus status = writeLines(path, row.lines, 7);
+        EXPECT_FALSE(status.ok()) << row.name;
+        EXPECT_TRUE(status.error.contains(row.message)) << row.name << ": " << status.error.toStdString();
+        EXPECT_EQ(readFileBytes(path), QByteArray("old\r\n")) << row.name;
     }
 }
 
@@ -239,92 +239,92 @@ private:
     bool matches_ = true;
 };
 
-struct CasoTamanho {
-    const char* nome;
-    qint64 caracteres;  // characters in all the lines together
+struct SizeCase {
+    const char* name;
+    qint64 characters;  // characters in all the lines together
 };
 
-void PrintTo(const CasoTamanho& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const SizeCase& row, std::ostream* os) { *os << row.name; }
 
-class LargeWrite : public testing::TestWithParam<CasoTamanho> {};
+class LargeWrite : public testing::TestWithParam<SizeCase> {};
 
 // Lines of 2^20 characters sharing one text (so the list holds gigabytes of
 // characters in 2 MiB), the last one shortened to reach the exact total.
 TEST_P(LargeWrite, EveryCharacterIsWrittenOnce) {
-    const qint64 total = GetParam().caracteres;
-    const qsizetype tamanhoLinha = qsizetype(1) << 20;
-    QString linha(tamanhoLinha, Qt::Uninitialized);
-    for (qsizetype i = 0; i < tamanhoLinha; ++i) linha[i] = QChar(char16_t(u'0' + i % 10));
-    linha[12345] = QChar(0x00D7);
-    QStringList linhas(qsizetype(total / tamanhoLinha), linha);
-    const qsizetype resto = qsizetype(total % tamanhoLinha);
-    if (resto > 0) linhas.append(linha.left(resto));
-    ASSERT_TRUE(checkLines(linhas).ok());
+    const qint64 total = GetParam().characters;
+    const qsizetype lineSize = qsizetype(1) << 20;
+    QString line(lineSize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < lineSize; ++i) line[i] = QChar(char16_t(u'0' + i % 10));
+    line[12345] = QChar(0x00D7);
+    QStringList lines(qsizetype(total / lineSize), line);
+    const qsizetype rest = qsizetype(total % lineSize);
+    if (rest > 0) lines.append(line.left(rest));
+    ASSERT_TRUE(checkLines(lines).ok());
 
-    const QByteArray periodo = encode1252(linha) + "\r\n";
-    PatternCheckingDevice device(periodo, (total / tamanhoLinha) * periodo.size());
-    ASSERT_TRUE(writeLinesTo(device, linhas));
-    EXPECT_EQ(device.written(), total + 2 * linhas.size());
+    const QByteArray period = encode1252(line) + "\r\n";
+    PatternCheckingDevice device(period, (total / lineSize) * period.size());
+    ASSERT_TRUE(writeLinesTo(device, lines));
+    EXPECT_EQ(device.written(), total + 2 * lines.size());
     EXPECT_TRUE(device.matches()) << "bytes differ from the lines";
-    EXPECT_EQ(device.tail(), resto > 0 ? encode1252(linha.left(resto)) + "\r\n" : QByteArray());
+    EXPECT_EQ(device.tail(), rest > 0 ? encode1252(line.left(rest)) + "\r\n" : QByteArray());
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, LargeWrite,
-                         testing::Values(CasoTamanho{"JustBelow2Pow30", (qint64(1) << 30) - 1},
-                                         CasoTamanho{"Exactly2Pow30", qint64(1) << 30},
-                                         CasoTamanho{"Exactly2Pow31", qint64(1) << 31},
-                                         CasoTamanho{"JustAbove2Pow31", (qint64(1) << 31) + 1}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         testing::Values(SizeCase{"JustBelow2Pow30", (qint64(1) << 30) - 1},
+                                         SizeCase{"Exactly2Pow30", qint64(1) << 30},
+                                         SizeCase{"Exactly2Pow31", qint64(1) << 31},
+                                         SizeCase{"JustAbove2Pow31", (qint64(1) << 31) + 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-class LargeRead : public testing::TestWithParam<CasoTamanho> {};
+class LargeRead : public testing::TestWithParam<SizeCase> {};
 
 // 2^29 bytes and around, fed in the pieces a file read gives: lines of 2^20
 // characters and a last one without a line end; each line is checked as it
 // comes and then dropped.
 TEST_P(LargeRead, EveryByteBecomesACharacterOfItsLine) {
-    const qint64 total = GetParam().caracteres;  // bytes here
-    const qsizetype tamanhoLinha = qsizetype(1) << 20;
-    QByteArray linhaBytes(tamanhoLinha, Qt::Uninitialized);
-    for (qsizetype i = 0; i < tamanhoLinha; ++i) linhaBytes[i] = char('0' + i % 10);
-    linhaBytes[777] = '\x80';
-    const QByteArray periodo = linhaBytes + "\r\n";
-    const QByteArray duas = periodo + periodo;
-    const QString linha = decode1252(linhaBytes);
+    const qint64 total = GetParam().characters;  // bytes here
+    const qsizetype lineSize = qsizetype(1) << 20;
+    QByteArray lineBytes(lineSize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < lineSize; ++i) lineBytes[i] = char('0' + i % 10);
+    lineBytes[777] = '\x80';
+    const QByteArray period = lineBytes + "\r\n";
+    const QByteArray two = period + period;
+    const QString line = decode1252(lineBytes);
 
-    struct Conferencia {
-        const QString* linha;
-        qint64 linhas = 0;
-        qint64 caracteres = 0;
-        bool iguais = true;
-    } conf{&linha};
+    struct Check {
+        const QString* line;
+        qint64 lines = 0;
+        qint64 characters = 0;
+        bool equal = true;
+    } conf{&line};
     LineDecoder decoder(
         [](void* c, QString&& l) {
-            auto& k = *static_cast<Conferencia*>(c);
-            ++k.linhas;
-            k.caracteres += l.size();
-            if (QStringView(l) != QStringView(*k.linha).first(qMin(l.size(), k.linha->size()))) k.iguais = false;
+            auto& k = *static_cast<Check*>(c);
+            ++k.lines;
+            k.characters += l.size();
+            if (QStringView(l) != QStringView(*k.line).first(qMin(l.size(), k.line->size()))) k.equal = false;
         },
         &conf);
     for (qint64 at = 0; at < total;) {
         const qint64 n = qMin<qint64>(FilePieceSize, total - at);
-        decoder.feed(QByteArrayView(duas.constData() + at % periodo.size(), qsizetype(n)));
+        decoder.feed(QByteArrayView(two.constData() + at % period.size(), qsizetype(n)));
         at += n;
     }
     decoder.finish();
-    const qint64 inteiras = total / periodo.size();
-    const qint64 resto = total % periodo.size();
+    const qint64 whole = total / period.size();
+    const qint64 rest = total % period.size();
     // A rest of the line and its CR only (no LF yet) is a whole line too.
-    const qint64 ultima = resto == 0 ? 0 : qMin<qint64>(resto, tamanhoLinha);
-    EXPECT_EQ(conf.linhas, inteiras + (resto > 0 ? 1 : 0));
-    EXPECT_EQ(conf.caracteres, inteiras * tamanhoLinha + ultima);
-    EXPECT_TRUE(conf.iguais);
+    const qint64 last = rest == 0 ? 0 : qMin<qint64>(rest, lineSize);
+    EXPECT_EQ(conf.lines, whole + (rest > 0 ? 1 : 0));
+    EXPECT_EQ(conf.characters, whole * lineSize + last);
+    EXPECT_TRUE(conf.equal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, LargeRead,
-                         testing::Values(CasoTamanho{"JustBelow2Pow29", (qint64(1) << 29) - 1},
-                                         CasoTamanho{"Exactly2Pow29", qint64(1) << 29},
-                                         CasoTamanho{"JustAbove2Pow29", (qint64(1) << 29) + 1}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         testing::Values(SizeCase{"JustBelow2Pow29", (qint64(1) << 29) - 1},
+                                         SizeCase{"Exactly2Pow29", qint64(1) << 29},
+                                         SizeCase{"JustAbove2Pow29", (qint64(1) << 29) + 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- out of memory
 
@@ -342,18 +342,18 @@ TEST(OutOfMemory, AReadThatCannotBeHeldFailsWithAMessage) {
         ASSERT_TRUE(f.write("7\r\n") == 3);
         ASSERT_TRUE(f.resize(qint64(1) << 30));
     }
-    const test_support::CappedChildEnd end = test_support::runCappedChild([&](std::string& mensagem) {
+    const test_support::CappedChildEnd end = test_support::runCappedChild([&](std::string& message) {
         QStringList lines;
         const FileStatus status = readLines(path, lines);
-        mensagem = status.error.toStdString();
+        message = status.error.toStdString();
         return status.ok() ? 1 : lines.isEmpty() ? 0 : 2;
     });
-    const std::string& mensagem = end.message;
-    ASSERT_FALSE(end.died) << "the child died: " << mensagem;
+    const std::string& message = end.message;
+    ASSERT_FALSE(end.died) << "the child died: " << message;
     if (end.capUnavailable) GTEST_SKIP() << "cannot cap the address space here";
-    EXPECT_EQ(end.status, 0) << mensagem;
-    EXPECT_NE(mensagem.find("MEMORY.TXT"), std::string::npos) << mensagem;
-    EXPECT_NE(mensagem.find("not enough memory"), std::string::npos) << mensagem;
+    EXPECT_EQ(end.status, 0) << message;
+    EXPECT_NE(message.find("MEMORY.TXT"), std::string::npos) << message;
+    EXPECT_NE(message.find("not enough memory"), std::string::npos) << message;
     EXPECT_EQ(QFileInfo(path).size(), qint64(1) << 30);
 }
 

@@ -31,55 +31,55 @@ QT_END_NAMESPACE
 namespace numelio::platform {
 namespace {
 
-QByteArray lerBytes(const QString& path) {
+QByteArray readFileBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
     return f.readAll();
 }
 
-void gravarBytes(const QString& path, const QByteArray& bytes) {
+void writeFileBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-struct CasoDivisao {
-    const char* nome;
+struct SplitCase {
+    const char* name;
     QByteArray bytes;
-    QList<QByteArray> linhas;
+    QList<QByteArray> lines;
 };
 
-void PrintTo(const CasoDivisao& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const SplitCase& row, std::ostream* os) { *os << row.name; }
 
-class SplitLines : public testing::TestWithParam<CasoDivisao> {};
+class SplitLines : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitLines, AcceptsEveryLineEnd) {
-    EXPECT_EQ(splitLines(GetParam().bytes), GetParam().linhas);
+    EXPECT_EQ(splitLines(GetParam().bytes), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitLines,
     testing::Values(
-        CasoDivisao{"Empty", "", {}},
-        CasoDivisao{"OneLineNoEnd", "abc", {"abc"}},
-        CasoDivisao{"CrLf", "a\r\nb\r\n", {"a", "b"}},
-        CasoDivisao{"LfOnly", "a\nb\n", {"a", "b"}},
-        CasoDivisao{"CrOnly", "a\rb\r", {"a", "b"}},
-        CasoDivisao{"MixedEnds", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-        CasoDivisao{"LfCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
-        CasoDivisao{"EmptyLinesKept", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}},
-        CasoDivisao{"OnlyAnEnd", "\r\n", {""}},
-        CasoDivisao{"CrAtVeryEnd", "a\r", {"a"}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+        SplitCase{"Empty", "", {}},
+        SplitCase{"OneLineNoEnd", "abc", {"abc"}},
+        SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+        SplitCase{"LfOnly", "a\nb\n", {"a", "b"}},
+        SplitCase{"CrOnly", "a\rb\r", {"a", "b"}},
+        SplitCase{"MixedEnds", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        SplitCase{"LfCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
+        SplitCase{"EmptyLinesKept", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}},
+        SplitCase{"OnlyAnEnd", "\r\n", {""}},
+        SplitCase{"CrAtVeryEnd", "a\r", {"a"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Windows1252, EveryByteDecodesAndEncodesBack) {
-    QByteArray todos;
-    for (int b = 0; b < 256; ++b) todos.append(char(b));
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all.append(char(b));
     bool okDecode = false, okEncode = false;
-    const QString texto = decode1252(todos, &okDecode);
+    const QString text = decode1252(all, &okDecode);
     ASSERT_TRUE(okDecode);
-    ASSERT_EQ(texto.size(), 256);
-    EXPECT_EQ(encode1252(texto, &okEncode), todos);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(encode1252(text, &okEncode), all);
     EXPECT_TRUE(okEncode);
 }
 
@@ -96,11 +96,11 @@ TEST(Windows1252, CharacterOutsideTheCodePageIsReported) {
 }
 
 TEST(Local8Bit, RoundTripsAPath) {
-    const QString caminho = QStringLiteral("/dados/cálculos");
+    const QString path = QStringLiteral("/dados/cálculos");
     bool ok = false;
-    const QByteArray bytes = encodeLocal8Bit(caminho, &ok);
+    const QByteArray bytes = encodeLocal8Bit(path, &ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(decodeLocal8Bit(bytes), caminho);
+    EXPECT_EQ(decodeLocal8Bit(bytes), path);
 }
 
 TEST(WriteLines, EndsEveryLineWithCrLfInWindows1252) {
@@ -109,52 +109,52 @@ TEST(WriteLines, EndsEveryLineWithCrLfInWindows1252) {
     const QString path = dir.filePath("a.txt");
     const FileStatus status = writeLines(path, {QStringLiteral("V\u00AF"), QString(), QStringLiteral("7 \u00F7 2")});
     ASSERT_TRUE(status.ok()) << status.error.toStdString();
-    EXPECT_EQ(lerBytes(path), QByteArray("V\xAF\r\n\r\n7 \xF7 2\r\n"));
+    EXPECT_EQ(readFileBytes(path), QByteArray("V\xAF\r\n\r\n7 \xF7 2\r\n"));
 }
 
 TEST(WriteLines, NoLinesGivesAnEmptyFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.txt");
-    gravarBytes(path, "old\r\n");
+    writeFileBytes(path, "old\r\n");
     ASSERT_TRUE(writeLines(path, {}).ok());
-    EXPECT_EQ(lerBytes(path), QByteArray());
+    EXPECT_EQ(readFileBytes(path), QByteArray());
 }
 
 TEST(ReadLines, GivesBackWhatWasWritten) {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.txt");
-    const QStringList linhas{QStringLiteral("Number: 1"), QStringLiteral("1,5"), QStringLiteral("\u00D7"),
+    const QStringList lines{QStringLiteral("Number: 1"), QStringLiteral("1,5"), QStringLiteral("\u00D7"),
                              QString(), QStringLiteral("\u20AC \\ {x}")};
-    ASSERT_TRUE(writeLines(path, linhas).ok());
-    QStringList lidas;
-    ASSERT_TRUE(readLines(path, lidas).ok());
-    EXPECT_EQ(lidas, linhas);
+    ASSERT_TRUE(writeLines(path, lines).ok());
+    QStringList linesRead;
+    ASSERT_TRUE(readLines(path, linesRead).ok());
+    EXPECT_EQ(linesRead, lines);
 }
 
 TEST(ReadLines, AcceptsLfAndCrFiles) {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.txt");
-    gravarBytes(path, "2\n\xD7\r3");
-    QStringList lidas;
-    ASSERT_TRUE(readLines(path, lidas).ok());
-    EXPECT_EQ(lidas, (QStringList{"2", QStringLiteral("\u00D7"), "3"}));
+    writeFileBytes(path, "2\n\xD7\r3");
+    QStringList linesRead;
+    ASSERT_TRUE(readLines(path, linesRead).ok());
+    EXPECT_EQ(linesRead, (QStringList{"2", QStringLiteral("\u00D7"), "3"}));
 }
 
 // Failures are reported with the file's name, and the old content stays whole.
 TEST(FileFailures, AreReportedAndLeaveTheOldFileWhole) {
     QTemporaryDir dir;
     const QString path = dir.filePath("keep.txt");
-    gravarBytes(path, "old content\r\n");
+    writeFileBytes(path, "old content\r\n");
 
     FileStatus s = writeLines(path, {QStringLiteral("fine"), QStringLiteral("\u4E2D")});
     EXPECT_FALSE(s.ok());
     EXPECT_TRUE(s.error.contains("keep.txt")) << s.error.toStdString();
     EXPECT_TRUE(s.error.contains("Line 2")) << s.error.toStdString();
-    EXPECT_EQ(lerBytes(path), QByteArray("old content\r\n"));
+    EXPECT_EQ(readFileBytes(path), QByteArray("old content\r\n"));
 
     s = writeLines(path, {QStringLiteral("two\nlines")});
     EXPECT_FALSE(s.ok());
-    EXPECT_EQ(lerBytes(path), QByteArray("old content\r\n"));
+    EXPECT_EQ(readFileBytes(path), QByteArray("old content\r\n"));
 
     s = writeLines(dir.filePath("missing/folder.txt"), {QStringLiteral("x")});
     EXPECT_FALSE(s.ok());
@@ -165,104 +165,104 @@ TEST(FileFailures, AreReportedAndLeaveTheOldFileWhole) {
     EXPECT_FALSE(s.ok());
     EXPECT_TRUE(QFileInfo(dir.filePath("sub")).isDir());
 
-    QStringList linhas{"stale"};
-    s = readLines(dir.filePath("absent.txt"), linhas);
+    QStringList lines{"stale"};
+    s = readLines(dir.filePath("absent.txt"), lines);
     EXPECT_FALSE(s.ok());
-    EXPECT_TRUE(linhas.isEmpty());
-    QList<QByteArray> brutas{"stale"};
-    s = readRawLines(dir.filePath("sub"), brutas);
+    EXPECT_TRUE(lines.isEmpty());
+    QList<QByteArray> rawLines{"stale"};
+    s = readRawLines(dir.filePath("sub"), rawLines);
     EXPECT_FALSE(s.ok());
-    EXPECT_TRUE(brutas.isEmpty());
+    EXPECT_TRUE(rawLines.isEmpty());
 }
 
 // An editor's UTF-8 byte order mark is not part of the first line; anywhere
 // else the bytes are text like any other.
-struct CasoMarca {
-    const char* nome;
+struct MarkCase {
+    const char* name;
     QByteArray bytes;
-    QList<QByteArray> linhas;
+    QList<QByteArray> lines;
 };
 
-void PrintTo(const CasoMarca& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const MarkCase& row, std::ostream* os) { *os << row.name; }
 
-class ByteOrderMark : public testing::TestWithParam<CasoMarca> {};
+class ByteOrderMark : public testing::TestWithParam<MarkCase> {};
 
 TEST_P(ByteOrderMark, IsSkippedOnlyAtTheStart) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Topics.INI");
-    gravarBytes(path, GetParam().bytes);
-    QList<QByteArray> brutas;
-    ASSERT_TRUE(readRawLines(path, brutas).ok());
-    EXPECT_EQ(brutas, GetParam().linhas);
-    QStringList linhas;
-    ASSERT_TRUE(readLines(path, linhas).ok());
-    QStringList esperadas;
-    for (const QByteArray& l : GetParam().linhas) esperadas << decode1252(l);
-    EXPECT_EQ(linhas, esperadas);
+    writeFileBytes(path, GetParam().bytes);
+    QList<QByteArray> rawLines;
+    ASSERT_TRUE(readRawLines(path, rawLines).ok());
+    EXPECT_EQ(rawLines, GetParam().lines);
+    QStringList lines;
+    ASSERT_TRUE(readLines(path, lines).ok());
+    QStringList expectedLines;
+    for (const QByteArray& l : GetParam().lines) expectedLines << decode1252(l);
+    EXPECT_EQ(lines, expectedLines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ByteOrderMark,
-    testing::Values(CasoMarca{"MarkOnly", "\xEF\xBB\xBF", {}},
-                    CasoMarca{"MarkThenLines", "\xEF\xBB\xBF" "EN\r\nBR\r\n", {"EN", "BR"}},
-                    CasoMarca{"MarkThenEmptyLine", "\xEF\xBB\xBF\r\nx", {"", "x"}},
-                    CasoMarca{"MarkOnSecondLineKept", "a\r\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
-                    CasoMarca{"PartOfAMarkKept", "\xEF\xBB" "a", {"\xEF\xBB" "a"}},
-                    CasoMarca{"OnlyOneMarkSkipped", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", {"\xEF\xBB\xBF" "a"}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    testing::Values(MarkCase{"MarkOnly", "\xEF\xBB\xBF", {}},
+                    MarkCase{"MarkThenLines", "\xEF\xBB\xBF" "EN\r\nBR\r\n", {"EN", "BR"}},
+                    MarkCase{"MarkThenEmptyLine", "\xEF\xBB\xBF\r\nx", {"", "x"}},
+                    MarkCase{"MarkOnSecondLineKept", "a\r\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
+                    MarkCase{"PartOfAMarkKept", "\xEF\xBB" "a", {"\xEF\xBB" "a"}},
+                    MarkCase{"OnlyOneMarkSkipped", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", {"\xEF\xBB\xBF" "a"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // QSaveFile's temporary names: the file's name, ".", six random letters.
-struct CasoTemporario {
-    const char* nome;
-    QString candidato;
-    bool temporario;
+struct TemporaryCase {
+    const char* name;
+    QString candidate;
+    bool temporary;
 };
 
-void PrintTo(const CasoTemporario& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const TemporaryCase& row, std::ostream* os) { *os << row.name; }
 
-class StaleTemporaryName : public testing::TestWithParam<CasoTemporario> {};
+class StaleTemporaryName : public testing::TestWithParam<TemporaryCase> {};
 
 TEST_P(StaleTemporaryName, OnlySaveFileNamesOfThisFile) {
-    EXPECT_EQ(isStaleTemporaryName(GetParam().candidato, QStringLiteral("MEMORY.TXT")), GetParam().temporario);
+    EXPECT_EQ(isStaleTemporaryName(GetParam().candidate, QStringLiteral("MEMORY.TXT")), GetParam().temporary);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StaleTemporaryName,
-    testing::Values(CasoTemporario{"MixedCase", "MEMORY.TXT.AbCdEf", true},
-                    CasoTemporario{"OneUpperFiveLower", "MEMORY.TXT.Qwerty", true},
-                    CasoTemporario{"TheFileItself", "MEMORY.TXT", false},
-                    CasoTemporario{"AUsersBackup", "MEMORY.TXT.backup", false},
-                    CasoTemporario{"AllUpperCase", "MEMORY.TXT.BEFORE", false},
-                    CasoTemporario{"FiveLetters", "MEMORY.TXT.AbCdE", false},
-                    CasoTemporario{"SevenLetters", "MEMORY.TXT.AbCdEfG", false},
-                    CasoTemporario{"ADigit", "MEMORY.TXT.AbCdE1", false},
-                    CasoTemporario{"NoDot", "MEMORY.TXTxAbCdEf", false},
-                    CasoTemporario{"AnotherFile", "MEMORY.TXU.AbCdEf", false},
-                    CasoTemporario{"OtherCaseOfTheName", "memory.txt.AbCdEf", false},
-                    CasoTemporario{"NonAsciiLetter", QStringLiteral("MEMORY.TXT.Ab\u00C7dEf"), false}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    testing::Values(TemporaryCase{"MixedCase", "MEMORY.TXT.AbCdEf", true},
+                    TemporaryCase{"OneUpperFiveLower", "MEMORY.TXT.Qwerty", true},
+                    TemporaryCase{"TheFileItself", "MEMORY.TXT", false},
+                    TemporaryCase{"AUsersBackup", "MEMORY.TXT.backup", false},
+                    TemporaryCase{"AllUpperCase", "MEMORY.TXT.BEFORE", false},
+                    TemporaryCase{"FiveLetters", "MEMORY.TXT.AbCdE", false},
+                    TemporaryCase{"SevenLetters", "MEMORY.TXT.AbCdEfG", false},
+                    TemporaryCase{"ADigit", "MEMORY.TXT.AbCdE1", false},
+                    TemporaryCase{"NoDot", "MEMORY.TXTxAbCdEf", false},
+                    TemporaryCase{"AnotherFile", "MEMORY.TXU.AbCdEf", false},
+                    TemporaryCase{"OtherCaseOfTheName", "memory.txt.AbCdEf", false},
+                    TemporaryCase{"NonAsciiLetter", QStringLiteral("MEMORY.TXT.Ab\u00C7dEf"), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The names Qt really gives (QTemporaryFile and QSaveFile share the naming):
 // each is the file's name, ".", six letters; those that mix cases are taken.
 TEST(StaleTemporaryName, MatchesQtsOwnTemporaryNames) {
     QTemporaryDir dir;
-    const QString alvo = dir.filePath("calc.txt");
-    int misturados = 0;
+    const QString target = dir.filePath("calc.txt");
+    int mixed = 0;
     for (int i = 0; i < 40; ++i) {
-        QTemporaryFile temporario(alvo);
-        ASSERT_TRUE(temporario.open());
-        const QString nome = QFileInfo(temporario.fileName()).fileName();
-        ASSERT_EQ(nome.size(), 15) << nome.toStdString();
-        ASSERT_TRUE(nome.startsWith("calc.txt.")) << nome.toStdString();
-        const QString sufixo = nome.mid(9);
-        const bool umaCaixa = sufixo == sufixo.toUpper() || sufixo == sufixo.toLower();
-        EXPECT_EQ(isStaleTemporaryName(nome, "calc.txt"), !umaCaixa) << nome.toStdString();
-        misturados += umaCaixa ? 0 : 1;
+        QTemporaryFile temporary(target);
+        ASSERT_TRUE(temporary.open());
+        const QString name = QFileInfo(temporary.fileName()).fileName();
+        ASSERT_EQ(name.size(), 15) << name.toStdString();
+        ASSERT_TRUE(name.startsWith("calc.txt.")) << name.toStdString();
+        const QString suffix = name.mid(9);
+        const bool oneBox = suffix == suffix.toUpper() || suffix == suffix.toLower();
+        EXPECT_EQ(isStaleTemporaryName(name, "calc.txt"), !oneBox) << name.toStdString();
+        mixed += oneBox ? 0 : 1;
     }
-    EXPECT_GT(misturados, 20);
+    EXPECT_GT(mixed, 20);
 }
 
-void envelhecer(const QString& path) {
+void age(const QString& path) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
@@ -270,74 +270,74 @@ void envelhecer(const QString& path) {
 
 TEST(StaleTemporaries, TheNextWriteOfTheFileRemovesThem) {
     QTemporaryDir dir;
-    const QDir pasta(dir.path());
-    const QStringList velhos{"MEMORY.TXT.AbCdEf", "MEMORY.TXT.backup", "MEMORY.TXT.AbCdE1", "OTHER.TXT.AbCdEf",
+    const QDir folder(dir.path());
+    const QStringList oldLines{"MEMORY.TXT.AbCdEf", "MEMORY.TXT.backup", "MEMORY.TXT.AbCdE1", "OTHER.TXT.AbCdEf",
                              "MEMORY.TXT.AbCdEfG"};
-    for (const QString& nome : velhos) {
-        gravarBytes(pasta.filePath(nome), "partial");
-        envelhecer(pasta.filePath(nome));
+    for (const QString& name : oldLines) {
+        writeFileBytes(folder.filePath(name), "partial");
+        age(folder.filePath(name));
     }
     // Another Numelio may be writing this one now.
-    gravarBytes(pasta.filePath("MEMORY.TXT.XyZwVu"), "partial");
+    writeFileBytes(folder.filePath("MEMORY.TXT.XyZwVu"), "partial");
 
-    ASSERT_TRUE(writeLines(pasta.filePath("MEMORY.TXT"), {"1"}).ok());
-    QStringList restantes = pasta.entryList(QDir::Files | QDir::Hidden);
-    restantes.sort();
-    EXPECT_EQ(restantes,
+    ASSERT_TRUE(writeLines(folder.filePath("MEMORY.TXT"), {"1"}).ok());
+    QStringList remaining = folder.entryList(QDir::Files | QDir::Hidden);
+    remaining.sort();
+    EXPECT_EQ(remaining,
               (QStringList{"MEMORY.TXT", "MEMORY.TXT.AbCdE1", "MEMORY.TXT.AbCdEfG", "MEMORY.TXT.XyZwVu",
                            "MEMORY.TXT.backup", "OTHER.TXT.AbCdEf"}));
-    EXPECT_EQ(lerBytes(pasta.filePath("MEMORY.TXT")), QByteArray("1\r\n"));
+    EXPECT_EQ(readFileBytes(folder.filePath("MEMORY.TXT")), QByteArray("1\r\n"));
 }
 
 #ifdef Q_OS_LINUX
 
-// Runs `corpo` in a child process, so that a file size limit, a mount or a
+// Runs `body` in a child process, so that a file size limit, a mount or a
 // change of user stays there. The child answers 0 (passed), 77 (cannot run
 // here) or anything else with a message.
-struct Filho {
-    int codigo = -1;
-    std::string mensagem;
+struct Child {
+    int code = -1;
+    std::string message;
 };
 
-Filho emFilho(const std::function<int(std::string&)>& corpo) {
-    int canal[2];
-    if (::pipe(canal) != 0) return {-1, "no pipe"};
+Child inChild(const std::function<int(std::string&)>& body) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {-1, "no pipe"};
     const pid_t pid = ::fork();
     if (pid < 0) return {-1, "no fork"};
     if (pid == 0) {
-        ::close(canal[0]);
-        std::string mensagem;
-        const int codigo = corpo(mensagem);
-        if (!mensagem.empty() && ::write(canal[1], mensagem.data(), mensagem.size()) < 0) {}
-        ::_exit(codigo);
+        ::close(pipeFds[0]);
+        std::string message;
+        const int code = body(message);
+        if (!message.empty() && ::write(pipeFds[1], message.data(), message.size()) < 0) {}
+        ::_exit(code);
     }
-    ::close(canal[1]);
-    Filho filho;
+    ::close(pipeFds[1]);
+    Child child;
     char buffer[512];
     ssize_t n;
-    while ((n = ::read(canal[0], buffer, sizeof buffer)) > 0) filho.mensagem.append(buffer, std::size_t(n));
-    ::close(canal[0]);
-    int estado = 0;
-    ::waitpid(pid, &estado, 0);
-    filho.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
-    return filho;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) child.message.append(buffer, std::size_t(n));
+    ::close(pipeFds[0]);
+    int state = 0;
+    ::waitpid(pid, &state, 0);
+    child.code = WIFEXITED(state) ? WEXITSTATUS(state) : 128 + WTERMSIG(state);
+    return child;
 }
 
 // A write that fails must report it with the file's name.
-int exigirFalha(const FileStatus& status, const QString& path, std::string& mensagem) {
+int requireFailure(const FileStatus& status, const QString& path, std::string& message) {
     if (status.ok()) {
-        mensagem = "the write was reported as done";
+        message = "the write was reported as done";
         return 1;
     }
     if (!status.error.contains(QFileInfo(path).fileName())) {
-        mensagem = "message without the file's name: " + status.error.toStdString();
+        message = "message without the file's name: " + status.error.toStdString();
         return 1;
     }
-    mensagem = status.error.toStdString();
+    message = status.error.toStdString();
     return 0;
 }
 
-QByteArray bytesDe(qsizetype n) {
+QByteArray bytesOf(qsizetype n) {
     QByteArray b(n, 'x');
     for (qsizetype i = 0; i < n; i += 64) b[i] = char('0' + (i / 64) % 10);
     return b;
@@ -345,78 +345,78 @@ QByteArray bytesDe(qsizetype n) {
 
 // A file size limit stands for a full disk: the system writes part of the
 // data, then refuses the rest. Limit 4096 bytes.
-struct CasoLimite {
-    const char* nome;
-    qsizetype tamanho;  // bytes written
-    bool cabe;
+struct LimitCase {
+    const char* name;
+    qsizetype size;  // bytes written
+    bool fits;
 };
 
-void PrintTo(const CasoLimite& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const LimitCase& row, std::ostream* os) { *os << row.name; }
 
-class FileSizeLimit : public testing::TestWithParam<CasoLimite> {};
+class FileSizeLimit : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(FileSizeLimit, AShortWriteFailsAndKeepsTheOldFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("MEMORY.TXT");
-    const QByteArray antigo = "3\r\nold history\r\n";
-    gravarBytes(path, antigo);
-    const QByteArray novo = bytesDe(GetParam().tamanho);
+    const QByteArray oldFile = "3\r\nold history\r\n";
+    writeFileBytes(path, oldFile);
+    const QByteArray newValue = bytesOf(GetParam().size);
 
-    const Filho filho = emFilho([&](std::string& mensagem) {
+    const Child child = inChild([&](std::string& message) {
         std::signal(SIGXFSZ, SIG_IGN);  // a plain error instead of the signal
-        const rlimit limite{4096, 4096};
-        if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) return 77;
-        const FileStatus status = writeBytes(path, novo);
-        if (GetParam().cabe) {
-            mensagem = status.error.toStdString();
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 77;
+        const FileStatus status = writeBytes(path, newValue);
+        if (GetParam().fits) {
+            message = status.error.toStdString();
             return status.ok() ? 0 : 1;
         }
-        return exigirFalha(status, path, mensagem);
+        return requireFailure(status, path, message);
     });
-    ASSERT_NE(filho.codigo, 77) << "setrlimit refused";
-    ASSERT_EQ(filho.codigo, 0) << filho.mensagem;
-    EXPECT_EQ(lerBytes(path), GetParam().cabe ? novo : antigo);
+    ASSERT_NE(child.code, 77) << "setrlimit refused";
+    ASSERT_EQ(child.code, 0) << child.message;
+    EXPECT_EQ(readFileBytes(path), GetParam().fits ? newValue : oldFile);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"MEMORY.TXT"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FileSizeLimit,
-                         testing::Values(CasoLimite{"WellWithin", 1000, true}, CasoLimite{"ExactlyTheLimit", 4096, true},
-                                         CasoLimite{"OneByteOver", 4097, false},
-                                         CasoLimite{"FarOver", 200000, false}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         testing::Values(LimitCase{"WellWithin", 1000, true}, LimitCase{"ExactlyTheLimit", 4096, true},
+                                         LimitCase{"OneByteOver", 4097, false},
+                                         LimitCase{"FarOver", 200000, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A really full file system: a small tmpfs mounted in a mount namespace of
 // the child's own (as root, or in a user namespace where the system allows).
-bool montarTmpfsPequeno(const QString& pasta, std::string& mensagem) {
+bool mountSmallTmpfs(const QString& folder, std::string& message) {
     if (::geteuid() == 0) {
         if (::unshare(CLONE_NEWNS) != 0) {
-            mensagem = "unshare(CLONE_NEWNS) refused";
+            message = "unshare(CLONE_NEWNS) refused";
             return false;
         }
     } else {
         const uid_t uid = ::geteuid();
         const gid_t gid = ::getegid();
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-            mensagem = "no user namespace";
+            message = "no user namespace";
             return false;
         }
-        auto escrever = [](const char* arquivo, const std::string& texto) {
-            const int fd = ::open(arquivo, O_WRONLY);
+        auto write = [](const char* file, const std::string& text) {
+            const int fd = ::open(file, O_WRONLY);
             if (fd < 0) return false;
-            const bool ok = ::write(fd, texto.data(), texto.size()) == ssize_t(texto.size());
+            const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
             ::close(fd);
             return ok;
         };
-        escrever("/proc/self/setgroups", "deny");
-        if (!escrever("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-            !escrever("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
-            mensagem = "no id map";
+        write("/proc/self/setgroups", "deny");
+        if (!write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+            message = "no id map";
             return false;
         }
     }
     if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", QFile::encodeName(pasta).constData(), "tmpfs", 0, "size=64k") != 0) {
-        mensagem = "mount refused";
+        ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0) {
+        message = "mount refused";
         return false;
     }
     return true;
@@ -424,81 +424,81 @@ bool montarTmpfsPequeno(const QString& pasta, std::string& mensagem) {
 
 TEST(FullDisk, AFullFileSystemFailsTheWriteAndKeepsTheOldFile) {
     QTemporaryDir dir;
-    const Filho filho = emFilho([&](std::string& mensagem) {
-        if (!montarTmpfsPequeno(dir.path(), mensagem)) return 77;
+    const Child child = inChild([&](std::string& message) {
+        if (!mountSmallTmpfs(dir.path(), message)) return 77;
         const QString path = QDir(dir.path()).filePath("calc.txt");
-        const QByteArray antigo = bytesDe(40000);
-        if (!writeBytes(path, antigo).ok()) {
-            mensagem = "the first file did not fit";
+        const QByteArray oldFile = bytesOf(40000);
+        if (!writeBytes(path, oldFile).ok()) {
+            message = "the first file did not fit";
             return 1;
         }
         // Old and new together do not fit in 64 KiB.
-        const QStringList linhas(4000, QStringLiteral("1.234.567,89"));
-        const int codigo = exigirFalha(writeLines(path, linhas), path, mensagem);
-        if (codigo != 0) return codigo;
+        const QStringList lines(4000, QStringLiteral("1.234.567,89"));
+        const int code = requireFailure(writeLines(path, lines), path, message);
+        if (code != 0) return code;
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly) || f.readAll() != antigo) {
-            mensagem = "the old file changed";
+        if (!f.open(QIODevice::ReadOnly) || f.readAll() != oldFile) {
+            message = "the old file changed";
             return 1;
         }
         if (QDir(dir.path()).entryList(QDir::Files | QDir::Hidden) != QStringList{"calc.txt"}) {
-            mensagem = "a temporary file was left";
+            message = "a temporary file was left";
             return 1;
         }
         // Room for a smaller file: the space of the failed write came back.
-        const FileStatus status = writeLines(path, linhas.mid(0, 1000));
+        const FileStatus status = writeLines(path, lines.mid(0, 1000));
         if (!status.ok()) {
-            mensagem = "a write that fits failed: " + status.error.toStdString();
+            message = "a write that fits failed: " + status.error.toStdString();
             return 1;
         }
         return 0;
     });
-    if (filho.codigo == 77) GTEST_SKIP() << "no small tmpfs here: " << filho.mensagem;
-    EXPECT_EQ(filho.codigo, 0) << filho.mensagem;
+    if (child.code == 77) GTEST_SKIP() << "no small tmpfs here: " << child.message;
+    EXPECT_EQ(child.code, 0) << child.message;
 }
 
 // A folder that takes no new file, holding a writable file: written in place.
 TEST(ReadOnlyFolder, AWritableFileIsWrittenInPlace) {
     QTemporaryDir dir;
-    const QString pasta = dir.path();
-    const QString path = QDir(pasta).filePath("CONFIG.INI");
-    gravarBytes(path, "old\r\n");
-    const uid_t ninguem = 65534;
+    const QString folder = dir.path();
+    const QString path = QDir(folder).filePath("CONFIG.INI");
+    writeFileBytes(path, "old\r\n");
+    const uid_t nobody = 65534;
     if (::geteuid() == 0) {
         // Root writes anywhere: the child drops to an ordinary user.
-        ASSERT_EQ(::chown(QFile::encodeName(pasta).constData(), ninguem, ninguem), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), ninguem, ninguem), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
     }
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(pasta).constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
 
-    const QByteArray novo = ",S.11\r\n50\r\n";
-    const Filho filho = emFilho([&](std::string& mensagem) {
-        if (::geteuid() == 0 && (::setgid(ninguem) != 0 || ::setuid(ninguem) != 0)) return 77;
-        const QString outro = QDir(pasta).filePath("LC.INI");
-        if (writeBytes(outro, "EN\r\n").ok()) {
-            mensagem = "a new file was made in a read-only folder";
+    const QByteArray newValue = ",S.11\r\n50\r\n";
+    const Child child = inChild([&](std::string& message) {
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) return 77;
+        const QString other = QDir(folder).filePath("LC.INI");
+        if (writeBytes(other, "EN\r\n").ok()) {
+            message = "a new file was made in a read-only folder";
             return 1;
         }
-        const FileStatus status = writeBytes(path, novo);
-        QFile escrito(path);
-        if (!status.ok() || !escrito.open(QIODevice::ReadOnly) || escrito.readAll() != novo) {
-            mensagem = "not written in place: " + status.error.toStdString();
+        const FileStatus status = writeBytes(path, newValue);
+        QFile written(path);
+        if (!status.ok() || !written.open(QIODevice::ReadOnly) || written.readAll() != newValue) {
+            message = "not written in place: " + status.error.toStdString();
             return 1;
         }
         // A failure in place says that the file may now be incomplete.
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limite{64, 64};
-        if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) return 77;
-        const int codigo = exigirFalha(writeBytes(path, bytesDe(1000)), path, mensagem);
-        if (codigo == 0 && mensagem.find("in place") == std::string::npos) return 1;
-        return codigo;
+        const rlimit limit{64, 64};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 77;
+        const int code = requireFailure(writeBytes(path, bytesOf(1000)), path, message);
+        if (code == 0 && message.find("in place") == std::string::npos) return 1;
+        return code;
     });
-    ::chmod(QFile::encodeName(pasta).constData(), 0755);
-    if (filho.codigo == 77) GTEST_SKIP() << "cannot run as an ordinary user here";
-    ASSERT_EQ(filho.codigo, 0) << filho.mensagem;
-    EXPECT_EQ(lerBytes(path).size(), 64);
-    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList{"CONFIG.INI"});
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    if (child.code == 77) GTEST_SKIP() << "cannot run as an ordinary user here";
+    ASSERT_EQ(child.code, 0) << child.message;
+    EXPECT_EQ(readFileBytes(path).size(), 64);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"CONFIG.INI"});
 }
 
 // A process killed while writing: whatever it left is gone after the next
@@ -506,39 +506,39 @@ TEST(ReadOnlyFolder, AWritableFileIsWrittenInPlace) {
 TEST(StaleTemporaries, AKilledWriterLeavesNothingAfterTheNextWrite) {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath("MEMORY.TXT");
-    gravarBytes(path, "1\r\nold\r\n");
-    int canal[2];
-    ASSERT_EQ(::pipe(canal), 0);
+    writeFileBytes(path, "1\r\nold\r\n");
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        QSaveFile arquivo(path);
-        if (arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            arquivo.write(bytesDe(10000));
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            file.write(bytesOf(10000));
         }
-        if (::write(canal[1], "w", 1) < 0) {}
+        if (::write(pipeFds[1], "w", 1) < 0) {}
         for (;;) ::pause();
     }
     char c;
-    ASSERT_EQ(::read(canal[0], &c, 1), 1);
+    ASSERT_EQ(::read(pipeFds[0], &c, 1), 1);
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    ::close(canal[0]);
-    ::close(canal[1]);
-    EXPECT_EQ(lerBytes(path), QByteArray("1\r\nold\r\n"));
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    EXPECT_EQ(readFileBytes(path), QByteArray("1\r\nold\r\n"));
     // Whatever the killed writer left (nothing where the system offers
     // unnamed temporary files) is QSaveFile's name for this file.
-    for (const QString& nome : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
-        if (nome == u"MEMORY.TXT") continue;
-        EXPECT_EQ(nome.size(), 17) << nome.toStdString();
-        envelhecer(QDir(dir.path()).filePath(nome));
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+        if (name == u"MEMORY.TXT") continue;
+        EXPECT_EQ(name.size(), 17) << name.toStdString();
+        age(QDir(dir.path()).filePath(name));
     }
     ASSERT_TRUE(writeLines(path, {"2", "new"}).ok());
-    EXPECT_EQ(lerBytes(path), QByteArray("2\r\nnew\r\n"));
-    const QStringList restantes = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(readFileBytes(path), QByteArray("2\r\nnew\r\n"));
+    const QStringList remaining = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     // One name in 32 is all one case and stays; any other is gone.
-    for (const QString& nome : restantes)
-        EXPECT_TRUE(nome == u"MEMORY.TXT" || !isStaleTemporaryName(nome, "MEMORY.TXT")) << nome.toStdString();
+    for (const QString& name : remaining)
+        EXPECT_TRUE(name == u"MEMORY.TXT" || !isStaleTemporaryName(name, "MEMORY.TXT")) << name.toStdString();
 }
 
 #endif  // Q_OS_LINUX

@@ -10,7 +10,7 @@
 #include "widgets/html_sanitizer.hpp"
 #include "widgets/html_view.hpp"
 #include "local_http_server.hpp"
-#include "publ/html_publicidade.hpp"
+#include "publ/advertisement_rotation.hpp"
 
 using namespace numelio::publ;
 using numelio::widgets::TSupImagemIpHtml;
@@ -123,7 +123,7 @@ private:
     std::unique_ptr<FakeHost> host_;
     std::unique_ptr<TSupImagemIpHtml> panel_;
     std::unique_ptr<LocalHttpServer> server_;
-    std::unique_ptr<HtmlPublicidade> ad_;
+    std::unique_ptr<AdvertisementRotation> ad_;
     QList<QUrl> opened_;
 };
 
@@ -140,7 +140,7 @@ void PublRotationTest::init() {
     panel_ = std::make_unique<TSupImagemIpHtml>();
     panel_->resize(120, 460);
     server_ = std::make_unique<LocalHttpServer>();
-    ad_ = std::make_unique<HtmlPublicidade>(*host_, panel_.get());
+    ad_ = std::make_unique<AdvertisementRotation>(*host_, panel_.get());
     opened_.clear();
     ad_->setUrlOpener([this](const QUrl& url) { opened_.append(url); });
 }
@@ -155,7 +155,7 @@ void PublRotationTest::cleanup() {
 }
 
 bool PublRotationTest::activate(const QByteArray& base, const QString& code) {
-    QSignalSpy finished(ad_.get(), &HtmlPublicidade::activationFinished);
+    QSignalSpy finished(ad_.get(), &AdvertisementRotation::activationFinished);
     ad_->activate(QString::fromLatin1(base), QStringLiteral("va01/va01"), code);
     if (!ad_->activationRunning() || !host_->downloading) return false;
     return finished.wait(60000) && finished.size() == 1 && !ad_->activationRunning() && !host_->downloading;
@@ -405,7 +405,7 @@ void PublRotationTest::offlineRotationReturnsToTheServer() {
     // The fourth tick tries the server again; the last page stays meanwhile.
     server_->clearRequests();
     host_->log.clear();
-    QSignalSpy finished(ad_.get(), &HtmlPublicidade::activationFinished);
+    QSignalSpy finished(ad_.get(), &AdvertisementRotation::activationFinished);
     ad_->HTML_Publ_Off_Line_TimerTimer();
     QVERIFY(ad_->activationRunning());
     QVERIFY(!ad_->offLineTimer()->isActive());
@@ -539,14 +539,14 @@ void PublRotationTest::everyBufferFileWrittenIsRecordedAndEmptied() {
         s.clearRequests();
         QVERIFY(activate(s.base()));
         // 48 pictures a page are requested, the rest take the placeholder.
-        QCOMPARE(s.count("i.png"), 20 * HtmlPublicidade::MaxPicturesPerPage);
-        QCOMPARE(ad_->bufferNames().size(), 20 * (HtmlPublicidade::MaxPicturesPerPage + 1));
+        QCOMPARE(s.count("i.png"), 20 * AdvertisementRotation::MaxPicturesPerPage);
+        QCOMPARE(ad_->bufferNames().size(), 20 * (AdvertisementRotation::MaxPicturesPerPage + 1));
     }
     QVERIFY(readFile(local("Publ/TMP/Buffer(20).Html")).contains("Img(45).png"));
     QVERIFY(readFile(local("Publ/TMP/Buffer(20).Html")).contains("ErroOpenImagePubl.png"));
     ad_->BufferExcluir();
     const QStringList files = QDir(local("Publ/TMP")).entryList({"Buffer*"}, QDir::Files);
-    QCOMPARE(files.size(), 20 * (HtmlPublicidade::MaxPicturesPerPage + 1));
+    QCOMPARE(files.size(), 20 * (AdvertisementRotation::MaxPicturesPerPage + 1));
     for (const QString& f : files) {
         QVERIFY2(ad_->bufferNames().contains("Publ/TMP/" + f), qPrintable(f));
         QCOMPARE(QFileInfo(local("Publ/TMP/" + f)).size(), 0);
@@ -582,7 +582,7 @@ void PublRotationTest::leftoverBuffersAreEmptiedAtStart() {
     writeFile(local("Publ/TMP/Notes.txt"), "keep");
     writeFile(dir_->filePath("outside.txt"), "keep");
     QVERIFY(QFile::link(dir_->filePath("outside.txt"), local("Publ/TMP/Buffer(4).Html")));
-    ad_ = std::make_unique<HtmlPublicidade>(*host_, panel_.get());
+    ad_ = std::make_unique<AdvertisementRotation>(*host_, panel_.get());
     for (const char* name : {"Publ/TMP/Buffer(3).Html", "Publ/TMP/Buffer(3)Img(-2).png", "Publ/TMP/buffer(12)img(7).JPG"})
         QCOMPARE(QFileInfo(local(name)).size(), 0);
     QCOMPARE(readFile(local("Publ/TMP/Notes.txt")), QByteArray("keep"));
@@ -760,7 +760,7 @@ void PublRotationTest::aNewActivationCancelsTheRunningOne() {
     s.route("va01/va01-ou-en.htm", s.silence());
     s.route(IndexPath, s.ok("1\r\n\r\n" + s.url("p1.html") + "\r\n"));
     s.route("p1.html", s.ok("<p>1</p>"));
-    QSignalSpy finished(ad_.get(), &HtmlPublicidade::activationFinished);
+    QSignalSpy finished(ad_.get(), &AdvertisementRotation::activationFinished);
     ad_->activate(QString::fromLatin1(s.base()), QStringLiteral("va01/va01"), QStringLiteral("-ou-en"));
     QTRY_VERIFY(s.count("va01/va01-ou-en.htm") == 1);
     ad_->activate(QString::fromLatin1(s.base()), QStringLiteral("va01/va01"), QStringLiteral("-br"));
@@ -775,7 +775,7 @@ void PublRotationTest::aNewActivationCancelsTheRunningOne() {
 void PublRotationTest::stopTimersEndsTheDownloads() {
     ad_->setTransferTimeout(60s);
     server_->route(IndexPath, server_->silence());
-    QSignalSpy finished(ad_.get(), &HtmlPublicidade::activationFinished);
+    QSignalSpy finished(ad_.get(), &AdvertisementRotation::activationFinished);
     ad_->activate(QString::fromLatin1(server_->base()), QStringLiteral("va01/va01"), QStringLiteral("-br"));
     QTRY_VERIFY(server_->count(IndexPath) == 1);
     ad_->stopTimers();

@@ -14,91 +14,91 @@ using numelio::settings::groupDigits;
 
 namespace {
 
-struct Formato {
-    const char* nome;
+struct Format {
+    const char* name;
     QString simboloA = QStringLiteral(".");
     QString simboloD = QStringLiteral(",");
     quint8 agrupamento = 1;
     int casasD = 50;
     int zero = 1;
     bool ocultarD = true;
-    QString positivo;  // expected text of the positive example
+    QString positive;  // expected text of the positive example
 };
 
-Formato com(const char* nome, QString positivo) {
-    Formato f;
-    f.nome = nome;
-    f.positivo = std::move(positivo);
+Format formatWith(const char* name, QString positive) {
+    Format f;
+    f.name = name;
+    f.positive = std::move(positive);
     return f;
 }
 
-std::vector<Formato> formatos() {
-    std::vector<Formato> r;
-    r.push_back(com("window defaults, 50 places", "123.456.789,567345"));
+std::vector<Format> formats() {
+    std::vector<Format> r;
+    r.push_back(formatWith("window defaults, 50 places", "123.456.789,567345"));
     {
-        auto f = com("style 0", "123456789,567345");
+        auto f = formatWith("style 0", "123456789,567345");
         f.agrupamento = 0;
         r.push_back(f);
     }
     {
-        auto f = com("style 2", "1.23.45.67.89,567345");
+        auto f = formatWith("style 2", "1.23.45.67.89,567345");
         f.agrupamento = 2;
         r.push_back(f);
     }
     {
-        auto f = com("style 3", "12.34.56.789,567345");
+        auto f = formatWith("style 3", "12.34.56.789,567345");
         f.agrupamento = 3;
         r.push_back(f);
     }
     {
-        auto f = com("1 place", "123.456.789,6");
+        auto f = formatWith("1 place", "123.456.789,6");
         f.casasD = 1;
         r.push_back(f);
     }
     {
-        auto f = com("2 places: the 7 rounds the 6 up", "123.456.789,57");
+        auto f = formatWith("2 places: the 7 rounds the 6 up", "123.456.789,57");
         f.casasD = 2;
         r.push_back(f);
     }
     {
-        auto f = com("3 places", "123.456.789,567");
+        auto f = formatWith("3 places", "123.456.789,567");
         f.casasD = 3;
         r.push_back(f);
     }
     {
-        auto f = com("4 places", "123.456.789,5673");
+        auto f = formatWith("4 places", "123.456.789,5673");
         f.casasD = 4;
         r.push_back(f);
     }
     {
-        auto f = com("5 places: a 5 does not round up", "123.456.789,56734");
+        auto f = formatWith("5 places: a 5 does not round up", "123.456.789,56734");
         f.casasD = 5;
         r.push_back(f);
     }
     {
-        auto f = com("6 places", "123.456.789,567345");
+        auto f = formatWith("6 places", "123.456.789,567345");
         f.casasD = 6;
         r.push_back(f);
     }
     {
-        auto f = com("8 places, padded", "123.456.789,56734500");
+        auto f = formatWith("8 places, padded", "123.456.789,56734500");
         f.casasD = 8;
         f.ocultarD = false;
         r.push_back(f);
     }
     {
-        auto f = com("50 places, padded", "123.456.789,567345" + QString(44, u'0'));
+        auto f = formatWith("50 places, padded", "123.456.789,567345" + QString(44, u'0'));
         f.ocultarD = false;
         r.push_back(f);
     }
     {
-        auto f = com("semicolon and space", "123 456 789;567345");
+        auto f = formatWith("semicolon and space", "123 456 789;567345");
         f.simboloD = QStringLiteral(";");
         f.simboloA = QStringLiteral(" ");
         r.push_back(f);
     }
     {
-        auto f = com("8 places, semicolon, space, padded", "123 456 789;56734500");
+        auto f = formatWith("8 places, semicolon, space, padded", "123 456 789;56734500");
         f.simboloD = QStringLiteral(";");
         f.simboloA = QStringLiteral(" ");
         f.casasD = 8;
@@ -106,73 +106,73 @@ std::vector<Formato> formatos() {
         r.push_back(f);
     }
     {
-        auto f = com("hide decimals on with 50 places: no zeros", "123.456.789,567345");
+        auto f = formatWith("hide decimals on with 50 places: no zeros", "123.456.789,567345");
         r.push_back(f);
     }
     {
-        auto f = com("empty grouping symbol", "123456789,567345");
+        auto f = formatWith("empty grouping symbol", "123456789,567345");
         f.simboloA.clear();
         r.push_back(f);
     }
     {
-        auto f = com("empty decimal symbol", "123.456.789567345");
+        auto f = formatWith("empty decimal symbol", "123.456.789567345");
         f.simboloD.clear();
         r.push_back(f);
     }
     {
-        auto f = com("leading-zero item 0 changes nothing", "123.456.789,567345");
+        auto f = formatWith("leading-zero item 0 changes nothing", "123.456.789,567345");
         f.zero = 0;
         r.push_back(f);
     }
     {
-        auto f = com("unselected style groups nothing", "123456789,567345");
+        auto f = formatWith("unselected style groups nothing", "123456789,567345");
         f.agrupamento = 0xFF;
         r.push_back(f);
     }
     {
-        auto f = com("style 4 groups nothing", "123456789,567345");
+        auto f = formatWith("style 4 groups nothing", "123456789,567345");
         f.agrupamento = 4;
         r.push_back(f);
     }
     return r;
 }
 
-class PreviewTable : public testing::TestWithParam<Formato> {};
+class PreviewTable : public testing::TestWithParam<Format> {};
 
 TEST_P(PreviewTable, PositiveAndNegativeExamples) {
-    const Formato& f = GetParam();
-    const QString positivo =
+    const Format& f = GetParam();
+    const QString positive =
         FormatNum(f.simboloA, f.simboloD, ExemploPositivo, f.agrupamento, f.casasD, f.zero, f.ocultarD);
-    const QString negativo =
+    const QString negative =
         FormatNum(f.simboloA, f.simboloD, ExemploNegativo, f.agrupamento, f.casasD, f.zero, f.ocultarD);
-    EXPECT_EQ(positivo.toStdString(), f.positivo.toStdString());
-    EXPECT_EQ(negativo.toStdString(), ("-" + f.positivo).toStdString());
+    EXPECT_EQ(positive.toStdString(), f.positive.toStdString());
+    EXPECT_EQ(negative.toStdString(), ("-" + f.positive).toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, PreviewTable, testing::ValuesIn(formatos()),
-                         [](const testing::TestParamInfo<Formato>& info) {
+INSTANTIATE_TEST_SUITE_P(Examples, PreviewTable, testing::ValuesIn(formats()),
+                         [](const testing::TestParamInfo<Format>& info) {
                              std::string n;
-                             for (const char* c = info.param.nome; *c; ++c)
+                             for (const char* c = info.param.name; *c; ++c)
                                  n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return n;
                          });
 
 TEST(Preview, PaddingToTheLargestNumberOfPlacesIsExact) {
-    const QString texto = FormatNum(".", ",", ExemploPositivo, 1, 65535, 1, false);
-    const QString esperado = "123.456.789,567345" + QString(65535 - 6, u'0');
-    EXPECT_EQ(texto.size(), esperado.size());
-    EXPECT_TRUE(texto == esperado);
+    const QString text = FormatNum(".", ",", ExemploPositivo, 1, 65535, 1, false);
+    const QString expectedValue = "123.456.789,567345" + QString(65535 - 6, u'0');
+    EXPECT_EQ(text.size(), expectedValue.size());
+    EXPECT_TRUE(text == expectedValue);
 }
 
 // The last kept digit goes up by one when the first cut digit is 6 to 9; a
 // kept 9 carries into the digits on its left, the integer part included.
 TEST(Preview, RoundingCarriesThroughNines) {
-    struct Caso {
-        double valor;
-        int casas;
-        const char* esperado;
+    struct Case {
+        double value;
+        int places;
+        const char* expectedValue;
     };
-    const Caso casos[] = {
+    const Case rows[] = {
         {1.19, 1, "1,2"},          // plain step up
         {1.96, 1, "2,0"},          // kept 9 carries into the integer part
         {9.96, 1, "10,0"},         // ... which grows a digit
@@ -181,9 +181,9 @@ TEST(Preview, RoundingCarriesThroughNines) {
         {1.55, 1, "1,5"},          // a 5 leaves the kept digit
         {-9.96, 1, "-10,0"},      {0.96, 1, "1,0"},
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(FormatNum(".", ",", c.valor, 1, c.casas, 1, true).toStdString(), c.esperado)
-            << c.valor << " at " << c.casas << " places";
+    for (const Case& c : rows)
+        EXPECT_EQ(FormatNum(".", ",", c.value, 1, c.places, 1, true).toStdString(), c.expectedValue)
+            << c.value << " at " << c.places << " places";
 }
 
 TEST(Preview, LeadingZeroAndSignOfSmallValues) {

@@ -42,15 +42,15 @@ namespace {
 
 QString q(std::string_view t) { return QString::fromUtf8(t.data(), qsizetype(t.size())); }
 
-const loc::SettingsWindowTable& ingles() { return loc::settingsWindowTable(loc::Language::EN); }
+const loc::SettingsWindowTable& english() { return loc::settingsWindowTable(loc::Language::EN); }
 
-QByteArray lerBytes(const QString& caminho) {
-    QFile f(caminho);
+QByteArray readFileBytes(const QString& path) {
+    QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-bool gravarBytes(const QString& caminho, const QByteArray& bytes) {
-    QFile f(caminho);
+bool writeFileBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
@@ -90,40 +90,40 @@ private slots:
 
 private:
     // The window as the shell opens it: created, titled, shown and active.
-    std::unique_ptr<TForm6> abrir();
+    std::unique_ptr<TForm6> openWindow();
     template <typename T>
-    T* filho(const char* nome) {
-        T* w = form->findChild<T*>(QLatin1String(nome));
-        if (!w) qFatal("control %s missing", nome);
+    T* child(const char* name) {
+        T* w = form->findChild<T*>(QLatin1String(name));
+        if (!w) qFatal("control %s missing", name);
         return w;
     }
-    // Types `texto` into a box as the only text, and leaves it with Tab.
-    void digitar(QComboBox* caixa, const QString& texto);
-    void digitar(QSpinBox* caixa, const QString& texto);
-    void sair(QWidget* de);
-    void focar(QWidget* w);
-    void mostrarAba(const char* aba);
-    void apertar(QCheckBox* caixa);
+    // Types `text` into a box as the only text, and leaves it with Tab.
+    void typeKeys(QComboBox* box, const QString& text);
+    void typeKeys(QSpinBox* box, const QString& text);
+    void leave(QWidget* fromLanguage);
+    void focus(QWidget* w);
+    void showTab(const char* tabName);
+    void press(QCheckBox* box);
 
-    std::unique_ptr<QTemporaryDir> pasta;
-    QString pastaOriginal;
+    std::unique_ptr<QTemporaryDir> folder;
+    QString originalFolder;
     std::unique_ptr<TForm6> form;
 };
 
 void TForm6Test::init() {
-    pastaOriginal = QDir::currentPath();
-    pasta = std::make_unique<QTemporaryDir>();
-    QVERIFY(pasta->isValid());
-    QVERIFY(QDir::setCurrent(pasta->path()));
+    originalFolder = QDir::currentPath();
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    QVERIFY(QDir::setCurrent(folder->path()));
 }
 
 void TForm6Test::cleanup() {
     form.reset();
-    QDir::setCurrent(pastaOriginal);
-    pasta.reset();
+    QDir::setCurrent(originalFolder);
+    folder.reset();
 }
 
-std::unique_ptr<TForm6> TForm6Test::abrir() {
+std::unique_ptr<TForm6> TForm6Test::openWindow() {
     auto w = std::make_unique<TForm6>();
     w->setWindowTitle(QStringLiteral("Settings"));
     w->show();
@@ -133,102 +133,102 @@ std::unique_ptr<TForm6> TForm6Test::abrir() {
     return w;
 }
 
-void TForm6Test::focar(QWidget* w) {
+void TForm6Test::focus(QWidget* w) {
     w->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
 }
 
-void TForm6Test::sair(QWidget* de) {
-    QVERIFY(de->hasFocus() || de->isAncestorOf(QApplication::focusWidget()));
+void TForm6Test::leave(QWidget* fromLanguage) {
+    QVERIFY(fromLanguage->hasFocus() || fromLanguage->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QApplication::processEvents();
-    QVERIFY(!(de->hasFocus() || de->isAncestorOf(QApplication::focusWidget())));
+    QVERIFY(!(fromLanguage->hasFocus() || fromLanguage->isAncestorOf(QApplication::focusWidget())));
 }
 
-void TForm6Test::digitar(QComboBox* caixa, const QString& texto) {
-    focar(caixa);
-    caixa->lineEdit()->selectAll();
-    if (texto.isEmpty())
-        QTest::keyClick(caixa, Qt::Key_Backspace);
+void TForm6Test::typeKeys(QComboBox* box, const QString& text) {
+    focus(box);
+    box->lineEdit()->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Backspace);
     else
-        QTest::keyClicks(caixa, texto);
-    sair(caixa);
+        QTest::keyClicks(box, text);
+    leave(box);
 }
 
-void TForm6Test::digitar(QSpinBox* caixa, const QString& texto) {
-    focar(caixa);
-    caixa->selectAll();
-    QTest::keyClicks(caixa, texto);
-    sair(caixa);
+void TForm6Test::typeKeys(QSpinBox* box, const QString& text) {
+    focus(box);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    leave(box);
 }
 
-void TForm6Test::mostrarAba(const char* aba) {
-    auto* paginas = filho<QTabWidget>("PageControl6_Configuracoes");
-    const int i = paginas->indexOf(filho<QWidget>(aba));
-    QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {}, paginas->tabBar()->tabRect(i).center());
-    QCOMPARE(paginas->currentIndex(), i);
+void TForm6Test::showTab(const char* tabName) {
+    auto* pages = child<QTabWidget>("PageControl6_Configuracoes");
+    const int i = pages->indexOf(child<QWidget>(tabName));
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(i).center());
+    QCOMPARE(pages->currentIndex(), i);
 }
 
-void TForm6Test::apertar(QCheckBox* caixa) {
-    focar(caixa);
-    QTest::keyClick(caixa, Qt::Key_Space);
+void TForm6Test::press(QCheckBox* box) {
+    focus(box);
+    QTest::keyClick(box, Qt::Key_Space);
 }
 
 // ---------------------------------------------------------------------------
 
 void TForm6Test::windowShape() {
-    form = abrir();
+    form = openWindow();
     QCOMPARE(form->size(), QSize(353, 370));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!form->testAttribute(Qt::WA_DeleteOnClose));
-    auto* paginas = filho<QTabWidget>("PageControl6_Configuracoes");
-    QCOMPARE(paginas->count(), 3);
-    QCOMPARE(paginas->currentWidget(), filho<QWidget>("TabSheet6_Numerica"));
-    auto* simboloD = filho<QComboBox>("ComboBox6_SimboloD");
+    auto* pages = child<QTabWidget>("PageControl6_Configuracoes");
+    QCOMPARE(pages->count(), 3);
+    QCOMPARE(pages->currentWidget(), child<QWidget>("TabSheet6_Numerica"));
+    auto* simboloD = child<QComboBox>("ComboBox6_SimboloD");
     QVERIFY(simboloD->hasFocus() || simboloD->isAncestorOf(QApplication::focusWidget()));
 
     // Ranges and items.
-    QCOMPARE(filho<QSpinBox>("SpinEdit6_CasasD")->minimum(), 1);
-    QCOMPARE(filho<QSpinBox>("SpinEdit6_CasasD")->maximum(), 65535);
-    QCOMPARE(filho<QSpinBox>("SpinEdit6_TelaCalcAnt")->maximum(), 90);
-    QCOMPARE(filho<QSpinBox>("SpinEdit6_TelaCalcAnt")->singleStep(), 10);
-    QCOMPARE(filho<QSpinBox>("SpinEdit6_LimparCalcAnt")->minimum(), 1);
-    QCOMPARE(filho<QSpinBox>("SpinEdit6_LimparCalcAnt")->maximum(), 10000000);
-    for (const char* nome : {"ComboBox6_SimboloD", "ComboBox6_SimboloA"}) {
-        auto* c = filho<QComboBox>(nome);
-        QStringList itens;
-        for (int i = 0; i < c->count(); ++i) itens << c->itemText(i);
-        QCOMPARE(itens, (QStringList{",", ";", ".", " "}));
+    QCOMPARE(child<QSpinBox>("SpinEdit6_CasasD")->minimum(), 1);
+    QCOMPARE(child<QSpinBox>("SpinEdit6_CasasD")->maximum(), 65535);
+    QCOMPARE(child<QSpinBox>("SpinEdit6_TelaCalcAnt")->maximum(), 90);
+    QCOMPARE(child<QSpinBox>("SpinEdit6_TelaCalcAnt")->singleStep(), 10);
+    QCOMPARE(child<QSpinBox>("SpinEdit6_LimparCalcAnt")->minimum(), 1);
+    QCOMPARE(child<QSpinBox>("SpinEdit6_LimparCalcAnt")->maximum(), 10000000);
+    for (const char* name : {"ComboBox6_SimboloD", "ComboBox6_SimboloA"}) {
+        auto* c = child<QComboBox>(name);
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        QCOMPARE(items, (QStringList{",", ";", ".", " "}));
         QCOMPARE(c->lineEdit()->maxLength(), 1);
     }
     // Read-only preview boxes that Tab skips; every input has a name for
     // screen readers.
-    for (const char* nome : {"Memo6_Positivo", "Memo6_Negativo"}) {
-        auto* m = filho<QPlainTextEdit>(nome);
+    for (const char* name : {"Memo6_Positivo", "Memo6_Negativo"}) {
+        auto* m = child<QPlainTextEdit>(name);
         QVERIFY(m->isReadOnly());
         QVERIFY(!(m->focusPolicy() & Qt::TabFocus));
         QVERIFY(!m->accessibleName().isEmpty());
     }
-    for (const char* nome :
+    for (const char* name :
          {"SpinEdit6_CasasD", "SpinEdit6_TelaCalcAnt", "SpinEdit6_LimparCalcAnt", "ComboBox6_SimboloD",
           "ComboBox6_SimboloA", "DirectoryEdit6_ArquivoCaminho", "Memo6_Arquivos", "DirectoryEdit6_Escolher"})
-        QVERIFY2(!filho<QWidget>(nome)->accessibleName().isEmpty(), nome);
+        QVERIFY2(!child<QWidget>(name)->accessibleName().isEmpty(), name);
     // The folder button and the file list are reached with Tab.
-    QVERIFY(filho<QWidget>("DirectoryEdit6_Escolher")->focusPolicy() & Qt::TabFocus);
-    QVERIFY(filho<QWidget>("Memo6_Arquivos")->focusPolicy() & Qt::TabFocus);
+    QVERIFY(child<QWidget>("DirectoryEdit6_Escolher")->focusPolicy() & Qt::TabFocus);
+    QVERIFY(child<QWidget>("Memo6_Arquivos")->focusPolicy() & Qt::TabFocus);
     QCOMPARE(form->outcome(), 0);
 }
 
 // What the controls show after creation, in a compact form:
 // D|hide|A|style|zero|places|share|limit|inclusion|number sep date notsave|use calc last|folder
 void TForm6Test::opensFromConfigIni_data() {
-    QTest::addColumn<QByteArray>("arquivo");
-    QTest::addColumn<QString>("controles");
-    const QString inicial = ",|1|.|1|1|50|60|200|0|1101|000|";
-    QTest::newRow("no file") << QByteArray() << inicial;
-    QTest::newRow("six lines: initial state") << QByteArray(";N 30\r\n8\r\n0\r\n5\r\n1NNSN\r\nSSS\r\n") << inicial;
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("controls");
+    const QString initial = ",|1|.|1|1|50|60|200|0|1101|000|";
+    QTest::newRow("no file") << QByteArray() << initial;
+    QTest::newRow("six lines: initial state") << QByteArray(";N 30\r\n8\r\n0\r\n5\r\n1NNSN\r\nSSS\r\n") << initial;
     QTest::newRow("every field") << QByteArray(";N 30\r\n8\r\n0\r\n5\r\n1NNSN\r\nSSS\r\n/srv/x\r\n")
                                  << ";|0| |3|0|8|0|5|1|0010|111|/srv/x";
     QTest::newRow("lower-case flags") << QByteArray(",n.11\r\n50\r\n60\r\n200\r\n1nnsn\r\nsns\r\n\r\n")
@@ -246,48 +246,48 @@ void TForm6Test::opensFromConfigIni_data() {
 }
 
 void TForm6Test::opensFromConfigIni() {
-    QFETCH(QByteArray, arquivo);
-    QFETCH(QString, controles);
-    if (!arquivo.isNull()) QVERIFY(gravarBytes("CONFIG.INI", arquivo));
-    ModalAnswerer respondedor;
-    form = abrir();
+    QFETCH(QByteArray, file);
+    QFETCH(QString, controls);
+    if (!file.isNull()) QVERIFY(writeFileBytes("CONFIG.INI", file));
+    ModalAnswerer answerer;
+    form = openWindow();
     auto b = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
-    const QStringList mostrado{
-        filho<QComboBox>("ComboBox6_SimboloD")->currentText(),
-        b(filho<QCheckBox>("CheckBox6_OcultarD")->isChecked()),
-        filho<QComboBox>("ComboBox6_SimboloA")->currentText(),
-        QString::number(filho<QComboBox>("ComboBox6_Agrupamento")->currentIndex()),
-        QString::number(filho<QComboBox>("ComboBox6_Zero")->currentIndex()),
-        QString::number(filho<QSpinBox>("SpinEdit6_CasasD")->value()),
-        QString::number(filho<QSpinBox>("SpinEdit6_TelaCalcAnt")->value()),
-        QString::number(filho<QSpinBox>("SpinEdit6_LimparCalcAnt")->value()),
-        QString::number(filho<QComboBox>("ComboBox6_IncCalcAnt")->currentIndex()),
-        b(filho<QCheckBox>("CheckBox6_ForNumero")->isChecked()) +
-            b(filho<QCheckBox>("CheckBox6_ForSeparador")->isChecked()) +
-            b(filho<QCheckBox>("CheckBox6_ForData")->isChecked()) +
-            b(filho<QCheckBox>("CheckBox6_SalvarCalcAnterior")->isChecked()),
-        b(filho<QCheckBox>("CheckBox6_ArquivoUsar")->isChecked()) +
-            b(filho<QCheckBox>("CheckBox6_ArquivoCalcAnt")->isChecked()) +
-            b(filho<QCheckBox>("CheckBox6_ArquivoMemoriaRecente")->isChecked()),
-        filho<QLineEdit>("DirectoryEdit6_ArquivoCaminho")->text(),
+    const QStringList shown{
+        child<QComboBox>("ComboBox6_SimboloD")->currentText(),
+        b(child<QCheckBox>("CheckBox6_OcultarD")->isChecked()),
+        child<QComboBox>("ComboBox6_SimboloA")->currentText(),
+        QString::number(child<QComboBox>("ComboBox6_Agrupamento")->currentIndex()),
+        QString::number(child<QComboBox>("ComboBox6_Zero")->currentIndex()),
+        QString::number(child<QSpinBox>("SpinEdit6_CasasD")->value()),
+        QString::number(child<QSpinBox>("SpinEdit6_TelaCalcAnt")->value()),
+        QString::number(child<QSpinBox>("SpinEdit6_LimparCalcAnt")->value()),
+        QString::number(child<QComboBox>("ComboBox6_IncCalcAnt")->currentIndex()),
+        b(child<QCheckBox>("CheckBox6_ForNumero")->isChecked()) +
+            b(child<QCheckBox>("CheckBox6_ForSeparador")->isChecked()) +
+            b(child<QCheckBox>("CheckBox6_ForData")->isChecked()) +
+            b(child<QCheckBox>("CheckBox6_SalvarCalcAnterior")->isChecked()),
+        b(child<QCheckBox>("CheckBox6_ArquivoUsar")->isChecked()) +
+            b(child<QCheckBox>("CheckBox6_ArquivoCalcAnt")->isChecked()) +
+            b(child<QCheckBox>("CheckBox6_ArquivoMemoriaRecente")->isChecked()),
+        child<QLineEdit>("DirectoryEdit6_ArquivoCaminho")->text(),
     };
-    QCOMPARE(mostrado.join(u'|'), controles);
+    QCOMPARE(shown.join(u'|'), controls);
 
     // Items follow the symbols shown; filling asks and warns nothing; the
     // preview is off.
-    const QString d = filho<QComboBox>("ComboBox6_SimboloD")->currentText();
-    const QString a = filho<QComboBox>("ComboBox6_SimboloA")->currentText();
-    QCOMPARE(filho<QComboBox>("ComboBox6_Zero")->itemText(1), "0" + d + "73");
-    QCOMPARE(filho<QComboBox>("ComboBox6_Agrupamento")->itemText(1), "123" + a + "456" + a + "789");
+    const QString d = child<QComboBox>("ComboBox6_SimboloD")->currentText();
+    const QString a = child<QComboBox>("ComboBox6_SimboloA")->currentText();
+    QCOMPARE(child<QComboBox>("ComboBox6_Zero")->itemText(1), "0" + d + "73");
+    QCOMPARE(child<QComboBox>("ComboBox6_Agrupamento")->itemText(1), "123" + a + "456" + a + "789");
     QTest::qWait(30);
-    QCOMPARE(respondedor.seen.size(), 0);
-    QVERIFY(!filho<QPushButton>("ToggleBox_Exemplo")->isChecked());
-    QVERIFY(filho<QPlainTextEdit>("Memo6_Positivo")->toPlainText().isEmpty());
+    QCOMPARE(answerer.seen.size(), 0);
+    QVERIFY(!child<QPushButton>("ToggleBox_Exemplo")->isChecked());
+    QVERIFY(child<QPlainTextEdit>("Memo6_Positivo")->toPlainText().isEmpty());
 }
 
 void TForm6Test::decimalSymbolCorrection_data() {
-    QTest::addColumn<QString>("digitado");
-    QTest::addColumn<QString>("resultado");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
     QTest::newRow("5") << "5"
                        << ",";
     QTest::newRow("R") << "R"
@@ -305,28 +305,28 @@ void TForm6Test::decimalSymbolCorrection_data() {
 }
 
 void TForm6Test::decimalSymbolCorrection() {
-    QFETCH(QString, digitado);
-    QFETCH(QString, resultado);
-    ModalAnswerer respondedor;
-    form = abrir();
-    auto* caixa = filho<QComboBox>("ComboBox6_SimboloD");
-    auto* zero = filho<QComboBox>("ComboBox6_Zero");
-    focar(caixa);
-    caixa->lineEdit()->selectAll();
-    QTest::keyClicks(caixa, digitado);
-    QCOMPARE(caixa->currentText(), digitado);  // nothing corrected while typing
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    ModalAnswerer answerer;
+    form = openWindow();
+    auto* box = child<QComboBox>("ComboBox6_SimboloD");
+    auto* zero = child<QComboBox>("ComboBox6_Zero");
+    focus(box);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->currentText(), typed);  // nothing corrected while typing
     QCOMPARE(zero->itemText(0), QStringLiteral(",73"));
-    sair(caixa);
-    QCOMPARE(caixa->currentText(), resultado);
-    QCOMPARE(zero->itemText(0), resultado + "73");
-    QCOMPARE(zero->itemText(1), "0" + resultado + "73");
+    leave(box);
+    QCOMPARE(box->currentText(), result);
+    QCOMPARE(zero->itemText(0), result + "73");
+    QCOMPARE(zero->itemText(1), "0" + result + "73");
     QCOMPARE(zero->currentIndex(), 1);
-    QCOMPARE(respondedor.seen.size(), 0);
+    QCOMPARE(answerer.seen.size(), 0);
 }
 
 void TForm6Test::groupingSymbolCorrection_data() {
-    QTest::addColumn<QString>("digitado");
-    QTest::addColumn<QString>("resultado");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
     QTest::newRow("space") << " "
                            << " ";
     QTest::newRow("5") << "5"
@@ -338,27 +338,27 @@ void TForm6Test::groupingSymbolCorrection_data() {
 }
 
 void TForm6Test::groupingSymbolCorrection() {
-    QFETCH(QString, digitado);
-    QFETCH(QString, resultado);
-    ModalAnswerer respondedor;
-    form = abrir();
-    auto* caixa = filho<QComboBox>("ComboBox6_SimboloA");
-    auto* estilos = filho<QComboBox>("ComboBox6_Agrupamento");
-    digitar(caixa, digitado);
-    QCOMPARE(caixa->currentText(), resultado);
-    const QString g = resultado;
-    QCOMPARE(estilos->itemText(0), QStringLiteral("123456789"));
-    QCOMPARE(estilos->itemText(1), "123" + g + "456" + g + "789");
-    QCOMPARE(estilos->itemText(2), "12" + g + "34" + g + "56" + g + "78");
-    QCOMPARE(estilos->itemText(3), "12" + g + "34" + g + "56" + g + "789");
-    QCOMPARE(estilos->currentIndex(), 1);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    ModalAnswerer answerer;
+    form = openWindow();
+    auto* box = child<QComboBox>("ComboBox6_SimboloA");
+    auto* styles = child<QComboBox>("ComboBox6_Agrupamento");
+    typeKeys(box, typed);
+    QCOMPARE(box->currentText(), result);
+    const QString g = result;
+    QCOMPARE(styles->itemText(0), QStringLiteral("123456789"));
+    QCOMPARE(styles->itemText(1), "123" + g + "456" + g + "789");
+    QCOMPARE(styles->itemText(2), "12" + g + "34" + g + "56" + g + "78");
+    QCOMPARE(styles->itemText(3), "12" + g + "34" + g + "56" + g + "789");
+    QCOMPARE(styles->currentIndex(), 1);
 }
 
 // Each step types into one box (D or A) as its whole text; the warnings due
 // on that change, in order (E: equal symbols, V: empty box).
 void TForm6Test::warningsWhileTyping_data() {
-    QTest::addColumn<QStringList>("passos");  // "D=." types "." into the decimal box
-    QTest::addColumn<QStringList>("avisos");  // per step, the letters of the warnings
+    QTest::addColumn<QStringList>("steps");  // "D=." types "." into the decimal box
+    QTest::addColumn<QStringList>("warnings");  // per step, the letters of the warnings
     QTest::newRow("equal to the grouping symbol") << QStringList{"D=."} << QStringList{"E"};
     QTest::newRow("decimal symbol deleted") << QStringList{"D="} << QStringList{"V"};
     QTest::newRow("both deleted") << QStringList{"A=", "D="} << QStringList{"V", "EV"};
@@ -367,147 +367,147 @@ void TForm6Test::warningsWhileTyping_data() {
 }
 
 void TForm6Test::warningsWhileTyping() {
-    QFETCH(QStringList, passos);
-    QFETCH(QStringList, avisos);
-    ModalAnswerer respondedor(QList<ModalAction>(8, clickButton(QMessageBox::Ok)));
-    form = abrir();
-    qsizetype vistos = 0;
-    for (qsizetype i = 0; i < passos.size(); ++i) {
-        const QString passo = passos[i];
-        auto* caixa = filho<QComboBox>(passo.startsWith(u'D') ? "ComboBox6_SimboloD" : "ComboBox6_SimboloA");
-        const QString texto = passo.mid(2);
-        focar(caixa);
-        caixa->lineEdit()->selectAll();
-        if (texto.isEmpty())
-            QTest::keyClick(caixa, Qt::Key_Backspace);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, warnings);
+    ModalAnswerer answerer(QList<ModalAction>(8, clickButton(QMessageBox::Ok)));
+    form = openWindow();
+    qsizetype seen = 0;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString step = steps[i];
+        auto* box = child<QComboBox>(step.startsWith(u'D') ? "ComboBox6_SimboloD" : "ComboBox6_SimboloA");
+        const QString text = step.mid(2);
+        focus(box);
+        box->lineEdit()->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
         else
-            QTest::keyClicks(caixa, texto);
-        QStringList esperado;
-        for (QChar letra : avisos[i])
-            esperado << (letra == u'E' ? q(ingles().TxtSimboloIgual) : q(ingles().TxtCampoVazio));
-        QCOMPARE(respondedor.texts().mid(vistos), esperado);
-        vistos = respondedor.seen.size();
-        QCOMPARE(caixa->currentText(), texto);  // warned, never corrected or blocked
+            QTest::keyClicks(box, text);
+        QStringList expectedValue;
+        for (QChar letter : warnings[i])
+            expectedValue << (letter == u'E' ? q(english().TxtSimboloIgual) : q(english().TxtCampoVazio));
+        QCOMPARE(answerer.texts().mid(seen), expectedValue);
+        seen = answerer.seen.size();
+        QCOMPARE(box->currentText(), text);  // warned, never corrected or blocked
     }
-    for (const SeenModal& c : respondedor.seen) {
+    for (const SeenModal& c : answerer.seen) {
         QCOMPARE(c.title, QStringLiteral("Settings"));
         QCOMPARE(c.buttons, int(QMessageBox::Ok));
     }
 }
 
 void TForm6Test::previewShowsTheChosenFormat() {
-    ModalAnswerer respondedor;
-    form = abrir();
-    auto* alternar = filho<QPushButton>("ToggleBox_Exemplo");
-    auto* positivo = filho<QPlainTextEdit>("Memo6_Positivo");
-    auto* negativo = filho<QPlainTextEdit>("Memo6_Negativo");
-    QCOMPARE(alternar->text(), QStringLiteral("On"));
+    ModalAnswerer answerer;
+    form = openWindow();
+    auto* toggleButton = child<QPushButton>("ToggleBox_Exemplo");
+    auto* positive = child<QPlainTextEdit>("Memo6_Positivo");
+    auto* negative = child<QPlainTextEdit>("Memo6_Negativo");
+    QCOMPARE(toggleButton->text(), QStringLiteral("On"));
 
-    QTest::mouseClick(alternar, Qt::LeftButton);
-    QVERIFY(alternar->isChecked());
-    QCOMPARE(alternar->text(), QStringLiteral("Off"));
-    QCOMPARE(positivo->toPlainText(), QStringLiteral("123.456.789,567345"));
-    QCOMPARE(negativo->toPlainText(), QStringLiteral("-123.456.789,567345"));
+    QTest::mouseClick(toggleButton, Qt::LeftButton);
+    QVERIFY(toggleButton->isChecked());
+    QCOMPARE(toggleButton->text(), QStringLiteral("Off"));
+    QCOMPARE(positive->toPlainText(), QStringLiteral("123.456.789,567345"));
+    QCOMPARE(negative->toPlainText(), QStringLiteral("-123.456.789,567345"));
 
     // 8 places, ";" decimal symbol, a space as grouping symbol, padding on.
-    digitar(filho<QSpinBox>("SpinEdit6_CasasD"), "8");
-    auto* ocultar = filho<QCheckBox>("CheckBox6_OcultarD");
-    apertar(ocultar);
-    sair(ocultar);
-    digitar(filho<QComboBox>("ComboBox6_SimboloD"), ";");
-    digitar(filho<QComboBox>("ComboBox6_SimboloA"), " ");
-    QVERIFY(!ocultar->isChecked());
-    QCOMPARE(ocultar->text(), QStringLiteral("Hide decimals when empty."));
-    QCOMPARE(positivo->toPlainText(), QStringLiteral("123 456 789;56734500"));
-    QCOMPARE(negativo->toPlainText(), QStringLiteral("-123 456 789;56734500"));
+    typeKeys(child<QSpinBox>("SpinEdit6_CasasD"), "8");
+    auto* hide = child<QCheckBox>("CheckBox6_OcultarD");
+    press(hide);
+    leave(hide);
+    typeKeys(child<QComboBox>("ComboBox6_SimboloD"), ";");
+    typeKeys(child<QComboBox>("ComboBox6_SimboloA"), " ");
+    QVERIFY(!hide->isChecked());
+    QCOMPARE(hide->text(), QStringLiteral("Hide decimals when empty."));
+    QCOMPARE(positive->toPlainText(), QStringLiteral("123 456 789;56734500"));
+    QCOMPARE(negative->toPlainText(), QStringLiteral("-123 456 789;56734500"));
 
     // Grouping style 3, chosen from the keyboard, applies when the box is left.
-    auto* estilos = filho<QComboBox>("ComboBox6_Agrupamento");
-    focar(estilos);
-    QTest::keyClick(estilos, Qt::Key_Down);
-    QTest::keyClick(estilos, Qt::Key_Down);
-    QCOMPARE(estilos->currentIndex(), 3);
-    QCOMPARE(positivo->toPlainText(), QStringLiteral("123 456 789;56734500"));
-    sair(estilos);
-    QCOMPARE(positivo->toPlainText(), QStringLiteral("12 34 56 789;56734500"));
+    auto* styles = child<QComboBox>("ComboBox6_Agrupamento");
+    focus(styles);
+    QTest::keyClick(styles, Qt::Key_Down);
+    QTest::keyClick(styles, Qt::Key_Down);
+    QCOMPARE(styles->currentIndex(), 3);
+    QCOMPARE(positive->toPlainText(), QStringLiteral("123 456 789;56734500"));
+    leave(styles);
+    QCOMPARE(positive->toPlainText(), QStringLiteral("12 34 56 789;56734500"));
 
     // Off again: both boxes empty.
-    QTest::mouseClick(alternar, Qt::LeftButton);
-    QCOMPARE(alternar->text(), QStringLiteral("On"));
-    QVERIFY(positivo->toPlainText().isEmpty());
-    QVERIFY(negativo->toPlainText().isEmpty());
-    QCOMPARE(respondedor.seen.size(), 0);
+    QTest::mouseClick(toggleButton, Qt::LeftButton);
+    QCOMPARE(toggleButton->text(), QStringLiteral("On"));
+    QVERIFY(positive->toPlainText().isEmpty());
+    QVERIFY(negative->toPlainText().isEmpty());
+    QCOMPARE(answerer.seen.size(), 0);
 }
 
 void TForm6Test::previewRefreshesOnlyOnItsEvents() {
-    ModalAnswerer respondedor;
-    form = abrir();
-    auto* positivo = filho<QPlainTextEdit>("Memo6_Positivo");
-    auto* casas = filho<QSpinBox>("SpinEdit6_CasasD");
+    ModalAnswerer answerer;
+    form = openWindow();
+    auto* positive = child<QPlainTextEdit>("Memo6_Positivo");
+    auto* places = child<QSpinBox>("SpinEdit6_CasasD");
 
     // Off: leaving a box keeps the preview empty.
-    digitar(casas, "2");
-    QVERIFY(positivo->toPlainText().isEmpty());
+    typeKeys(places, "2");
+    QVERIFY(positive->toPlainText().isEmpty());
 
-    QTest::mouseClick(filho<QPushButton>("ToggleBox_Exemplo"), Qt::LeftButton);
-    QCOMPARE(positivo->toPlainText(), QStringLiteral("123.456.789,57"));
+    QTest::mouseClick(child<QPushButton>("ToggleBox_Exemplo"), Qt::LeftButton);
+    QCOMPARE(positive->toPlainText(), QStringLiteral("123.456.789,57"));
 
     // Typing does not refresh; leaving does.
-    focar(casas);
-    casas->selectAll();
-    QTest::keyClicks(casas, "5");
-    QCOMPARE(positivo->toPlainText(), QStringLiteral("123.456.789,57"));
-    sair(casas);
-    QCOMPARE(positivo->toPlainText(), QStringLiteral("123.456.789,56734"));
+    focus(places);
+    places->selectAll();
+    QTest::keyClicks(places, "5");
+    QCOMPARE(positive->toPlainText(), QStringLiteral("123.456.789,57"));
+    leave(places);
+    QCOMPARE(positive->toPlainText(), QStringLiteral("123.456.789,56734"));
 
     // The leading-zero box has no handler; the external-file controls neither.
-    auto* zero = filho<QComboBox>("ComboBox6_Zero");
-    focar(zero);
+    auto* zero = child<QComboBox>("ComboBox6_Zero");
+    focus(zero);
     QTest::keyClick(zero, Qt::Key_Up);
     QCOMPARE(zero->currentIndex(), 0);
-    sair(zero);
-    QCOMPARE(positivo->toPlainText(), QStringLiteral("123.456.789,56734"));
+    leave(zero);
+    QCOMPARE(positive->toPlainText(), QStringLiteral("123.456.789,56734"));
 
     // The decimal symbol applies when its box is left.
-    auto* simboloD = filho<QComboBox>("ComboBox6_SimboloD");
-    focar(simboloD);
+    auto* simboloD = child<QComboBox>("ComboBox6_SimboloD");
+    focus(simboloD);
     simboloD->lineEdit()->selectAll();
     QTest::keyClicks(simboloD, "a");
-    QCOMPARE(positivo->toPlainText(), QStringLiteral("123.456.789,56734"));
-    sair(simboloD);
-    QCOMPARE(positivo->toPlainText(), QStringLiteral("123.456.789a56734"));
+    QCOMPARE(positive->toPlainText(), QStringLiteral("123.456.789,56734"));
+    leave(simboloD);
+    QCOMPARE(positive->toPlainText(), QStringLiteral("123.456.789a56734"));
 }
 
 void TForm6Test::externalFileList() {
-    QVERIFY(gravarBytes("CONFIG.INI", ",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNSN\r\n/srv/batch\r\n"));
-    ModalAnswerer respondedor;
-    form = abrir();
-    auto* lista = filho<QPlainTextEdit>("Memo6_Arquivos");
+    QVERIFY(writeFileBytes("CONFIG.INI", ",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNSN\r\n/srv/batch\r\n"));
+    ModalAnswerer answerer;
+    form = openWindow();
+    auto* list = child<QPlainTextEdit>("Memo6_Arquivos");
     const QString f = QDir::toNativeSeparators(QStringLiteral("/srv/batch/"));
-    mostrarAba("TabSheet6_Arquivo");
-    QCOMPARE(lista->toPlainText(), f + "input.txt\n" + f + "output.txt\n" + f + "memory.txt");
+    showTab("TabSheet6_Arquivo");
+    QCOMPARE(list->toPlainText(), f + "input.txt\n" + f + "output.txt\n" + f + "memory.txt");
 
-    auto* ultimo = filho<QCheckBox>("CheckBox6_ArquivoMemoriaRecente");
-    auto* anteriores = filho<QCheckBox>("CheckBox6_ArquivoCalcAnt");
-    apertar(ultimo);
-    QCOMPARE(lista->toPlainText(), f + "input.txt\n" + f + "output.txt\n" + f + "memory.txt\n" + f + "last.txt");
-    apertar(anteriores);
-    QCOMPARE(lista->toPlainText(), f + "input.txt\n" + f + "output.txt\n" + f + "last.txt");
-    apertar(filho<QCheckBox>("CheckBox6_ArquivoUsar"));  // plays no part
-    QCOMPARE(lista->toPlainText(), f + "input.txt\n" + f + "output.txt\n" + f + "last.txt");
+    auto* last = child<QCheckBox>("CheckBox6_ArquivoMemoriaRecente");
+    auto* previousEntries = child<QCheckBox>("CheckBox6_ArquivoCalcAnt");
+    press(last);
+    QCOMPARE(list->toPlainText(), f + "input.txt\n" + f + "output.txt\n" + f + "memory.txt\n" + f + "last.txt");
+    press(previousEntries);
+    QCOMPARE(list->toPlainText(), f + "input.txt\n" + f + "output.txt\n" + f + "last.txt");
+    press(child<QCheckBox>("CheckBox6_ArquivoUsar"));  // plays no part
+    QCOMPARE(list->toPlainText(), f + "input.txt\n" + f + "output.txt\n" + f + "last.txt");
 
     // Rebuilt each time the tab is shown.
-    lista->setPlainText(QStringLiteral("stale"));
-    mostrarAba("TabSheet6_CalculoAnterior");
-    mostrarAba("TabSheet6_Arquivo");
-    QCOMPARE(lista->toPlainText(), f + "input.txt\n" + f + "output.txt\n" + f + "last.txt");
-    QCOMPARE(respondedor.seen.size(), 0);
+    list->setPlainText(QStringLiteral("stale"));
+    showTab("TabSheet6_CalculoAnterior");
+    showTab("TabSheet6_Arquivo");
+    QCOMPARE(list->toPlainText(), f + "input.txt\n" + f + "output.txt\n" + f + "last.txt");
+    QCOMPARE(answerer.seen.size(), 0);
 }
 
 void TForm6Test::folderQuestion_data() {
-    QTest::addColumn<int>("resposta");
-    QTest::addColumn<bool>("anteriores");  // "Use file from previous calculations"
-    QTest::addColumn<QStringList>("arquivos");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("previousEntries");  // "Use file from previous calculations"
+    QTest::addColumn<QStringList>("files");
     QTest::newRow("Yes, with memory.txt")
         << int(QMessageBox::Yes) << true << QStringList{"input.txt", "memory.txt", "output.txt"};
     QTest::newRow("Yes, without memory.txt")
@@ -516,110 +516,110 @@ void TForm6Test::folderQuestion_data() {
 }
 
 void TForm6Test::folderQuestion() {
-    QFETCH(int, resposta);
-    QFETCH(bool, anteriores);
-    QFETCH(QStringList, arquivos);
+    QFETCH(int, answer);
+    QFETCH(bool, previousEntries);
+    QFETCH(QStringList, files);
     QVERIFY(QDir().mkdir("batch"));
-    const QString lote = QDir::current().filePath("batch");
-    QVERIFY(gravarBytes(lote + "/input.txt", "2\r\n+\r\n3\r\n"));
+    const QString batchFolder = QDir::current().filePath("batch");
+    QVERIFY(writeFileBytes(batchFolder + "/input.txt", "2\r\n+\r\n3\r\n"));
 
-    ModalAnswerer respondedor({clickButton(QMessageBox::StandardButton(resposta))});
-    form = abrir();
-    QStringList pedidos;
-    form->setFolderChooser([&](QWidget*, const QString&, const QString& inicio) {
-        pedidos << inicio;
-        return lote;
+    ModalAnswerer answerer({clickButton(QMessageBox::StandardButton(answer))});
+    form = openWindow();
+    QStringList requests;
+    form->setFolderChooser([&](QWidget*, const QString&, const QString& start) {
+        requests << start;
+        return batchFolder;
     });
-    mostrarAba("TabSheet6_Arquivo");
-    if (anteriores) apertar(filho<QCheckBox>("CheckBox6_ArquivoCalcAnt"));
-    QTest::mouseClick(filho<QToolButton>("DirectoryEdit6_Escolher"), Qt::LeftButton);
+    showTab("TabSheet6_Arquivo");
+    if (previousEntries) press(child<QCheckBox>("CheckBox6_ArquivoCalcAnt"));
+    QTest::mouseClick(child<QToolButton>("DirectoryEdit6_Escolher"), Qt::LeftButton);
 
-    QCOMPARE(pedidos.size(), 1);
-    QCOMPARE(filho<QLineEdit>("DirectoryEdit6_ArquivoCaminho")->text(), QDir::toNativeSeparators(lote));
-    QCOMPARE(respondedor.seen.size(), 1);
-    QCOMPARE(respondedor.seen[0].text, q(ingles().TxtCriarArquivos));
-    QCOMPARE(respondedor.seen[0].title, QStringLiteral("Settings"));
-    QCOMPARE(respondedor.seen[0].buttons, int(QMessageBox::Yes | QMessageBox::No));
-    QCOMPARE(QDir(lote).entryList(QDir::Files, QDir::Name), arquivos);
-    QCOMPARE(lerBytes(lote + "/input.txt"), QByteArray("2\r\n+\r\n3\r\n"));
-    for (const QString& a : arquivos)
-        if (a != u"input.txt") QCOMPARE(QFileInfo(lote + "/" + a).size(), 0);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(child<QLineEdit>("DirectoryEdit6_ArquivoCaminho")->text(), QDir::toNativeSeparators(batchFolder));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, q(english().TxtCriarArquivos));
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Settings"));
+    QCOMPARE(answerer.seen[0].buttons, int(QMessageBox::Yes | QMessageBox::No));
+    QCOMPARE(QDir(batchFolder).entryList(QDir::Files, QDir::Name), files);
+    QCOMPARE(readFileBytes(batchFolder + "/input.txt"), QByteArray("2\r\n+\r\n3\r\n"));
+    for (const QString& a : files)
+        if (a != u"input.txt") QCOMPARE(QFileInfo(batchFolder + "/" + a).size(), 0);
 
-    const QString f = QDir::toNativeSeparators(lote + "/");
-    QCOMPARE(filho<QPlainTextEdit>("Memo6_Arquivos")->toPlainText().split(u'\n').first(), f + "input.txt");
+    const QString f = QDir::toNativeSeparators(batchFolder + "/");
+    QCOMPARE(child<QPlainTextEdit>("Memo6_Arquivos")->toPlainText().split(u'\n').first(), f + "input.txt");
 
     // Cancelling the chooser changes nothing and asks nothing.
     form->setFolderChooser([](QWidget*, const QString&, const QString&) { return QString(); });
-    QTest::mouseClick(filho<QToolButton>("DirectoryEdit6_Escolher"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>("DirectoryEdit6_Escolher"), Qt::LeftButton);
     QTest::qWait(30);
-    QCOMPARE(respondedor.seen.size(), 1);
-    QCOMPARE(filho<QLineEdit>("DirectoryEdit6_ArquivoCaminho")->text(), QDir::toNativeSeparators(lote));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(child<QLineEdit>("DirectoryEdit6_ArquivoCaminho")->text(), QDir::toNativeSeparators(batchFolder));
 }
 
 void TForm6Test::saveAndExitWritesConfigIni() {
-    QVERIFY(gravarBytes("CONFIG.INI", ",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\nline 8\r\nline 9\r\n"));
-    ModalAnswerer respondedor(QList<ModalAction>(4, clickButton(QMessageBox::Ok)));
-    form = abrir();
-    digitar(filho<QComboBox>("ComboBox6_SimboloD"), ";");
-    digitar(filho<QSpinBox>("SpinEdit6_CasasD"), "8");
-    apertar(filho<QCheckBox>("CheckBox6_OcultarD"));
-    digitar(filho<QComboBox>("ComboBox6_SimboloA"), " ");
-    auto* estilos = filho<QComboBox>("ComboBox6_Agrupamento");
-    focar(estilos);
-    QTest::keyClick(estilos, Qt::Key_Up);
-    auto* zero = filho<QComboBox>("ComboBox6_Zero");
-    focar(zero);
+    QVERIFY(writeFileBytes("CONFIG.INI", ",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\nline 8\r\nline 9\r\n"));
+    ModalAnswerer answerer(QList<ModalAction>(4, clickButton(QMessageBox::Ok)));
+    form = openWindow();
+    typeKeys(child<QComboBox>("ComboBox6_SimboloD"), ";");
+    typeKeys(child<QSpinBox>("SpinEdit6_CasasD"), "8");
+    press(child<QCheckBox>("CheckBox6_OcultarD"));
+    typeKeys(child<QComboBox>("ComboBox6_SimboloA"), " ");
+    auto* styles = child<QComboBox>("ComboBox6_Agrupamento");
+    focus(styles);
+    QTest::keyClick(styles, Qt::Key_Up);
+    auto* zero = child<QComboBox>("ComboBox6_Zero");
+    focus(zero);
     QTest::keyClick(zero, Qt::Key_Up);
 
-    mostrarAba("TabSheet6_CalculoAnterior");
-    auto* tela = filho<QSpinBox>("SpinEdit6_TelaCalcAnt");
-    focar(tela);
-    for (int i = 0; i < 6; ++i) QTest::keyClick(tela, Qt::Key_Down);  // step 10 down to 0
-    digitar(filho<QSpinBox>("SpinEdit6_LimparCalcAnt"), "10000000");
-    auto* inclusao = filho<QComboBox>("ComboBox6_IncCalcAnt");
-    focar(inclusao);
-    QTest::keyClick(inclusao, Qt::Key_Down);
-    apertar(filho<QCheckBox>("CheckBox6_ForSeparador"));
-    apertar(filho<QCheckBox>("CheckBox6_ForData"));
-    apertar(filho<QCheckBox>("CheckBox6_SalvarCalcAnterior"));
+    showTab("TabSheet6_CalculoAnterior");
+    auto* screen = child<QSpinBox>("SpinEdit6_TelaCalcAnt");
+    focus(screen);
+    for (int i = 0; i < 6; ++i) QTest::keyClick(screen, Qt::Key_Down);  // step 10 down to 0
+    typeKeys(child<QSpinBox>("SpinEdit6_LimparCalcAnt"), "10000000");
+    auto* included = child<QComboBox>("ComboBox6_IncCalcAnt");
+    focus(included);
+    QTest::keyClick(included, Qt::Key_Down);
+    press(child<QCheckBox>("CheckBox6_ForSeparador"));
+    press(child<QCheckBox>("CheckBox6_ForData"));
+    press(child<QCheckBox>("CheckBox6_SalvarCalcAnterior"));
 
-    mostrarAba("TabSheet6_Arquivo");
-    apertar(filho<QCheckBox>("CheckBox6_ArquivoUsar"));
-    apertar(filho<QCheckBox>("CheckBox6_ArquivoMemoriaRecente"));
+    showTab("TabSheet6_Arquivo");
+    press(child<QCheckBox>("CheckBox6_ArquivoUsar"));
+    press(child<QCheckBox>("CheckBox6_ArquivoMemoriaRecente"));
 
-    auto* salvar = filho<QPushButton>("Button6_Salvar");
-    QTest::mouseClick(salvar, Qt::LeftButton);
+    auto* save = child<QPushButton>("Button6_Salvar");
+    QTest::mouseClick(save, Qt::LeftButton);
     QCOMPARE(form->outcome(), 1);
     QVERIFY(form->isVisible());  // the main window closes it
-    QCOMPARE(lerBytes("CONFIG.INI"),
+    QCOMPARE(readFileBytes("CONFIG.INI"),
              QByteArray(";N 00\r\n8\r\n0\r\n10000000\r\n1SNSN\r\nSNS\r\n\r\nline 8\r\nline 9\r\n"));
-    QCOMPARE(respondedor.seen.size(), 0);
+    QCOMPARE(answerer.seen.size(), 0);
 }
 
 void TForm6Test::exitNotSaveWritesNothing() {
-    const QByteArray antes = ".N,21\r\n7\r\n30\r\n9\r\n1NNSN\r\nSSS\r\n/x\r\n";
-    QVERIFY(gravarBytes("CONFIG.INI", antes));
-    ModalAnswerer respondedor;
-    form = abrir();
-    digitar(filho<QComboBox>("ComboBox6_SimboloD"), ";");
-    digitar(filho<QSpinBox>("SpinEdit6_CasasD"), "12");
-    apertar(filho<QCheckBox>("CheckBox6_OcultarD"));
-    QTest::mouseClick(filho<QPushButton>("Button6_NSalvar"), Qt::LeftButton);
+    const QByteArray before = ".N,21\r\n7\r\n30\r\n9\r\n1NNSN\r\nSSS\r\n/x\r\n";
+    QVERIFY(writeFileBytes("CONFIG.INI", before));
+    ModalAnswerer answerer;
+    form = openWindow();
+    typeKeys(child<QComboBox>("ComboBox6_SimboloD"), ";");
+    typeKeys(child<QSpinBox>("SpinEdit6_CasasD"), "12");
+    press(child<QCheckBox>("CheckBox6_OcultarD"));
+    QTest::mouseClick(child<QPushButton>("Button6_NSalvar"), Qt::LeftButton);
     QCOMPARE(form->outcome(), 2);
-    QCOMPARE(lerBytes("CONFIG.INI"), antes);
+    QCOMPARE(readFileBytes("CONFIG.INI"), before);
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList{"CONFIG.INI"});
 
     // Without a file, none appears.
     form.reset();
     QVERIFY(QFile::remove("CONFIG.INI"));
-    form = abrir();
-    QTest::mouseClick(filho<QPushButton>("Button6_NSalvar"), Qt::LeftButton);
+    form = openWindow();
+    QTest::mouseClick(child<QPushButton>("Button6_NSalvar"), Qt::LeftButton);
     QCOMPARE(form->outcome(), 2);
     QVERIFY(QDir::current().entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TForm6Test::unwritableConfigIni_data() {
-    QTest::addColumn<QString>("obstaculo");
+    QTest::addColumn<QString>("obstacle");
     QTest::newRow("read-only folder") << "folder";
     QTest::newRow("read-only file") << "file";
     QTest::newRow("a folder named CONFIG.INI") << "dir";
@@ -627,127 +627,127 @@ void TForm6Test::unwritableConfigIni_data() {
 }
 
 void TForm6Test::unwritableConfigIni() {
-    QFETCH(QString, obstaculo);
-    const QByteArray antes = ",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\n";
-    const QString aqui = QDir::currentPath();
-    const QFile::Permissions escrita = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
-    if (obstaculo == u"dir") {
+    QFETCH(QString, obstacle);
+    const QByteArray before = ",S.11\r\n50\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\n";
+    const QString here = QDir::currentPath();
+    const QFile::Permissions writing = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    if (obstacle == u"dir") {
         QVERIFY(QDir().mkdir("CONFIG.INI"));
-    } else if (obstaculo != u"gone") {
-        QVERIFY(gravarBytes("CONFIG.INI", antes));
-        const QString alvo = obstaculo == u"folder" ? aqui : QStringLiteral("CONFIG.INI");
-        QVERIFY(QFile::setPermissions(alvo, QFile::permissions(alvo) & ~escrita));
+    } else if (obstacle != u"gone") {
+        QVERIFY(writeFileBytes("CONFIG.INI", before));
+        const QString target = obstacle == u"folder" ? here : QStringLiteral("CONFIG.INI");
+        QVERIFY(QFile::setPermissions(target, QFile::permissions(target) & ~writing));
         // Whoever may write anyway (the superuser) cannot take this case.
-        QFile sonda(obstaculo == u"folder" ? QStringLiteral("probe") : QStringLiteral("CONFIG.INI"));
-        const bool escreve = sonda.open(QIODevice::Append);
-        sonda.close();
-        if (escreve) {
+        QFile probe(obstacle == u"folder" ? QStringLiteral("probe") : QStringLiteral("CONFIG.INI"));
+        const bool writes = probe.open(QIODevice::Append);
+        probe.close();
+        if (writes) {
             QFile::remove("probe");
-            QFile::setPermissions(alvo, QFile::permissions(alvo) | QFile::WriteOwner);
+            QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
             QSKIP("this user may write to read-only files and folders");
         }
     }
-    ModalAnswerer respondedor({clickButton(QMessageBox::Ok), clickButton(QMessageBox::Ok)});
-    form = abrir();
+    ModalAnswerer answerer({clickButton(QMessageBox::Ok), clickButton(QMessageBox::Ok)});
+    form = openWindow();
     // A folder in the file's place cannot even be read: said at opening, and
     // the window opens in its initial state.
-    const qsizetype aoAbrir = obstaculo == u"dir" ? 1 : 0;
-    QCOMPARE(respondedor.seen.size(), aoAbrir);
-    digitar(filho<QSpinBox>("SpinEdit6_CasasD"), "8");
-    if (obstaculo == u"gone") QVERIFY(QDir(aqui).rmdir(aqui));
+    const qsizetype onOpen = obstacle == u"dir" ? 1 : 0;
+    QCOMPARE(answerer.seen.size(), onOpen);
+    typeKeys(child<QSpinBox>("SpinEdit6_CasasD"), "8");
+    if (obstacle == u"gone") QVERIFY(QDir(here).rmdir(here));
 
-    QTest::mouseClick(filho<QPushButton>("Button6_Salvar"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("Button6_Salvar"), Qt::LeftButton);
     QCOMPARE(form->outcome(), 0);
     QVERIFY(form->isVisible());
-    QCOMPARE(respondedor.seen.size(), aoAbrir + 1);
-    for (const SeenModal& erro : respondedor.seen) {
-        QCOMPARE(erro.title, QStringLiteral("Settings"));
-        QVERIFY2(erro.text.contains(u"CONFIG.INI"), qPrintable(erro.text));
-        QCOMPARE(erro.buttons, int(QMessageBox::Ok));
+    QCOMPARE(answerer.seen.size(), onOpen + 1);
+    for (const SeenModal& error : answerer.seen) {
+        QCOMPARE(error.title, QStringLiteral("Settings"));
+        QVERIFY2(error.text.contains(u"CONFIG.INI"), qPrintable(error.text));
+        QCOMPARE(error.buttons, int(QMessageBox::Ok));
     }
 
     // The old file is whole; once the obstacle is gone, the same window saves.
-    if (obstaculo == u"folder" || obstaculo == u"file") {
-        QFile::setPermissions(aqui, QFile::permissions(aqui) | QFile::WriteOwner);
+    if (obstacle == u"folder" || obstacle == u"file") {
+        QFile::setPermissions(here, QFile::permissions(here) | QFile::WriteOwner);
         QFile::setPermissions("CONFIG.INI", QFile::permissions("CONFIG.INI") | QFile::WriteOwner);
-        QCOMPARE(lerBytes("CONFIG.INI"), antes);
-    } else if (obstaculo == u"dir") {
+        QCOMPARE(readFileBytes("CONFIG.INI"), before);
+    } else if (obstacle == u"dir") {
         QVERIFY(QDir().rmdir("CONFIG.INI"));
     } else {
-        QVERIFY(QDir().mkpath(aqui));
-        QVERIFY(QDir::setCurrent(aqui));
+        QVERIFY(QDir().mkpath(here));
+        QVERIFY(QDir::setCurrent(here));
     }
-    QTest::mouseClick(filho<QPushButton>("Button6_Salvar"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("Button6_Salvar"), Qt::LeftButton);
     QCOMPARE(form->outcome(), 1);
-    QCOMPARE(lerBytes("CONFIG.INI"), QByteArray(",S.11\r\n8\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\n"));
+    QCOMPARE(readFileBytes("CONFIG.INI"), QByteArray(",S.11\r\n8\r\n60\r\n200\r\n0SSNS\r\nNNN\r\n\r\n"));
 }
 
 // A folder whose name holds a line break cannot be stored on line 7: the save
 // says so and the window stays open.
 void TForm6Test::folderWithLineBreakIsNotSaved() {
     QVERIFY(QDir().mkdir("two\nlines"));
-    const QString lote = QDir::current().filePath("two\nlines");
-    ModalAnswerer respondedor({clickButton(QMessageBox::No), clickButton(QMessageBox::Ok)});
-    form = abrir();
-    form->setFolderChooser([&](QWidget*, const QString&, const QString&) { return lote; });
-    mostrarAba("TabSheet6_Arquivo");
-    QTest::mouseClick(filho<QToolButton>("DirectoryEdit6_Escolher"), Qt::LeftButton);
-    QTest::mouseClick(filho<QPushButton>("Button6_Salvar"), Qt::LeftButton);
+    const QString batchFolder = QDir::current().filePath("two\nlines");
+    ModalAnswerer answerer({clickButton(QMessageBox::No), clickButton(QMessageBox::Ok)});
+    form = openWindow();
+    form->setFolderChooser([&](QWidget*, const QString&, const QString&) { return batchFolder; });
+    showTab("TabSheet6_Arquivo");
+    QTest::mouseClick(child<QToolButton>("DirectoryEdit6_Escolher"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("Button6_Salvar"), Qt::LeftButton);
     QCOMPARE(form->outcome(), 0);
-    QCOMPARE(respondedor.seen.size(), 2);
-    QCOMPARE(respondedor.seen[0].text, q(ingles().TxtCriarArquivos));
-    QVERIFY(respondedor.seen[1].text.contains(u"line break"));
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[0].text, q(english().TxtCriarArquivos));
+    QVERIFY(answerer.seen[1].text.contains(u"line break"));
     QVERIFY(!QFileInfo::exists("CONFIG.INI"));
 }
 
 // Yes for a folder where files cannot be made: the error is shown and the
 // later files of the list are not attempted.
 void TForm6Test::folderThatCannotTakeFiles() {
-    const QString lote = QDir::current().filePath("missing");
-    ModalAnswerer respondedor({clickButton(QMessageBox::Yes), clickButton(QMessageBox::Ok)});
-    form = abrir();
-    form->setFolderChooser([&](QWidget*, const QString&, const QString&) { return lote; });
-    mostrarAba("TabSheet6_Arquivo");
-    QTest::mouseClick(filho<QToolButton>("DirectoryEdit6_Escolher"), Qt::LeftButton);
-    QCOMPARE(respondedor.seen.size(), 2);
-    QCOMPARE(respondedor.seen[0].text, q(ingles().TxtCriarArquivos));
-    QVERIFY2(respondedor.seen[1].text.contains(u"input.txt"), qPrintable(respondedor.seen[1].text));
-    QVERIFY(!QFileInfo::exists(lote));
+    const QString batchFolder = QDir::current().filePath("missing");
+    ModalAnswerer answerer({clickButton(QMessageBox::Yes), clickButton(QMessageBox::Ok)});
+    form = openWindow();
+    form->setFolderChooser([&](QWidget*, const QString&, const QString&) { return batchFolder; });
+    showTab("TabSheet6_Arquivo");
+    QTest::mouseClick(child<QToolButton>("DirectoryEdit6_Escolher"), Qt::LeftButton);
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[0].text, q(english().TxtCriarArquivos));
+    QVERIFY2(answerer.seen[1].text.contains(u"input.txt"), qPrintable(answerer.seen[1].text));
+    QVERIFY(!QFileInfo::exists(batchFolder));
     QCOMPARE(form->outcome(), 0);
 }
 
 void TForm6Test::translation_data() {
-    QTest::addColumn<QString>("de");
-    QTest::addColumn<QString>("para");
-    for (const char* de : {"EN", "ES", "PT"})
-        for (const char* para : {"EN", "ES", "PT"})
-            QTest::newRow(qPrintable(QStringLiteral("%1 to %2").arg(de, para))) << de << para;
+    QTest::addColumn<QString>("fromLanguage");
+    QTest::addColumn<QString>("toLanguage");
+    for (const char* fromLanguage : {"EN", "ES", "PT"})
+        for (const char* toLanguage : {"EN", "ES", "PT"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 to %2").arg(fromLanguage, toLanguage))) << fromLanguage << toLanguage;
 }
 
 void TForm6Test::translation() {
-    QFETCH(QString, de);
-    QFETCH(QString, para);
-    QVERIFY(gravarBytes("CONFIG.INI", ",S.11\r\n50\r\n60\r\n200\r\n1SSNS\r\nNNN\r\n\r\n"));
-    form = abrir();
-    auto* inclusao = filho<QComboBox>("ComboBox6_IncCalcAnt");
-    QCOMPARE(inclusao->currentIndex(), 1);  // the stored choice, set after translating
-    form->PTraduzir(de);
-    form->PTraduzir(para);
-    const loc::SettingsWindowTable& t = loc::settingsWindowTable(*loc::languageFromCode(para.toStdString()));
+    QFETCH(QString, fromLanguage);
+    QFETCH(QString, toLanguage);
+    QVERIFY(writeFileBytes("CONFIG.INI", ",S.11\r\n50\r\n60\r\n200\r\n1SSNS\r\nNNN\r\n\r\n"));
+    form = openWindow();
+    auto* included = child<QComboBox>("ComboBox6_IncCalcAnt");
+    QCOMPARE(included->currentIndex(), 1);  // the stored choice, set after translating
+    form->PTraduzir(fromLanguage);
+    form->PTraduzir(toLanguage);
+    const loc::SettingsWindowTable& t = loc::settingsWindowTable(*loc::languageFromCode(toLanguage.toStdString()));
 
-    auto* paginas = filho<QTabWidget>("PageControl6_Configuracoes");
-    auto aba = [&](const char* nome) { return paginas->tabText(paginas->indexOf(filho<QWidget>(nome))); };
-    auto texto = [&](const char* nome) -> QString {
-        QObject* o = form->findChild<QObject*>(QLatin1String(nome));
+    auto* pages = child<QTabWidget>("PageControl6_Configuracoes");
+    auto tabName = [&](const char* name) { return pages->tabText(pages->indexOf(child<QWidget>(name))); };
+    auto text = [&](const char* name) -> QString {
+        QObject* o = form->findChild<QObject*>(QLatin1String(name));
         if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
         if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
         if (auto* g = qobject_cast<QGroupBox*>(o)) return g->title();
-        return QStringLiteral("<no control %1>").arg(QLatin1String(nome));
+        return QStringLiteral("<no control %1>").arg(QLatin1String(name));
     };
-    QCOMPARE(aba("TabSheet6_Numerica"), q(t.TabSheet6_Numerica));
-    QCOMPARE(aba("TabSheet6_CalculoAnterior"), q(t.TabSheet6_CalculoAnterior));
-    QCOMPARE(aba("TabSheet6_Arquivo"), q(t.TabSheet6_Arquivo));
-    const std::pair<const char*, std::string_view> legendas[] = {
+    QCOMPARE(tabName("TabSheet6_Numerica"), q(t.TabSheet6_Numerica));
+    QCOMPARE(tabName("TabSheet6_CalculoAnterior"), q(t.TabSheet6_CalculoAnterior));
+    QCOMPARE(tabName("TabSheet6_Arquivo"), q(t.TabSheet6_Arquivo));
+    const std::pair<const char*, std::string_view> captions[] = {
         {"GroupBox6_Exemplo", t.GroupBox6_Exemplo},
         {"Label6_Positivo", t.Label6_Positivo},
         {"Label6_Negativo", t.Label6_Negativo},
@@ -775,54 +775,54 @@ void TForm6Test::translation() {
         {"Button6_NSalvar", t.Button6_NSalvar},
         {"ToggleBox_Exemplo", t.TxtAtivar},
     };
-    for (const auto& [nome, celula] : legendas) QCOMPARE(texto(nome), q(celula));
-    QCOMPARE(inclusao->count(), 2);
-    QCOMPARE(inclusao->itemText(0), q(t.ComboBox6_IncCalcAnt_Item1));
-    QCOMPARE(inclusao->itemText(1), q(t.ComboBox6_IncCalcAnt_Item2));
-    QCOMPARE(inclusao->currentIndex(), 0);  // translating selects the first item
-    QCOMPARE(filho<QSpinBox>("SpinEdit6_CasasD")->accessibleName(), q(t.Label6_CasasD).chopped(1));
+    for (const auto& [name, cell] : captions) QCOMPARE(text(name), q(cell));
+    QCOMPARE(included->count(), 2);
+    QCOMPARE(included->itemText(0), q(t.ComboBox6_IncCalcAnt_Item1));
+    QCOMPARE(included->itemText(1), q(t.ComboBox6_IncCalcAnt_Item2));
+    QCOMPARE(included->currentIndex(), 0);  // translating selects the first item
+    QCOMPARE(child<QSpinBox>("SpinEdit6_CasasD")->accessibleName(), q(t.Label6_CasasD).chopped(1));
 
     // The message texts follow: the toggle's other caption and the warnings.
-    QTest::mouseClick(filho<QPushButton>("ToggleBox_Exemplo"), Qt::LeftButton);
-    QCOMPARE(texto("ToggleBox_Exemplo"), q(t.TxtDesativar));
-    ModalAnswerer respondedor({clickButton(QMessageBox::Ok), clickButton(QMessageBox::Ok)});
-    auto* simboloD = filho<QComboBox>("ComboBox6_SimboloD");
-    focar(simboloD);
+    QTest::mouseClick(child<QPushButton>("ToggleBox_Exemplo"), Qt::LeftButton);
+    QCOMPARE(text("ToggleBox_Exemplo"), q(t.TxtDesativar));
+    ModalAnswerer answerer({clickButton(QMessageBox::Ok), clickButton(QMessageBox::Ok)});
+    auto* simboloD = child<QComboBox>("ComboBox6_SimboloD");
+    focus(simboloD);
     simboloD->lineEdit()->selectAll();
     QTest::keyClick(simboloD, Qt::Key_Backspace);
     QTest::keyClicks(simboloD, ".");
-    QCOMPARE(respondedor.texts(), (QStringList{q(t.TxtCampoVazio), q(t.TxtSimboloIgual)}));
+    QCOMPARE(answerer.texts(), (QStringList{q(t.TxtCampoVazio), q(t.TxtSimboloIgual)}));
 
     // Any other code changes nothing.
     form->PTraduzir(QStringLiteral("en"));
     form->PTraduzir(QStringLiteral("XX"));
-    QCOMPARE(texto("Button6_Salvar"), q(t.Button6_Salvar));
+    QCOMPARE(text("Button6_Salvar"), q(t.Button6_Salvar));
 }
 
 void TForm6Test::opensInTheLanguageOfLcIni() {
     const struct {
         QByteArray lc;
-        loc::Language idioma;
-    } casos[] = {{"ES\r\nES\r\n", loc::Language::ES},
+        loc::Language language;
+    } rows[] = {{"ES\r\nES\r\n", loc::Language::ES},
                  {"PT\r\nBR\r\n", loc::Language::PT},
                  {"pt\r\nBR\r\n", loc::Language::EN},
                  {"", loc::Language::EN}};
-    for (const auto& c : casos) {
-        QVERIFY(gravarBytes("LC.INI", c.lc));
-        form = abrir();
-        const loc::SettingsWindowTable& t = loc::settingsWindowTable(c.idioma);
-        QCOMPARE(filho<QPushButton>("Button6_Salvar")->text(), q(t.Button6_Salvar));
-        QCOMPARE(filho<QPushButton>("ToggleBox_Exemplo")->text(), q(t.TxtAtivar));
-        QCOMPARE(filho<QComboBox>("ComboBox6_IncCalcAnt")->itemText(1), q(t.ComboBox6_IncCalcAnt_Item2));
+    for (const auto& c : rows) {
+        QVERIFY(writeFileBytes("LC.INI", c.lc));
+        form = openWindow();
+        const loc::SettingsWindowTable& t = loc::settingsWindowTable(c.language);
+        QCOMPARE(child<QPushButton>("Button6_Salvar")->text(), q(t.Button6_Salvar));
+        QCOMPARE(child<QPushButton>("ToggleBox_Exemplo")->text(), q(t.TxtAtivar));
+        QCOMPARE(child<QComboBox>("ComboBox6_IncCalcAnt")->itemText(1), q(t.ComboBox6_IncCalcAnt_Item2));
         form.reset();
     }
 }
 
 void TForm6Test::closeEmitsClosed() {
-    form = abrir();
-    QSignalSpy fechada(form.get(), &TForm6::closed);
+    form = openWindow();
+    QSignalSpy closed(form.get(), &TForm6::closed);
     QVERIFY(form->close());
-    QCOMPARE(fechada.count(), 1);
+    QCOMPARE(closed.count(), 1);
     QCOMPARE(form->outcome(), 0);
     QVERIFY(!QFileInfo::exists("CONFIG.INI"));
 }

@@ -198,7 +198,7 @@ void SplashAboutTest::tradutorPrincipal() {
     };
     for (const auto& [nome, celula] : legendas)
         QCOMPARE(legenda(&form, QLatin1String(nome)), q(celula));
-    const numelio::localisation::TextosPrincipal& m = form.textos();
+    const numelio::localisation::MainTexts& m = form.textos();
     const std::pair<QString, std::string_view> mensagens[] = {
         {m.TxtFormato, t.TxtFormato},
         {m.TxtConvertido, t.TxtConvertido},

@@ -22,7 +22,7 @@
 
 #include "help/tform5.hpp"
 #include "localisation/tform4.hpp"
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 #include "settings/tform6.hpp"
 #include "app/deployment.hpp"
 #include "shell/startup.hpp"

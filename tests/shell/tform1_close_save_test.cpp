@@ -31,7 +31,7 @@
 #include <unistd.h>
 
 #include "localisation/close_save_texts.hpp"
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 #include "shell/tform1.hpp"
 #include "tests/support/modal_answerer.hpp"
 

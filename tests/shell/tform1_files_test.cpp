@@ -25,9 +25,9 @@
 #include <unistd.h>
 
 #include "calculator/exports.hpp"
-#include "localisation/textos.hpp"
+#include "localisation/main_texts.hpp"
 #include "platform/text_files.hpp"
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 #include "app/deployment.hpp"
 #include "shell/startup.hpp"
 #include "shell/tform1.hpp"
@@ -339,7 +339,7 @@ void TForm1FilesTest::perguntaDoLimite() {
             const SeenModal& pergunta = respondedor.seen.first();
             QCOMPARE(pergunta.className, QStringLiteral("QMessageBox"));
             QCOMPARE(pergunta.title, form->windowTitle());
-            QCOMPARE(pergunta.text, numelio::localisation::TextosIngles().TxtLimiteCalcAnt);
+            QCOMPARE(pergunta.text, numelio::localisation::EnglishTexts().TxtLimiteCalcAnt);
             QCOMPARE(pergunta.buttons, int(QMessageBox::Yes | QMessageBox::No));
         }
     }
@@ -512,21 +512,21 @@ void TForm1FilesTest::exportar_data() {
     QTest::addColumn<QString>("filtro");
     QTest::addColumn<QString>("sufixo");
 
-    using numelio::calculator::FormatoExportacao;
+    using numelio::calculator::ExportFormat;
     const QString txt = QStringLiteral("Save as TXT (Plain Text)");
     const QString rtf = QStringLiteral("Save as RTF (Word compatible)");
     const QString html = QStringLiteral("Save as HTML (Web format)");
-    QTest::newRow("TXT, main menu") << "MI_SalvarTXT" << int(FormatoExportacao::TXT) << "calc" << "calc.txt" << txt
+    QTest::newRow("TXT, main menu") << "MI_SalvarTXT" << int(ExportFormat::TXT) << "calc" << "calc.txt" << txt
                                     << "Format TXT (*.txt)" << "txt";
-    QTest::newRow("TXT, F8 in the history") << "F8" << int(FormatoExportacao::TXT) << "notes.txt" << "notes.txt"
+    QTest::newRow("TXT, F8 in the history") << "F8" << int(ExportFormat::TXT) << "notes.txt" << "notes.txt"
                                             << txt << "Format TXT (*.txt)" << "txt";
-    QTest::newRow("RTF, pop-up menu") << "MenuItem_SalvarRTF" << int(FormatoExportacao::RTF) << "calc" << "calc.rtf"
+    QTest::newRow("RTF, pop-up menu") << "MenuItem_SalvarRTF" << int(ExportFormat::RTF) << "calc" << "calc.rtf"
                                       << rtf << "Format RTF (*.rtf)" << "rtf";
-    QTest::newRow("RTF, F6 in the history") << "F6" << int(FormatoExportacao::RTF) << "a.rtf" << "a.rtf" << rtf
+    QTest::newRow("RTF, F6 in the history") << "F6" << int(ExportFormat::RTF) << "a.rtf" << "a.rtf" << rtf
                                             << "Format RTF (*.rtf)" << "rtf";
-    QTest::newRow("HTML, main menu") << "MI_SalvarHTML" << int(FormatoExportacao::HTML) << "calc" << "calc.html"
+    QTest::newRow("HTML, main menu") << "MI_SalvarHTML" << int(ExportFormat::HTML) << "calc" << "calc.html"
                                      << html << "Format HTML (*.html)" << "html";
-    QTest::newRow("HTML, pop-up menu, .htm") << "MenuItem_SalvarHTML" << int(FormatoExportacao::HTML) << "page.htm"
+    QTest::newRow("HTML, pop-up menu, .htm") << "MenuItem_SalvarHTML" << int(ExportFormat::HTML) << "page.htm"
                                              << "page.htm" << html << "Format HTML (*.html)" << "html";
 }
 
@@ -567,19 +567,19 @@ void TForm1FilesTest::exportar() {
     QCOMPARE(aviso.text, QStringLiteral("Converted successfully."));
     QCOMPARE(aviso.title, form->windowTitle());
 
-    using numelio::calculator::FormatoExportacao;
+    using numelio::calculator::ExportFormat;
     QStringList documento;
     QStringList esperados{arquivo};
-    switch (FormatoExportacao(formato)) {
-    case FormatoExportacao::TXT:
-        documento = numelio::calculator::DocumentoTXT(form->windowTitle(), historico);
+    switch (ExportFormat(formato)) {
+    case ExportFormat::TXT:
+        documento = numelio::calculator::TxtDocument(form->windowTitle(), historico);
         break;
-    case FormatoExportacao::RTF:
-        documento = numelio::calculator::DocumentoRTF(form->windowTitle(), historico);
+    case ExportFormat::RTF:
+        documento = numelio::calculator::RtfDocument(form->windowTitle(), historico);
         break;
-    case FormatoExportacao::HTML: {
-        const QString logo = numelio::calculator::NomeLogoHTML(caminho);
-        documento = numelio::calculator::DocumentoHTML(form->windowTitle(), historico, QStringLiteral("en"), logo,
+    case ExportFormat::HTML: {
+        const QString logo = numelio::calculator::HtmlLogoName(caminho);
+        documento = numelio::calculator::HtmlDocument(form->windowTitle(), historico, QStringLiteral("en"), logo,
                                                        QString::fromLatin1(numelio::app::MakerWebSite));
         esperados << QFileInfo(logo).fileName();
         // The logo bitmap beside the page is the window's logo.
@@ -641,7 +641,7 @@ void TForm1FilesTest::exportacaoQueFalha() {
     const SeenModal& erro = respondedor.seen[1];
     QCOMPARE(erro.className, QStringLiteral("QMessageBox"));
     QVERIFY2(erro.text.contains(QStringLiteral("calc.bmp")), qPrintable(erro.text));
-    QVERIFY(erro.text != numelio::localisation::TextosIngles().TxtConvertido);
+    QVERIFY(erro.text != numelio::localisation::EnglishTexts().TxtConvertido);
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 

@@ -19,8 +19,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "localisation/textos.hpp"
-#include "settings/configuracao.hpp"
+#include "localisation/main_texts.hpp"
+#include "settings/settings_record.hpp"
 #include "shell/tform1.hpp"
 #include "tests/support/modal_answerer.hpp"
 
@@ -220,7 +220,7 @@ void TForm1FullDiskTest::exportacao() {
     const SeenModal& erro = respondedor.seen[1];
     QCOMPARE(erro.className, QStringLiteral("QMessageBox"));
     QCOMPARE(erro.icon, QMessageBox::Critical);
-    QVERIFY(erro.text != numelio::localisation::TextosIngles().TxtConvertido);
+    QVERIFY(erro.text != numelio::localisation::EnglishTexts().TxtConvertido);
     QVERIFY2(erro.text.contains(nomeNoErro), qPrintable(erro.text));
     for (const QString& arquivo : antigos)
         QCOMPARE(lerBytes(arquivo), "old " + arquivo.toLatin1() + "\r\n");

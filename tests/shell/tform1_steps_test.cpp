@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <memory>
 
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 #include "widgets/big_text_edit.hpp"
 #include "shell/tform1.hpp"
 #include "tests/support/wait_idle.hpp"

@@ -23,8 +23,8 @@
 #include <QUrl>
 #include <memory>
 
-#include "localisation/textos.hpp"
-#include "settings/configuracao.hpp"
+#include "localisation/main_texts.hpp"
+#include "settings/settings_record.hpp"
 #include "tests/support/wait_idle.hpp"
 #include "widgets/big_text_edit.hpp"
 #include "app/deployment.hpp"
@@ -678,7 +678,7 @@ void TForm1Test::traducao_data() {
 
 void TForm1Test::traducao() {
     QFETCH(QString, idioma);
-    const auto* textos = numelio::localisation::TextosDoIdioma(idioma);
+    const auto* textos = numelio::localisation::TextsForLanguage(idioma);
     QVERIFY(textos);
     form->PTraduzir(QStringLiteral("PT"));
     form->PTraduzir(idioma);

@@ -39,7 +39,7 @@ std::uint64_t ReadBaseSeed()
 
 std::string SignedText(const Operand& x)
 {
-    return x.sinal + x.valor;
+    return x.sign + x.value;
 }
 
 std::size_t FirstDifference(std::string_view a, std::string_view b)
@@ -106,15 +106,15 @@ engine::OpResult RunEngine(Operation op, const Operand& a, const Operand& b, uns
 {
     TraceCase(OperationName(op), casasD, a, &b);
     switch (op) {
-        case Operation::Somar: return engine::OpSomar(a.sinal, a.valor, b.sinal, b.valor, casasD);
-        case Operation::Subtrair:
-            return engine::OpSubtrair(a.sinal, a.valor, b.sinal, b.valor, casasD);
-        case Operation::Multiplicar:
-            return engine::OpMultiplicar(a.sinal, a.valor, b.sinal, b.valor, casasD);
+        case Operation::Add: return engine::OpSomar(a.sign, a.value, b.sign, b.value, casasD);
+        case Operation::Subtract:
+            return engine::OpSubtrair(a.sign, a.value, b.sign, b.value, casasD);
+        case Operation::Multiply:
+            return engine::OpMultiplicar(a.sign, a.value, b.sign, b.value, casasD);
         case Operation::Dividir:
-            return engine::OpDividir(a.sinal, a.valor, b.sinal, b.valor, casasD);
-        case Operation::Div: return engine::OpDiv(a.sinal, a.valor, b.sinal, b.valor, casasD);
-        case Operation::Resto: return engine::OpResto(a.sinal, a.valor, b.sinal, b.valor, casasD);
+            return engine::OpDividir(a.sign, a.value, b.sign, b.value, casasD);
+        case Operation::Div: return engine::OpDiv(a.sign, a.value, b.sign, b.value, casasD);
+        case Operation::Remainder: return engine::OpResto(a.sign, a.value, b.sign, b.value, casasD);
     }
     ADD_FAILURE() << "unknown operation";
     return {};
@@ -125,7 +125,7 @@ bool Comparator::Check(std::string_view operation, unsigned casasD, const Operan
                        std::string_view note)
 {
     ++cases_;
-    if (got.valor == want.valor && got.erro == want.erro) return true;
+    if (got.value == want.value && got.error == want.error) return true;
     if (++failures_ > maxReported_) return false;
 
     std::ostringstream msg;
@@ -133,16 +133,16 @@ bool Comparator::Check(std::string_view operation, unsigned casasD, const Operan
     if (!note.empty()) msg << " (" << note << ")";
     msg << "\n  A         = " << Shorten(SignedText(a));
     if (b) msg << "\n  B         = " << Shorten(SignedText(*b));
-    msg << "\n  engine    = " << Shorten(got.valor) << (got.erro ? "  [#Erro#]" : "")
-        << "\n  reference = " << Shorten(want.valor) << (want.erro ? "  [#Erro#]" : "");
-    if (got.valor != want.valor) {
-        const std::size_t at = FirstDifference(got.valor, want.valor);
-        msg << "\n  texts differ from character " << at << " (lengths " << got.valor.size()
-            << " and " << want.valor.size() << ")";
-        if (got.valor.size() > 140 || want.valor.size() > 140) {
+    msg << "\n  engine    = " << Shorten(got.value) << (got.error ? "  [#Erro#]" : "")
+        << "\n  reference = " << Shorten(want.value) << (want.error ? "  [#Erro#]" : "");
+    if (got.value != want.value) {
+        const std::size_t at = FirstDifference(got.value, want.value);
+        msg << "\n  texts differ from character " << at << " (lengths " << got.value.size()
+            << " and " << want.value.size() << ")";
+        if (got.value.size() > 140 || want.value.size() > 140) {
             const std::size_t from = at > 20 ? at - 20 : 0;
-            msg << "\n    engine    ..." << std::string_view(got.valor).substr(from, 60)
-                << "\n    reference ..." << std::string_view(want.valor).substr(from, 60);
+            msg << "\n    engine    ..." << std::string_view(got.value).substr(from, 60)
+                << "\n    reference ..." << std::string_view(want.value).substr(from, 60);
         }
     }
     else {
@@ -157,52 +157,52 @@ bool Comparator::CheckOperation(Operation op, const Operand& a, const Operand& b
                                 std::string_view note)
 {
     const engine::OpResult got = RunEngine(op, a, b, casasD);
-    const RefResult want = Reference(op, a.sinal, a.valor, b.sinal, b.valor, casasD);
+    const RefResult want = Reference(op, a.sign, a.value, b.sign, b.value, casasD);
     return Check(OperationName(op), casasD, a, &b, got, want, note);
 }
 
-bool Comparator::CheckRaiz(const Operand& a, unsigned casasD, std::string_view note)
+bool Comparator::CheckSquareRoot(const Operand& a, unsigned casasD, std::string_view note)
 {
     TraceCase("OpRaizQuadrada", casasD, a, nullptr);
-    const engine::OpResult got = engine::OpRaizQuadrada(a.sinal, a.valor, casasD);
-    const RefResult want = ReferenceRaizQuadrada(a.sinal, a.valor, casasD);
+    const engine::OpResult got = engine::OpRaizQuadrada(a.sign, a.value, casasD);
+    const RefResult want = ReferenceSquareRoot(a.sign, a.value, casasD);
     return Check("OpRaizQuadrada", casasD, a, nullptr, got, want, note);
 }
 
 bool Comparator::CheckPercent(Operation op, const Operand& a, const Operand& b, unsigned casasD,
                               std::string_view note)
 {
-    const PercentReference want = ReferencePercent(op, a.sinal, a.valor, b.sinal, b.valor, casasD);
+    const PercentReference want = ReferencePercent(op, a.sign, a.value, b.sign, b.value, casasD);
     const std::string what = std::string("A ") + OperatorCode(op) + " B %";
     std::string context(note);
 
     // Step 1: B / 100 with empty signs.
-    const Operand cem{"", "100,0"};
-    const Operand bMag{"", b.valor};
-    const engine::OpResult sobreCem = RunEngine(Operation::Dividir, bMag, cem, casasD);
-    if (!Check(what + ", step B / 100", casasD, bMag, &cem, sobreCem,
-               Reference(Operation::Dividir, "", b.valor, "", "100,0", casasD), context))
+    const Operand hundred{"", "100,0"};
+    const Operand bMag{"", b.value};
+    const engine::OpResult overHundred = RunEngine(Operation::Dividir, bMag, hundred, casasD);
+    if (!Check(what + ", step B / 100", casasD, bMag, &hundred, overHundred,
+               Reference(Operation::Dividir, "", b.value, "", "100,0", casasD), context))
         return false;
 
     // Step 2 for "+" and "-": A * (B / 100) with empty signs.
-    std::string ajustado = sobreCem.valor;
-    if (op == Operation::Somar || op == Operation::Subtrair) {
-        const Operand aMag{"", a.valor};
-        const Operand fator{"", sobreCem.valor};
-        const engine::OpResult produto = RunEngine(Operation::Multiplicar, aMag, fator, casasD);
-        if (!Check(what + ", step A * (B / 100)", casasD, aMag, &fator, produto,
-                   Reference(Operation::Multiplicar, "", a.valor, "", sobreCem.valor, casasD),
+    std::string adjusted = overHundred.value;
+    if (op == Operation::Add || op == Operation::Subtract) {
+        const Operand aMag{"", a.value};
+        const Operand factor{"", overHundred.value};
+        const engine::OpResult product = RunEngine(Operation::Multiply, aMag, factor, casasD);
+        if (!Check(what + ", step A * (B / 100)", casasD, aMag, &factor, product,
+                   Reference(Operation::Multiply, "", a.value, "", overHundred.value, casasD),
                    context))
             return false;
-        ajustado = produto.valor;
+        adjusted = product.value;
     }
 
     // The operation itself, with the original signs and the adjusted B.
-    const Operand bAjustado{b.sinal, ajustado};
-    const engine::OpResult got = RunEngine(op, a, bAjustado, casasD);
+    const Operand bAdjusted{b.sign, adjusted};
+    const engine::OpResult got = RunEngine(op, a, bAdjusted, casasD);
     if (!context.empty()) context += "; ";
-    context += "B before the percent rule: " + Shorten(b.sinal + b.valor);
-    return Check(what + ", final " + OperationName(op), casasD, a, &bAjustado, got, want.resultado,
+    context += "B before the percent rule: " + Shorten(b.sign + b.value);
+    return Check(what + ", final " + OperationName(op), casasD, a, &bAdjusted, got, want.result,
                  context);
 }
 

@@ -48,7 +48,7 @@ public:
     // An operation of two operands, run on the engine and on the reference.
     bool CheckOperation(Operation op, const Operand& a, const Operand& b, unsigned casasD,
                         std::string_view note = {});
-    bool CheckRaiz(const Operand& a, unsigned casasD, std::string_view note = {});
+    bool CheckSquareRoot(const Operand& a, unsigned casasD, std::string_view note = {});
     // The "%" finish of a pending `op`: each engine step is compared with its
     // reference step.
     bool CheckPercent(Operation op, const Operand& a, const Operand& b, unsigned casasD,

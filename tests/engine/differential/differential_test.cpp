@@ -12,7 +12,7 @@
 namespace numelio::difftest {
 namespace {
 
-constexpr Operation kAdditive[] = {Operation::Somar, Operation::Subtrair};
+constexpr Operation kAdditive[] = {Operation::Add, Operation::Subtract};
 
 // A casasD from the test list of at least `minimum` places.
 unsigned CasasDFor(OperandGenerator& g, std::size_t minimum)
@@ -41,14 +41,14 @@ std::string ExactProduct(const std::string& a, const std::string& b)
 {
     const unsigned places =
         static_cast<unsigned>(ParseMagnitude(a).scale + ParseMagnitude(b).scale);
-    return Reference(Operation::Multiplicar, "", a, "", b, places).valor;
+    return Reference(Operation::Multiply, "", a, "", b, places).value;
 }
 
 std::string ExactSum(const std::string& a, const std::string& b)
 {
     const unsigned places =
         static_cast<unsigned>(std::max(ParseMagnitude(a).scale, ParseMagnitude(b).scale));
-    return Reference(Operation::Somar, "", a, "", b, places).valor;
+    return Reference(Operation::Add, "", a, "", b, places).value;
 }
 
 // One unit in the last place of a fraction of `f` digits: 0,0...01 (or 1,0).
@@ -71,7 +71,7 @@ TEST(AdditionAndSubtraction, RandomOperandsOfEverySize)
         const unsigned c = g.Pick(kCasasD);
         const Operand a = g.RandomOperand(c);
         Operand b = g.RandomOperand(c);
-        if (g.Chance(0.1)) b = g.WithSign(a.valor);  // equal magnitudes: zero or doubling
+        if (g.Chance(0.1)) b = g.WithSign(a.value);  // equal magnitudes: zero or doubling
         for (Operation op : kAdditive) cmp.CheckOperation(op, a, b, c);
     }
 }
@@ -107,7 +107,7 @@ TEST(Multiplication, RandomOperandsOfEverySize)
     Comparator cmp;
     for (std::size_t n = Scaled(800); n-- > 0;) {
         const unsigned c = g.Pick(kCasasD);
-        cmp.CheckOperation(Operation::Multiplicar, g.RandomOperand(c), g.RandomOperand(c), c);
+        cmp.CheckOperation(Operation::Multiply, g.RandomOperand(c), g.RandomOperand(c), c);
     }
 }
 
@@ -122,24 +122,24 @@ TEST(Multiplication, SizesAroundCutOvers)
         for (std::size_t n : {l * 9 - 1, l * 9, l * 9 + 1}) {
             const unsigned c = g.Pick(kCasasD);
             const Operand a = Sized(g, n, c);
-            cmp.CheckOperation(Operation::Multiplicar, a, Sized(g, n, c), c, "balanced");
-            cmp.CheckOperation(Operation::Multiplicar, a, Sized(g, n + g.Uniform(1, 9), c), c,
+            cmp.CheckOperation(Operation::Multiply, a, Sized(g, n, c), c, "balanced");
+            cmp.CheckOperation(Operation::Multiply, a, Sized(g, n + g.Uniform(1, 9), c), c,
                                "nearly balanced");
-            cmp.CheckOperation(Operation::Multiplicar, a, a, c, "square");
+            cmp.CheckOperation(Operation::Multiply, a, a, c, "square");
         }
         const unsigned c = g.Pick(kCasasD);
         const std::size_t n = l * 9;
-        cmp.CheckOperation(Operation::Multiplicar, Sized(g, n, c), Sized(g, g.Uniform(1, 200), c),
+        cmp.CheckOperation(Operation::Multiply, Sized(g, n, c), Sized(g, g.Uniform(1, 200), c),
                            c, "long by short");
-        cmp.CheckOperation(Operation::Multiplicar, Sized(g, n, c),
+        cmp.CheckOperation(Operation::Multiply, Sized(g, n, c),
                            Sized(g, g.Pick(limbs) * 9 + g.Uniform(0, 2), c), c,
                            "two cut-over sizes");
-        cmp.CheckOperation(Operation::Multiplicar, Sized(g, n, c), Sized(g, n / 2 + 1, c), c,
+        cmp.CheckOperation(Operation::Multiply, Sized(g, n, c), Sized(g, n / 2 + 1, c), c,
                            "two to one");
     }
     for (std::size_t n = Scaled(80); n-- > 0;) {
         const unsigned c = g.Pick(kCasasD);
-        cmp.CheckOperation(Operation::Multiplicar, Sized(g, g.CutOverDigits(), c),
+        cmp.CheckOperation(Operation::Multiply, Sized(g, g.CutOverDigits(), c),
                            Sized(g, g.CutOverDigits(), c), c, "random cut-over sizes");
     }
 }
@@ -221,7 +221,7 @@ TEST(IntegerQuotientAndRemainder, RandomOperandsOfEverySize)
         const Operand a = g.RandomOperand(c);
         const Operand b = g.RandomOperand(c);
         cmp.CheckOperation(Operation::Div, a, b, c);
-        cmp.CheckOperation(Operation::Resto, a, b, c);
+        cmp.CheckOperation(Operation::Remainder, a, b, c);
     }
 }
 
@@ -241,12 +241,12 @@ TEST(IntegerQuotientAndRemainder, ConstructedRemainders)
         const std::string bq = ExactProduct(b, q);
         // b >= one unit of its last place, so b minus that unit is not negative.
         const std::string remainders[] = {
-            "0,0", Ulp(fb), Reference(Operation::Subtrair, "", b, "", Ulp(fb), c).valor};
+            "0,0", Ulp(fb), Reference(Operation::Subtract, "", b, "", Ulp(fb), c).value};
         for (const std::string& r : remainders) {
             const Operand a = g.WithSign(ExactSum(bq, r));
             const Operand bo = g.WithSign(b);
             cmp.CheckOperation(Operation::Div, a, bo, c, "A = B*q + r");
-            cmp.CheckOperation(Operation::Resto, a, bo, c, "A = B*q + r");
+            cmp.CheckOperation(Operation::Remainder, a, bo, c, "A = B*q + r");
         }
     }
 }
@@ -265,7 +265,7 @@ TEST(IntegerQuotientAndRemainder, DivisorAndQuotientSizesAroundCutOvers)
         const Operand a =
             g.WithSign(g.Magnitude(ib + quotientDigits, g.Uniform(0, std::min(c, 50u))));
         cmp.CheckOperation(Operation::Div, a, b, c, note);
-        cmp.CheckOperation(Operation::Resto, a, b, c, note);
+        cmp.CheckOperation(Operation::Remainder, a, b, c, note);
     };
     for (std::size_t l : limbs) {
         const std::size_t n = l * 9 + g.Uniform(0, 2) - 1;
@@ -282,7 +282,7 @@ TEST(SquareRoot, RandomRadicandsOfEverySize)
     Comparator cmp;
     for (std::size_t n = Scaled(400); n-- > 0;) {
         const unsigned c = g.Pick(kCasasD);
-        cmp.CheckRaiz(g.RandomOperand(c), c);
+        cmp.CheckSquareRoot(g.RandomOperand(c), c);
     }
 }
 
@@ -297,12 +297,12 @@ TEST(SquareRoot, PerfectAndNearlyPerfectSquares)
         if (x == "0,0") continue;
         const std::string square = ExactProduct(x, x);
         const std::size_t f = FractionDigits(square);
-        cmp.CheckRaiz(Unsigned(square), c, "perfect square");
+        cmp.CheckSquareRoot(Unsigned(square), c, "perfect square");
         const std::string ulp = Ulp(std::min<std::size_t>(c, f + g.Uniform(0, 2)));
-        cmp.CheckRaiz(Unsigned(ExactSum(square, ulp)), c, "square plus one unit");
-        const RefResult below = Reference(Operation::Subtrair, "", square, "", ulp, c);
-        if (!below.valor.starts_with("-") && below.valor != "0,0")
-            cmp.CheckRaiz(Unsigned(below.valor), c, "square minus one unit");
+        cmp.CheckSquareRoot(Unsigned(ExactSum(square, ulp)), c, "square plus one unit");
+        const RefResult below = Reference(Operation::Subtract, "", square, "", ulp, c);
+        if (!below.value.starts_with("-") && below.value != "0,0")
+            cmp.CheckSquareRoot(Unsigned(below.value), c, "square minus one unit");
     }
 }
 
@@ -315,7 +315,7 @@ TEST(SquareRoot, RootSizesAroundCutOvers)
         const std::size_t rootDigits = l * 9 + g.Uniform(0, 2) - 1;
         // Long integer radicand, few places.
         const unsigned few = g.Pick(std::vector<unsigned>{1, 2, 3, 15, 20});
-        cmp.CheckRaiz(Unsigned(g.Magnitude(2 * rootDigits - g.Uniform(0, 1), g.Uniform(0, few))),
+        cmp.CheckSquareRoot(Unsigned(g.Magnitude(2 * rootDigits - g.Uniform(0, 1), g.Uniform(0, few))),
                       few, "long radicand");
         // Short radicand, many places.
         std::vector<unsigned> fit;
@@ -324,10 +324,10 @@ TEST(SquareRoot, RootSizesAroundCutOvers)
         const unsigned c = g.Pick(fit);
         const std::size_t intDigits = 2 * (rootDigits - c);
         const std::size_t fracDigits = g.Uniform(intDigits == 0 ? 1 : 0, std::min(c, 40u));
-        cmp.CheckRaiz(Unsigned(g.Magnitude(intDigits, fracDigits)), c, "root with a long fraction");
+        cmp.CheckSquareRoot(Unsigned(g.Magnitude(intDigits, fracDigits)), c, "root with a long fraction");
     }
     for (std::size_t n = Scaled(10); n-- > 0;)
-        cmp.CheckRaiz(Unsigned(g.Magnitude(g.Uniform(1, 40), g.Uniform(0, 40))), 65535,
+        cmp.CheckSquareRoot(Unsigned(g.Magnitude(g.Uniform(1, 40), g.Uniform(0, 40))), 65535,
                       "casasD 65535");
 }
 
@@ -365,8 +365,8 @@ TEST(OperandsWithLongerFractionThanCasasD, AllOperations)
         Operand b = g.Chance(0.5) ? longFraction(c) : g.RandomOperand(c);
         if (g.Chance(0.3)) std::swap(a, b);
         for (Operation op : kTwoOperandOperations) cmp.CheckOperation(op, a, b, c);
-        cmp.CheckRaiz(Unsigned(a.valor), c);
-        cmp.CheckRaiz(Unsigned(b.valor), c);
+        cmp.CheckSquareRoot(Unsigned(a.value), c);
+        cmp.CheckSquareRoot(Unsigned(b.value), c);
         for (Operation op : kTwoOperandOperations) cmp.CheckPercent(op, a, b, c);
     }
 }
@@ -387,20 +387,20 @@ TEST(OperandsWithLongerFractionThanCasasD, ResultsThatCutToZero)
         const Operand t1 = g.WithSign(tiny(c));
         const Operand t2 = g.WithSign(tiny(c));
         const std::string x = g.Magnitude(g.Length(60), g.Uniform(0, c));
-        const Operand xPlus = g.WithSign(ExactSum(x, t1.valor));
-        const Operand xSame{xPlus.sinal, x};
-        const Operand xOpposite{xPlus.sinal.empty() ? "-" : "", x};
+        const Operand xPlus = g.WithSign(ExactSum(x, t1.value));
+        const Operand xSame{xPlus.sign, x};
+        const Operand xOpposite{xPlus.sign.empty() ? "-" : "", x};
         for (Operation op : kAdditive) {
             cmp.CheckOperation(op, t1, t2, c, "two tiny values");
             cmp.CheckOperation(op, xPlus, xSame, c, "nearly equal values");
             cmp.CheckOperation(op, xPlus, xOpposite, c, "nearly opposite values");
             cmp.CheckOperation(op, t1, {"", "0,0"}, c, "tiny and zero");
         }
-        for (Operation op : {Operation::Multiplicar, Operation::Dividir, Operation::Resto})
+        for (Operation op : {Operation::Multiply, Operation::Dividir, Operation::Remainder})
             cmp.CheckOperation(op, t1, g.WithSign(g.Magnitude(g.Uniform(1, 3), 0)), c,
                                "tiny by whole");
-        cmp.CheckRaiz(Unsigned(t1.valor), c, "tiny radicand");
-        cmp.CheckRaiz(Unsigned(tiny(2 * c)), c, "radicand below the square of a unit");
+        cmp.CheckSquareRoot(Unsigned(t1.value), c, "tiny radicand");
+        cmp.CheckSquareRoot(Unsigned(tiny(2 * c)), c, "radicand below the square of a unit");
     }
 }
 
@@ -414,17 +414,17 @@ TEST(ZeroOperandsAndErrorCases, AllOperations)
     for (std::size_t n = Scaled(40); n-- > 0;) {
         const unsigned c = g.Pick(kCasasD);
         Operand x = g.RandomOperand(c, 400);
-        if (x.valor == "0,0") x = g.WithSign("7,0");
-        const Operand negative{std::string(1, '-'), x.valor};
+        if (x.value == "0,0") x = g.WithSign("7,0");
+        const Operand negative{std::string(1, '-'), x.value};
         for (Operation op : kTwoOperandOperations) {
             cmp.CheckOperation(op, zero, x, c, "zero first");
             cmp.CheckOperation(op, x, zero, c, "zero second");
             cmp.CheckOperation(op, zero, zero, c, "both zero");
             cmp.CheckOperation(op, negative, zero, c, "negative by zero");
         }
-        cmp.CheckRaiz(zero, c, "zero radicand");
-        cmp.CheckRaiz(negative, c, "negative radicand");
-        cmp.CheckRaiz(Unsigned(x.valor), c, "positive radicand");
+        cmp.CheckSquareRoot(zero, c, "zero radicand");
+        cmp.CheckSquareRoot(negative, c, "negative radicand");
+        cmp.CheckSquareRoot(Unsigned(x.value), c, "positive radicand");
     }
 }
 
@@ -439,15 +439,15 @@ TEST(VeryLargeOperands, AllOperations)
         const Operand a = g.WithSign(g.Magnitude(g.Uniform(80000, 100000), g.Uniform(0, c)));
         const Operand b = g.WithSign(g.Magnitude(g.Uniform(80000, 100000), g.Uniform(0, c)));
         for (Operation op : kAdditive) cmp.CheckOperation(op, a, b, c, "about 10^5 digits");
-        cmp.CheckOperation(Operation::Multiplicar, a, b, c, "about 10^5 digits each");
+        cmp.CheckOperation(Operation::Multiply, a, b, c, "about 10^5 digits each");
 
         const Operand shorter = g.WithSign(g.Magnitude(g.Uniform(30000, 50000), g.Uniform(0, c)));
         cmp.CheckOperation(Operation::Div, a, shorter, c, "10^5 by half as many digits");
-        cmp.CheckOperation(Operation::Resto, a, shorter, c, "10^5 by half as many digits");
+        cmp.CheckOperation(Operation::Remainder, a, shorter, c, "10^5 by half as many digits");
         cmp.CheckOperation(Operation::Dividir, shorter,
                            g.WithSign(g.Magnitude(g.Uniform(10000, 20000), 0)), 65535,
                            "long quotient");
-        cmp.CheckRaiz(Unsigned(g.Magnitude(g.Uniform(20000, 60000), 0)), c, "long radicand");
+        cmp.CheckSquareRoot(Unsigned(g.Magnitude(g.Uniform(20000, 60000), 0)), c, "long radicand");
     }
 }
 

@@ -13,8 +13,8 @@
 namespace numelio::difftest {
 
 struct Operand {
-    std::string sinal;  // "-" or empty; empty for zero
-    std::string valor;  // canonical magnitude
+    std::string sign;  // "-" or empty; empty for zero
+    std::string value;  // canonical magnitude
 };
 
 enum class DigitPattern { Random, AllNines, OneThenZeros, ZeroRuns, NineRuns, Sparse };

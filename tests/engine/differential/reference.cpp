@@ -51,12 +51,12 @@ BigInteger ShiftRightDecimal(const BigInteger& x, std::size_t k)
 const char* OperationName(Operation op)
 {
     switch (op) {
-        case Operation::Somar: return "OpSomar";
-        case Operation::Subtrair: return "OpSubtrair";
-        case Operation::Multiplicar: return "OpMultiplicar";
+        case Operation::Add: return "OpSomar";
+        case Operation::Subtract: return "OpSubtrair";
+        case Operation::Multiply: return "OpMultiplicar";
         case Operation::Dividir: return "OpDividir";
         case Operation::Div: return "OpDiv";
-        case Operation::Resto: return "OpResto";
+        case Operation::Remainder: return "OpResto";
     }
     return "?";
 }
@@ -64,12 +64,12 @@ const char* OperationName(Operation op)
 const char* OperatorCode(Operation op)
 {
     switch (op) {
-        case Operation::Somar: return "+";
-        case Operation::Subtrair: return "-";
-        case Operation::Multiplicar: return "*";
+        case Operation::Add: return "+";
+        case Operation::Subtract: return "-";
+        case Operation::Multiply: return "*";
         case Operation::Dividir: return "/";
         case Operation::Div: return "\\";
-        case Operation::Resto: return "|";
+        case Operation::Remainder: return "|";
     }
     return "?";
 }
@@ -109,9 +109,9 @@ namespace {
 
 constexpr std::string_view kZero = "0,0";
 
-bool Negative(std::string_view sinal)
+bool Negative(std::string_view sign)
 {
-    return sinal == "-";
+    return sign == "-";
 }
 
 // The signed form; zero never carries a sign.
@@ -216,14 +216,14 @@ RefResult Reference(Operation op, std::string_view sinalA, std::string_view valo
                     std::string_view sinalB, std::string_view valorB, unsigned casasD)
 {
     switch (op) {
-        case Operation::Somar:
+        case Operation::Add:
             return SignedSum(Negative(sinalA), valorA, Negative(sinalB), valorB, casasD);
-        case Operation::Subtrair:
+        case Operation::Subtract:
             return SignedSum(Negative(sinalA), valorA, !Negative(sinalB), valorB, casasD);
-        case Operation::Multiplicar: return Product(sinalA, valorA, sinalB, valorB, casasD);
+        case Operation::Multiply: return Product(sinalA, valorA, sinalB, valorB, casasD);
         case Operation::Dividir: return Quotient(sinalA, valorA, sinalB, valorB, casasD);
         case Operation::Div: return IntegerQuotient(sinalA, valorA, sinalB, valorB, casasD);
-        case Operation::Resto: return Remainder(sinalA, valorA, sinalB, valorB, casasD);
+        case Operation::Remainder: return Remainder(sinalA, valorA, sinalB, valorB, casasD);
     }
     throw std::logic_error("unknown operation");
 }
@@ -237,7 +237,7 @@ RefResult Reference(Operation op, std::string_view sinalA, std::string_view valo
 // radicand cut to casasD places. R_i never decreases, so the first passing i is
 // found by bisection. (Tests after the digits of a multi-pair integer part cannot
 // pass: the partial root squared is at most A/100.)
-RefResult ReferenceRaizQuadrada(std::string_view sinalA, std::string_view valorA, unsigned casasD)
+RefResult ReferenceSquareRoot(std::string_view sinalA, std::string_view valorA, unsigned casasD)
 {
     const ScaledInteger a = ParseMagnitude(valorA);
     if (Negative(sinalA) || a.units.IsZero()) return {std::string(kZero), true};
@@ -279,12 +279,12 @@ PercentReference ReferencePercent(Operation op, std::string_view sinalA, std::st
                                   std::string_view sinalB, std::string_view valorB, unsigned casasD)
 {
     PercentReference p;
-    p.bSobreCem = Reference(Operation::Dividir, "", valorB, "", "100,0", casasD).valor;
-    if (op == Operation::Somar || op == Operation::Subtrair)
-        p.bAjustado = Reference(Operation::Multiplicar, "", valorA, "", p.bSobreCem, casasD).valor;
+    p.bOverHundred = Reference(Operation::Dividir, "", valorB, "", "100,0", casasD).value;
+    if (op == Operation::Add || op == Operation::Subtract)
+        p.bAdjusted = Reference(Operation::Multiply, "", valorA, "", p.bOverHundred, casasD).value;
     else
-        p.bAjustado = p.bSobreCem;
-    p.resultado = Reference(op, sinalA, valorA, sinalB, p.bAjustado, casasD);
+        p.bAdjusted = p.bOverHundred;
+    p.result = Reference(op, sinalA, valorA, sinalB, p.bAdjusted, casasD);
     return p;
 }
 

@@ -20,15 +20,15 @@
 namespace numelio::difftest {
 
 struct RefResult {
-    std::string valor;  // signed canonical text
-    bool erro = false;
+    std::string value;  // signed canonical text
+    bool error = false;
 };
 
-enum class Operation { Somar, Subtrair, Multiplicar, Dividir, Div, Resto };
+enum class Operation { Add, Subtract, Multiply, Dividir, Div, Remainder };
 
-inline constexpr Operation kTwoOperandOperations[] = {Operation::Somar,       Operation::Subtrair,
-                                                      Operation::Multiplicar, Operation::Dividir,
-                                                      Operation::Div,         Operation::Resto};
+inline constexpr Operation kTwoOperandOperations[] = {Operation::Add,       Operation::Subtract,
+                                                      Operation::Multiply, Operation::Dividir,
+                                                      Operation::Div,         Operation::Remainder};
 
 const char* OperationName(Operation op);
 // The calculator's operator code: "+", "-", "*", "/", "\", "|".
@@ -47,15 +47,15 @@ std::string FormatMagnitude(const BigInteger& units, std::size_t scale, unsigned
 
 RefResult Reference(Operation op, std::string_view sinalA, std::string_view valorA,
                     std::string_view sinalB, std::string_view valorB, unsigned casasD);
-RefResult ReferenceRaizQuadrada(std::string_view sinalA, std::string_view valorA, unsigned casasD);
+RefResult ReferenceSquareRoot(std::string_view sinalA, std::string_view valorA, unsigned casasD);
 
 // The "%" finish of a pending operation. For "+" and "-" the second operand becomes
 // A * (B / 100) (each step cut to casasD, signs empty); for the other operators it
 // becomes B / 100. The operation then runs with the original signs.
 struct PercentReference {
-    std::string bSobreCem;  // B / 100
-    std::string bAjustado;  // the second operand the operation receives
-    RefResult resultado;
+    std::string bOverHundred;  // B / 100
+    std::string bAdjusted;  // the second operand the operation receives
+    RefResult result;
 };
 PercentReference ReferencePercent(Operation op, std::string_view sinalA, std::string_view valorA,
                                   std::string_view sinalB, std::string_view valorB,

@@ -1,4 +1,4 @@
-#include "localisation/textos.hpp"
+#include "localisation/main_texts.hpp"
 
 namespace numelio::localisation {
 
@@ -6,8 +6,8 @@ namespace {
 
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-TextosPrincipal fromTable(const MainWindowTable& m) {
-    TextosPrincipal t;
+MainTexts fromTable(const MainWindowTable& m) {
+    MainTexts t;
     t.TxtFormato = q(m.TxtFormato);
     t.TxtConvertido = q(m.TxtConvertido);
     t.TxtIdiomaHtml = q(m.TxtIdiomaHtml);
@@ -44,18 +44,18 @@ TextosPrincipal fromTable(const MainWindowTable& m) {
 
 }  // namespace
 
-const TextosPrincipal& Textos(Language language) {
-    static const TextosPrincipal en = fromTable(mainWindowTable(Language::EN));
-    static const TextosPrincipal es = fromTable(mainWindowTable(Language::ES));
-    static const TextosPrincipal pt = fromTable(mainWindowTable(Language::PT));
+const MainTexts& Texts(Language language) {
+    static const MainTexts en = fromTable(mainWindowTable(Language::EN));
+    static const MainTexts es = fromTable(mainWindowTable(Language::ES));
+    static const MainTexts pt = fromTable(mainWindowTable(Language::PT));
     return inLanguage(language, en, es, pt);
 }
 
-const TextosPrincipal& TextosIngles() { return Textos(Language::EN); }
+const MainTexts& EnglishTexts() { return Texts(Language::EN); }
 
-const TextosPrincipal* TextosDoIdioma(const QString& codigo) {
-    const std::optional<Language> language = languageFromCode(codigo.toStdString());
-    return language ? &Textos(*language) : nullptr;
+const MainTexts* TextsForLanguage(const QString& code) {
+    const std::optional<Language> language = languageFromCode(code.toStdString());
+    return language ? &Texts(*language) : nullptr;
 }
 
 }  // namespace numelio::localisation

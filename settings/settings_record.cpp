@@ -1,4 +1,4 @@
-#include "settings/configuracao.hpp"
+#include "settings/settings_record.hpp"
 
 namespace numelio::settings {
 

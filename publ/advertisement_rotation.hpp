@@ -37,7 +37,7 @@ class HttpGet;
 
 namespace numelio::publ {
 
-class HtmlPublicidade : public QObject, public Advertising {
+class AdvertisementRotation : public QObject, public Advertising {
     Q_OBJECT
 public:
     static constexpr int OnLineInterval = 15000;
@@ -52,8 +52,8 @@ public:
     static constexpr qint64 DefaultActivationByteLimit = 64 * 1024 * 1024;
 
     // `panel` is IpHtmlPanel_Publicidade, owned by the main window.
-    HtmlPublicidade(AdvertisingHost& host, widgets::TSupImagemIpHtml* panel, QObject* parent = nullptr);
-    ~HtmlPublicidade() override;
+    AdvertisementRotation(AdvertisingHost& host, widgets::TSupImagemIpHtml* panel, QObject* parent = nullptr);
+    ~AdvertisementRotation() override;
 
     // Advertising
     void activate(const QString& enderecoPubl, const QString& caminhoPubl, const QString& codigoPubl) override;

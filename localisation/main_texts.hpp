@@ -9,7 +9,7 @@
 
 namespace numelio::localisation {
 
-struct TextosPrincipal {
+struct MainTexts {
     // message texts
     QString TxtFormato, TxtConvertido, TxtIdiomaHtml, TxtCalcAnteriores, TxtLimiteCalcAnt, TxtNumero,
         TxtData;
@@ -21,15 +21,15 @@ struct TextosPrincipal {
         SpButton_OpDiv, SpButton_OpResto;
 };
 
-const TextosPrincipal& Textos(Language language);
+const MainTexts& Texts(Language language);
 
 // The table for "EN", "ES" or "PT"; nullptr for any other code.
-const TextosPrincipal* TextosDoIdioma(const QString& codigo);
+const MainTexts* TextsForLanguage(const QString& code);
 
 // English, the default wherever a language cannot be determined.
-const TextosPrincipal& TextosIngles();
+const MainTexts& EnglishTexts();
 
 // Texts that no translation touches.
-inline const QString TituloPrograma = QStringLiteral("Numelio");
+inline const QString ProgramTitle = QStringLiteral("Numelio");
 
 }  // namespace numelio::localisation

@@ -1,4 +1,4 @@
-#include "publ/html_publicidade.hpp"
+#include "publ/advertisement_rotation.hpp"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -29,7 +29,7 @@ QString workingPath(const QString& name) {
 
 }  // namespace
 
-HtmlPublicidade::HtmlPublicidade(AdvertisingHost& host, widgets::TSupImagemIpHtml* panel, QObject* parent)
+AdvertisementRotation::AdvertisementRotation(AdvertisingHost& host, widgets::TSupImagemIpHtml* panel, QObject* parent)
     : QObject(parent),
       host_(host),
       panel_(panel),
@@ -43,36 +43,36 @@ HtmlPublicidade::HtmlPublicidade(AdvertisingHost& host, widgets::TSupImagemIpHtm
     HTML_Publ_On_Line_Timer->setInterval(OnLineInterval);
     HTML_Publ_Off_Line_Timer->setObjectName(QStringLiteral("HTML_Publ_Off_Line_Timer"));
     HTML_Publ_Off_Line_Timer->setInterval(OffLineInterval);
-    connect(HTML_Publ_On_Line_Timer, &QTimer::timeout, this, &HtmlPublicidade::HTML_Publ_On_Line_TimerTimer);
-    connect(HTML_Publ_Off_Line_Timer, &QTimer::timeout, this, &HtmlPublicidade::HTML_Publ_Off_Line_TimerTimer);
+    connect(HTML_Publ_On_Line_Timer, &QTimer::timeout, this, &AdvertisementRotation::HTML_Publ_On_Line_TimerTimer);
+    connect(HTML_Publ_Off_Line_Timer, &QTimer::timeout, this, &AdvertisementRotation::HTML_Publ_Off_Line_TimerTimer);
     if (panel_) {
         // The panel reads pages and pictures inside Publ only.
         panel_->setConfinement(platform::workingFolder().absolutePath(), QLatin1String(PublFolder));
         panel_->setImageSupplier([this](const QString& address) { return HTML_Publicidade_NovoGetImage(address); });
-        connect(panel_, &QTextBrowser::anchorClicked, this, &HtmlPublicidade::IpHtmlPanel_PublicidadeHotClick);
+        connect(panel_, &QTextBrowser::anchorClicked, this, &AdvertisementRotation::IpHtmlPanel_PublicidadeHotClick);
     }
 }
 
-HtmlPublicidade::~HtmlPublicidade() {
+AdvertisementRotation::~AdvertisementRotation() {
     http_->cancelAll();
     if (panel_) panel_->setImageSupplier([panel = panel_.data()](const QString& address) { return panel->confinedImage(address); });
 }
 
-void HtmlPublicidade::setTransferTimeout(std::chrono::milliseconds timeout) { http_->setTimeout(timeout); }
+void AdvertisementRotation::setTransferTimeout(std::chrono::milliseconds timeout) { http_->setTimeout(timeout); }
 
-void HtmlPublicidade::setRunning(bool running) {
+void AdvertisementRotation::setRunning(bool running) {
     if (running_ == running) return;
     running_ = running;
     host_.setAdvertisementsDownloading(running);
 }
 
-QUrl HtmlPublicidade::addressOf(const QByteArray& line) const {
+QUrl AdvertisementRotation::addressOf(const QByteArray& line) const {
     return QUrl(platform::decode1252(line).trimmed(), QUrl::StrictMode);
 }
 
 // ---- Activation -----------------------------------------------------------
 
-void HtmlPublicidade::activate(const QString& enderecoPubl, const QString& caminhoPubl, const QString& codigoPubl) {
+void AdvertisementRotation::activate(const QString& enderecoPubl, const QString& caminhoPubl, const QString& codigoPubl) {
     http_->cancelAll();
     rewriter_.reset();
     HTML_Publ_Off_Line_Timer->stop();
@@ -86,12 +86,12 @@ void HtmlPublicidade::activate(const QString& enderecoPubl, const QString& camin
     requestIndex();
 }
 
-void HtmlPublicidade::requestIndex() {
+void AdvertisementRotation::requestIndex() {
     const QUrl index(enderecoPubl_ + caminhoPubl_ + codigoPubl_ + QStringLiteral(".htm"));
     http_->get(index, TextLimit, [this](platform::HttpResult r) { indexAnswered(r.ok); });
 }
 
-void HtmlPublicidade::indexAnswered(bool ok) {
+void AdvertisementRotation::indexAnswered(bool ok) {
     if (!ok) {
         goOffline();
         // A restart is an activation started from the loader: the loader's
@@ -105,7 +105,7 @@ void HtmlPublicidade::indexAnswered(bool ok) {
     http_->get(index, TextLimit, [this](platform::HttpResult r) { secondIndexAnswered(r.ok, r.body); });
 }
 
-void HtmlPublicidade::secondIndexAnswered(bool ok, const QByteArray& body) {
+void AdvertisementRotation::secondIndexAnswered(bool ok, const QByteArray& body) {
     if (!ok) {
         // The server answered a moment ago: start over, a few times at most.
         if (restarts_ < MaxRestarts) {
@@ -132,7 +132,7 @@ void HtmlPublicidade::secondIndexAnswered(bool ok, const QByteArray& body) {
     requestPage();
 }
 
-void HtmlPublicidade::requestPage() {
+void AdvertisementRotation::requestPage() {
     picturesOfPage_ = 0;
     if (page_ > qtdOnLine_) {
         Substituir_Publ_Off_Line(lineAt(indiceOnLine_, 2));
@@ -148,7 +148,7 @@ void HtmlPublicidade::requestPage() {
                [this](platform::HttpResult r) { pageAnswered(r.ok, r.body); });
 }
 
-void HtmlPublicidade::pageAnswered(bool ok, const QByteArray& body) {
+void AdvertisementRotation::pageAnswered(bool ok, const QByteArray& body) {
     if (!ok) {
         pageDone(false);
         return;
@@ -158,7 +158,7 @@ void HtmlPublicidade::pageAnswered(bool ok, const QByteArray& body) {
     requestPicture();
 }
 
-void HtmlPublicidade::requestPicture() {
+void AdvertisementRotation::requestPicture() {
     while (rewriter_->next()) {
         // Past the cap of one page, or once the activation has used its
         // bytes: the placeholder without a request.
@@ -186,7 +186,7 @@ void HtmlPublicidade::requestPicture() {
     pageDone(writeBufferFile(bufferPageName(page_), page));
 }
 
-bool HtmlPublicidade::writeBufferFile(const QString& name, const QByteArray& bytes) {
+bool AdvertisementRotation::writeBufferFile(const QString& name, const QByteArray& bytes) {
     // Only a file that can be recorded is written, so that every buffer file
     // is emptied at close.
     const QString local = toLocalPath(name);
@@ -196,11 +196,11 @@ bool HtmlPublicidade::writeBufferFile(const QString& name, const QByteArray& byt
     return true;
 }
 
-void HtmlPublicidade::emptyBufferFile(const QString& name) {
+void AdvertisementRotation::emptyBufferFile(const QString& name) {
     platform::emptyInside(platform::workingFolder().absolutePath(), toLocalPath(name));
 }
 
-void HtmlPublicidade::emptyLeftoverBuffers() {
+void AdvertisementRotation::emptyLeftoverBuffers() {
     const QString folder = platform::workingFolder().filePath(toLocalPath(QLatin1String(BufferFolder)));
     const QDir dir(folder);
     if (!dir.exists()) return;
@@ -209,14 +209,14 @@ void HtmlPublicidade::emptyLeftoverBuffers() {
         if (isBufferFileName(file)) emptyBufferFile(toLocalPath(QLatin1String(BufferFolder)) + u'/' + file);
 }
 
-void HtmlPublicidade::pageDone(bool ok) {
+void AdvertisementRotation::pageDone(bool ok) {
     paginaOk_[page_] = ok;
     if (host_.emApresentacao()) host_.advanceSplash(step_ + (page_ == qtdOnLine_ ? rest_ : 0));
     ++page_;
     requestPage();
 }
 
-void HtmlPublicidade::Substituir_Publ_Off_Line(const QByteArray& address) {
+void AdvertisementRotation::Substituir_Publ_Off_Line(const QByteArray& address) {
     replacements_.clear();
     replacementIndex_ = 0;
     if (address.trimmed().isEmpty()) {
@@ -230,7 +230,7 @@ void HtmlPublicidade::Substituir_Publ_Off_Line(const QByteArray& address) {
     });
 }
 
-void HtmlPublicidade::requestReplacement() {
+void AdvertisementRotation::requestReplacement() {
     while (replacementIndex_ < replacements_.size()) {
         const Replacement& item = replacements_.at(replacementIndex_++);
         // Only a path inside Publ is ever written; anything else is skipped
@@ -253,7 +253,7 @@ void HtmlPublicidade::requestReplacement() {
     replacementsDone();
 }
 
-void HtmlPublicidade::replacementsDone() {
+void AdvertisementRotation::replacementsDone() {
     for (int i = 1; i <= qtdOnLine_; ++i) {
         if (!paginaOk_[i]) continue;
         posOnLine_ = i;
@@ -268,17 +268,17 @@ void HtmlPublicidade::replacementsDone() {
 
 // Going offline from the loader: the offline rotation, and the presentation
 // timer ends the splash.
-void HtmlPublicidade::goOffline() {
+void AdvertisementRotation::goOffline() {
     HTML_Publ_Off_Line_Indice();
     if (host_.emApresentacao()) host_.enablePresentationTimer();
 }
 
-void HtmlPublicidade::finishOnlineBranch() {
+void AdvertisementRotation::finishOnlineBranch() {
     if (host_.idiomaPendente()) host_.openLanguageWindow();
     finishActivation();
 }
 
-void HtmlPublicidade::finishActivation() {
+void AdvertisementRotation::finishActivation() {
     host_.setEmApresentacao(false);
     setRunning(false);
     emit activationFinished();
@@ -286,8 +286,8 @@ void HtmlPublicidade::finishActivation() {
 
 // ---- Offline index and rotation ---------------------------------------------
 
-void HtmlPublicidade::HTML_Publ_Off_Line_Indice() {
-    const QString lcPath = platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma));
+void AdvertisementRotation::HTML_Publ_Off_Line_Indice() {
+    const QString lcPath = platform::workingFilePath(QLatin1String(localisation::LanguageFileName));
     const localisation::LcIni lc = localisation::readLcIni(QFile::encodeName(lcPath).toStdString());
     if (lc.lines.empty()) return;
     const std::string& language = lc.lines.front();
@@ -308,7 +308,7 @@ void HtmlPublicidade::HTML_Publ_Off_Line_Indice() {
     if (qtdOffLine_ > 0) HTML_Publ_Off_Line_Timer->start();
 }
 
-void HtmlPublicidade::HTML_Publ_Off_Line_TimerTimer() {
+void AdvertisementRotation::HTML_Publ_Off_Line_TimerTimer() {
     if (posOffLine_ > qtdOffLine_) {
         HTML_Publ_Off_Line_Timer->stop();
         activate(enderecoPubl_, caminhoPubl_, codigoPubl_);
@@ -319,7 +319,7 @@ void HtmlPublicidade::HTML_Publ_Off_Line_TimerTimer() {
     ++posOffLine_;
 }
 
-void HtmlPublicidade::HTML_Publ_On_Line_TimerTimer() {
+void AdvertisementRotation::HTML_Publ_On_Line_TimerTimer() {
     if (posOnLine_ > qtdOnLine_) {
         posOnLine_ = 1;
         return;
@@ -330,7 +330,7 @@ void HtmlPublicidade::HTML_Publ_On_Line_TimerTimer() {
 
 // ---- Panel ------------------------------------------------------------------
 
-void HtmlPublicidade::HTML_Publicidade_Abrir(const QString& path) {
+void AdvertisementRotation::HTML_Publicidade_Abrir(const QString& path) {
     // Only a page inside Publ, reached without links (an offline index line
     // naming anything else shows nothing).
     if (!panel_) return;
@@ -339,7 +339,7 @@ void HtmlPublicidade::HTML_Publicidade_Abrir(const QString& path) {
     panel_->showFile(path, TextLimit);
 }
 
-QImage HtmlPublicidade::HTML_Publicidade_NovoGetImage(const QString& address) const {
+QImage AdvertisementRotation::HTML_Publicidade_NovoGetImage(const QString& address) const {
     // Pages name their pictures relative to the working folder, in the
     // program's spelling ("Publ\TMP\Buffer(1)Img(-2).png"), or beside the
     // page; only files inside Publ are read.
@@ -354,14 +354,14 @@ QImage HtmlPublicidade::HTML_Publicidade_NovoGetImage(const QString& address) co
     return image;
 }
 
-void HtmlPublicidade::IpHtmlPanel_PublicidadeHotClick(const QUrl& url) {
+void AdvertisementRotation::IpHtmlPanel_PublicidadeHotClick(const QUrl& url) {
     if (!platform::HttpGet::isWebAddress(url)) return;
     if (openUrl_) openUrl_(url);
 }
 
 // ---- Timers and buffer files ------------------------------------------------
 
-void HtmlPublicidade::stopTimers() {
+void AdvertisementRotation::stopTimers() {
     HTML_Publ_Off_Line_Timer->stop();
     HTML_Publ_On_Line_Timer->stop();
     http_->cancelAll();
@@ -369,9 +369,9 @@ void HtmlPublicidade::stopTimers() {
     setRunning(false);
 }
 
-void HtmlPublicidade::BufferIncluir(const QString& name) { listaBuffer_.BufferIncluir(name); }
+void AdvertisementRotation::BufferIncluir(const QString& name) { listaBuffer_.BufferIncluir(name); }
 
-void HtmlPublicidade::BufferExcluir() {
+void AdvertisementRotation::BufferExcluir() {
     for (const QString& name : listaBuffer_.names())
         emptyBufferFile(name);  // one that cannot be written is skipped
 }

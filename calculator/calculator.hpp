@@ -15,8 +15,8 @@
 #include "calculator/calculator_view.hpp"
 #include "calculator/history.hpp"
 #include "calculator/history_file.hpp"
-#include "localisation/textos.hpp"
-#include "settings/configuracao.hpp"
+#include "localisation/main_texts.hpp"
+#include "settings/settings_record.hpp"
 
 namespace numelio::engine {
 struct OpResult;
@@ -26,54 +26,54 @@ namespace numelio::calculator {
 
 // The calculator state: two operands with their signs and the pending operator.
 // The operands are engine text ("1234,5"), one byte per character.
-struct EstadoCalculo {
+struct CalculationState {
     platform::CompactText ValorA;
     QString SinalA;
     platform::CompactText ValorB;
     QString SinalB, Operacao;
-    bool operator==(const EstadoCalculo&) const = default;
+    bool operator==(const CalculationState&) const = default;
 };
 
-class Calculadora {
+class Calculator {
 public:
-    Calculadora(CalculatorView& view, const settings::TConfiguracao& config);
+    Calculator(CalculatorView& view, const settings::TConfiguracao& config);
     // A copy of `other`'s whole state (operands, memory register, history,
     // texts, clock) that talks to `view` and reads `config`. The texts are
     // shared until one side changes them, so the copy costs O(1) whatever the
     // numbers' sizes: a step runs a key on such a copy off the window's thread.
-    Calculadora(const Calculadora& other, CalculatorView& view, const settings::TConfiguracao& config);
-    Calculadora(const Calculadora&) = delete;
-    Calculadora& operator=(const Calculadora&) = delete;
+    Calculator(const Calculator& other, CalculatorView& view, const settings::TConfiguracao& config);
+    Calculator(const Calculator&) = delete;
+    Calculator& operator=(const Calculator&) = delete;
     // Exchanges the calculator state, memory register and history with
     // `other` (a step's result comes in, the state it replaces goes out to be
     // freed elsewhere); views, settings, texts and clocks stay. O(1).
-    void swapState(Calculadora& other);
+    void swapState(Calculator& other);
 
     // Language texts used by the history lines and the counter label (copied).
-    void setTextos(const localisation::TextosPrincipal& textos);
-    const localisation::TextosPrincipal& textos() const { return textos_; }
+    void setTexts(const localisation::MainTexts& texts);
+    const localisation::MainTexts& texts() const { return texts_; }
     // Clock of the history's date line (tests fix it).
-    void setRelogio(std::function<QDateTime()> relogio);
+    void setClock(std::function<QDateTime()> clock);
 
     // FormShow: empty calculator state and memory register.
     void reset();
 
     // Keypad handlers. Digit keys pass "0", "00", "000" or "1".."9".
-    void teclaDigitos(const QString& digitos);
-    void teclaSeparador();
-    void teclaBackspace();
-    void teclaCE();
-    void teclaC();
-    void teclaInverter();   // -/+
-    void teclaPi();
-    void teclaRaiz();       // V¯
-    void teclaM();
-    void teclaMmais();
-    void teclaMmenos();
-    void teclaCM();
+    void keyDigits(const QString& digits);
+    void keySeparator();
+    void keyBackspace();
+    void keyCE();
+    void keyC();
+    void keyInvert();   // -/+
+    void keyPi();
+    void keySquareRoot();       // V¯
+    void keyM();
+    void keyMPlus();
+    void keyMMinus();
+    void keyCM();
 
     // Operator codes: "+", "-", "*", "/", "\\", "|", "=", "%".
-    void OrdenarCalculo(const QString& codigo);
+    void OrdenarCalculo(const QString& code);
 
     // A character typed into the entry field. Returns true when the field must
     // not receive it (operators, command letters, line breaks).
@@ -85,56 +85,56 @@ public:
     static bool commandMayTakeLong(QChar c);
 
     // "Delete previous calculations".
-    void limparHistorico();
+    void clearHistory();
 
     // The history as MEMORY.TXT's load leaves it: the lines and the count, the
     // box showing those lines and the counter label.
-    void definirHistorico(const platform::CompactLines& linhas, qint32 qtd);
+    void setHistory(const platform::CompactLines& lines, qint32 count);
 
-    const EstadoCalculo& estado() const { return estado_; }
-    const platform::CompactText& memoria() const { return Memoria_; }
+    const CalculationState& state() const { return state_; }
+    const platform::CompactText& memory() const { return Memoria_; }
     const QString& sinalMemoria() const { return SinalMemoria_; }
-    const History& historico() const { return historico_; }
-    History& historico() { return historico_; }
+    const History& history() const { return history_; }
+    History& history() { return history_; }
     // The calculations made before MEMORY.TXT was loaded, for the load to merge.
-    const HistoricoAntesDaCarga& historicoAntesDaCarga() const { return antesDaCarga_; }
-    HistoricoAntesDaCarga& historicoAntesDaCarga() { return antesDaCarga_; }
+    const HistoryBeforeLoad& historyBeforeLoad() const { return beforeLoad_; }
+    HistoryBeforeLoad& historyBeforeLoad() { return beforeLoad_; }
 
 private:
-    using OperacaoBinaria = engine::OpResult (*)(std::string_view, std::string_view, std::string_view,
+    using BinaryOperation = engine::OpResult (*)(std::string_view, std::string_view, std::string_view,
                                                  std::string_view, unsigned);
 
     // Engine calls; each sets the error line from the operation's outcome and
     // returns the signed result as the engine's bytes.
-    std::string operar(OperacaoBinaria op, const QString& sinalA, std::string_view valorA,
+    std::string operate(BinaryOperation op, const QString& sinalA, std::string_view valorA,
                        const QString& sinalB, std::string_view valorB);
-    std::string raiz(const QString& sinal, std::string_view valor);
+    std::string root(const QString& sign, std::string_view value);
 
     // FormatExibicao of a signed value, setting the digit counters.
-    platform::CompactText formatForDisplay(std::string_view sinalizado);
-    platform::CompactText formatForDisplay(const QString& sinal, const platform::CompactText& magnitude);
+    platform::CompactText formatForDisplay(std::string_view signalled);
+    platform::CompactText formatForDisplay(const QString& sign, const platform::CompactText& magnitude);
     // FormatNumero of the entry field, read in place.
-    platform::CompactText readEntry(QString& sinal);
-    void calcular(const QString& codigo);        // runs the pending operation, records, chains
-    // One history entry for the state as it stands. `operandoA` and
-    // `operandoB` are ValorA and ValorB already formatted for their lines
+    platform::CompactText readEntry(QString& sign);
+    void calculate(const QString& code);        // runs the pending operation, records, chains
+    // One history entry for the state as it stands. `operandA` and
+    // `operandB` are ValorA and ValorB already formatted for their lines
     // (each operand is formatted once); the digit counters keep describing
     // the result.
-    void MemoriaDeCalcAdcionar(const platform::CompactText& operandoA, const platform::CompactText& operandoB);
+    void MemoriaDeCalcAdcionar(const platform::CompactText& operandA, const platform::CompactText& operandB);
     // FormatExibicao of an operand for its history line, leaving the counters alone.
-    platform::CompactText operandLine(const QString& sinal, const platform::CompactText& valor) const;
-    void atualizarContadoresDaEntrada();
-    void memoriaMaisMenos(bool somar);
+    platform::CompactText operandLine(const QString& sign, const platform::CompactText& value) const;
+    void updateEntryCounters();
+    void memoryPlusMinus(bool add);
 
     CalculatorView& view_;
     const settings::TConfiguracao& config_;
-    localisation::TextosPrincipal textos_;
-    std::function<QDateTime()> relogio_;
-    EstadoCalculo estado_;
+    localisation::MainTexts texts_;
+    std::function<QDateTime()> clock_;
+    CalculationState state_;
     platform::CompactText Memoria_;
     QString SinalMemoria_;
-    History historico_;
-    HistoricoAntesDaCarga antesDaCarga_;
+    History history_;
+    HistoryBeforeLoad beforeLoad_;
 };
 
 }  // namespace numelio::calculator
