@@ -82,7 +82,7 @@ void StepRunner::runAndWait(const std::function<void()>& work) {
     runningQueue_ = false;
     QEventLoop loop;
     std::exception_ptr failure;
-    QMetaObject::invokeMethod(worker_, [this, &work, &loop, &failure] {
+    QMetaObject::invokeMethod(worker_, [&work, &loop, &failure] {
         try {
             work();
         } catch (...) {

@@ -9,14 +9,26 @@
 #   build/fuzz/fuzzers/fuzz_<target> build/fuzz/artifacts/<target>-crash-…
 #
 #   bash scripts/fuzz.sh [SECONDS]
+#
+# NUMELIO_FUZZ_BUILD=DIR uses a build folder already configured with clang and
+# NUMELIO_FUZZ=ON instead of build/fuzz (scripts/test.sh passes its sanitizer
+# tree, whose libraries serve both its tests and the fuzz targets).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
 seconds=${1:-30}
-build="$here/build/fuzz"
 
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DNUMELIO_FUZZ=ON -DNUMELIO_TESTS=OFF -DNUMELIO_BENCH=OFF >/dev/null
+if [ -n "${NUMELIO_FUZZ_BUILD:-}" ]; then
+  build=$NUMELIO_FUZZ_BUILD
+  if ! grep -qx 'NUMELIO_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+    echo "fuzz.sh: $build is no build folder configured with NUMELIO_FUZZ=ON" >&2
+    exit 2
+  fi
+else
+  build="$here/build/fuzz"
+  CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DNUMELIO_FUZZ=ON -DNUMELIO_TESTS=OFF -DNUMELIO_BENCH=OFF >/dev/null
+fi
 cmake --build "$build" -j "$(nproc)" --target numelio_fuzzers
 
 mkdir -p "$build/artifacts" "$build/logs"

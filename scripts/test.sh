@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once normally, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then runs every fuzz target for 30 seconds
-# (scripts/fuzz.sh).
+# UndefinedBehaviorSanitizer (a clang tree that also builds the fuzz targets);
+# then runs every fuzz target for 30 seconds (scripts/fuzz.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
@@ -19,8 +19,12 @@ run_suite() {
   (cd "$build" && ctest --output-on-failure -j "$jobs")
 }
 
-# The benchmarks are built by their own scripts (bench/), not here.
-run_suite test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF
+# The benchmarks are built by their own scripts (bench/), not here. Nobody
+# debugs these trees: the normal one is built without debug information (it
+# costs compile and link time), the sanitizer one with line tables only, enough
+# for the file and line in every sanitizer report.
+run_suite test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
 
 # The toolkit-free parts built for Windows with MinGW-w64 and their tests run
 # under Wine, the batch program's files compared byte for byte with the Linux
@@ -43,8 +47,15 @@ trap '"$wine_folder/wineserver" -k 2>/dev/null || true' EXIT
 "$wine_folder/wineserver" -k || true
 trap - EXIT
 unset WINEDEBUG WINEPREFIX
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_SANITIZE=ON -DNUMELIO_BENCH=OFF
+# One clang tree serves the sanitizer tests and the fuzz targets: its libraries
+# are compiled once with AddressSanitizer, UndefinedBehaviorSanitizer and
+# libFuzzer's coverage hooks, and linked both into the test programs and into
+# the fuzz targets. -O2 as before keeps the engine's tests under the sanitizers
+# fast; line tables are enough for the file and line in every report.
+CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DNUMELIO_SANITIZE=ON -DNUMELIO_FUZZ=ON -DNUMELIO_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
 
 echo "=== fuzz ==="
-bash "$here/scripts/fuzz.sh" 30
+NUMELIO_FUZZ_BUILD="$here/build/sanitize" bash "$here/scripts/fuzz.sh" 30
