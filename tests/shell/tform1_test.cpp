@@ -548,7 +548,7 @@ void TForm1Test::separadorMostraSimboloD() {
     QCOMPARE(separador->text(), QStringLiteral(","));
     numelio::settings::Configuracao().SimboloD = u'.';
     numelio::settings::Configuracao().SimboloA = u',';
-    form->MostrarSimboloD();
+    form->showDecimalSymbol();
     QCOMPARE(separador->text(), QStringLiteral("."));
     clicar(QStringLiteral("1 2 , 5 x 2 ="));
     QCOMPARE(entrada()->text(), QStringLiteral("25.0"));
