@@ -33,9 +33,11 @@
 #include "platform/working_folder.hpp"
 #include "settings/configuracao.hpp"
 #include "settings/tform6.hpp"
+#include "shell/busy_entry_filter.hpp"
 #include "shell/close_save_dialogs.hpp"
 #include "shell/default_advertising.hpp"
 #include "shell/fitting_caption.hpp"
+#include "shell/history_storage.hpp"
 #include "shell/keypad.hpp"
 #include "shell/progress_panel.hpp"
 #include "shell/startup.hpp"
@@ -50,12 +52,6 @@ namespace numelio::shell {
 
 namespace {
 
-// Looks for line breaks in `lines` on the worker thread, so that the history
-// box takes lines of 10^8 digits without scanning them on the window's thread.
-void noteLineBreaks(platform::CompactLines& lines) {
-    for (platform::CompactText& line : lines) line.noteLineBreaks();
-}
-
 // Distances of GroupBox_TelaResize: the history's share is taken of the group
 // box's height less 58 pixels; caption and entry follow at fixed offsets.
 constexpr int ScreensReserve = 58;
@@ -65,10 +61,6 @@ constexpr int ScreensBottomMargin = 24;
 constexpr int ReserveWithoutHistory = 40;
 // FormResize: the advertisement panel is this much taller than its caption label.
 constexpr int AdvertisingBeyondCaption = 444;
-
-// The batch mode runs in main before any window exists, and the program ends
-// after a batch run: a window exists only when it did not run.
-constexpr bool ExecutouModoSilencioso = false;
 
 const QColor Blue(0x00, 0x00, 0xff);
 const QColor Brown(0x80, 0x00, 0x00);
@@ -118,6 +110,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     steps_ = new calculator::StepRunner(this);
     connect(steps_, &calculator::StepRunner::busyChanged, this, &TForm1::stepBusyChanged);
     connect(steps_, &calculator::StepRunner::progress, this, &TForm1::stepProgress);
+    storage_ = std::make_unique<HistoryStorage>(this, *calc_, *steps_, *this);
     // Esc has a meaning only while a step runs.
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape_->setContext(Qt::WindowShortcut);
@@ -134,8 +127,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         calculatorKey(CalculatorKey::command(c));
         return true;
     });
-    Memo_Valor->installEventFilter(this);
-    Memo_Valor->viewport()->installEventFilter(this);
+    new BusyEntryFilter(Memo_Valor, Memo_Valor->viewport(), *steps_, [this] { cancelStep(); });
     advertising_ = std::make_unique<PresentationOnlyAdvertising>(*this);
 
     PTraduzir(QStringLiteral("EN"));
@@ -146,7 +138,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 #if QT_CONFIG(sessionmanager)
     // The desktop session is ending: the history is saved without a question.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { saveHistoryAtSessionEnd(); });
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { storage_->saveAtSessionEnd(); });
 #endif
 
     client_->installEventFilter(this);
@@ -160,6 +152,7 @@ TForm1::~TForm1() {
     // A running step is stopped and forgotten before anything it would touch goes.
     steps_->abandon();
     // The calculator talks to the controls; it goes before they do.
+    storage_.reset();
     calc_.reset();
     // The rotation talks to this window as its host.
     advertising_.reset();
@@ -426,34 +419,11 @@ bool TForm1::historyLoadPending() const {
 
 bool TForm1::saveHistoryAtClose() {
     return calculator::SaveHistoryAtClose({
-        .save = [this] { return MemoriaDeCalcDescarregar(); },
+        .save = [this] { return storage_->MemoriaDeCalcDescarregar(); },
         .ask = [this](const platform::FileStatus& failure) { return askAboutFailedSave(this, language_, failure); },
         .chooseFile = [this] { return chooseHistoryFile(this, language_); },
-        .saveAs = [this](const QString& path) { return saveHistoryTo(path); },
+        .saveAs = [this](const QString& path) { return storage_->saveTo(path); },
     });
-}
-
-platform::FileStatus TForm1::saveHistoryTo(const QString& path) {
-    const calculator::History& historico = calc_->historico();
-    const calculator::ConteudoMemoria content{historico.QtdCalcAnt(), historico.linhas()};
-    platform::FileStatus status;
-    offThread([&] { status = calculator::GravarArquivoMemoria(path, content); });
-    return status;
-}
-
-void TForm1::saveHistoryAtSessionEnd() {
-    const calculator::SessionEndSave result = calculator::SaveHistoryAtSessionEnd(
-        [this] { return MemoriaDeCalcDescarregar(); }, [this](const QString& path) { return saveHistoryTo(path); },
-        platform::workingFolder(), QDateTime::currentDateTime());
-    if (result.status.ok())
-        return;
-    // Nobody can be asked; the next start tells of the rescue file.
-    std::fprintf(stderr, "numelio-gui: %s\n", qPrintable(result.status.error));
-    if (result.rescue.ok())
-        std::fprintf(stderr, "numelio-gui: the previous calculations were saved in %s\n",
-                     qPrintable(QDir::toNativeSeparators(result.rescuePath)));
-    else
-        std::fprintf(stderr, "numelio-gui: %s\n", qPrintable(result.rescue.error));
 }
 
 void TForm1::tellRescuedHistories() {
@@ -468,93 +438,10 @@ void TForm1::loadHistoryWhenIdle() {
 }
 
 void TForm1::MemoriaDeCalcCarregar() {
-    const QString pergunta = calc_->textos().TxtLimiteCalcAnt;
     lifecycle_->historyLoadStarted();
-    progressShow();
-    // The file is read and decoded on the worker thread: the window paints
-    // and answers, and what the user does meanwhile waits for the history.
-    // The limit question is asked here, on the window's thread.
-    const QString path = calculator::CaminhoMemoriaTxt(platform::workingFolder());
-    const qint32 limit = settings::Configuracao().LimparCalcAnt;
-    calculator::HistoricoAntesDaCarga beforeLoad = calc_->historicoAntesDaCarga();
-    calculator::CargaMemoria carga;
-    offThread([&] {
-        carga = calculator::MemoriaDeCalcCarregar(
-            path, limit, beforeLoad,
-            [this, &pergunta] {
-                return onWindowThread([&] {
-                    return QMessageBox::question(this, windowTitle(), pergunta, QMessageBox::Yes | QMessageBox::No) ==
-                           QMessageBox::Yes;
-                });
-            },
-            [this](int position) { postProgress(position); });
-        noteLineBreaks(carga.historico.linhas);
-    });
-    calc_->historicoAntesDaCarga() = beforeLoad;
-    if (carga.status.ok())
-        calc_->definirHistorico(carga.historico.linhas, carga.historico.qtd);
-    progressFinish(300);
-    if (!carga.status.ok())
-        QMessageBox::critical(this, windowTitle(), carga.status.error);
+    storage_->MemoriaDeCalcCarregar();
     steps_->runQueued();
     lifecycle_->historyLoadFinished();
-}
-
-void TForm1::offThread(const std::function<void()>& work) {
-    // In place when a step holds the worker (the save at a desktop session's end).
-    if (steps_->busy())
-        work();
-    else
-        steps_->runAndWait(work);
-}
-
-bool TForm1::onWindowThread(const std::function<bool()>& question) {
-    if (QThread::currentThread() == thread())
-        return question();
-    bool answer = false;
-    QMetaObject::invokeMethod(this, [&] { answer = question(); }, Qt::BlockingQueuedConnection);
-    return answer;
-}
-
-void TForm1::postProgress(int position) {
-    if (QThread::currentThread() == thread())
-        progressSet(position);
-    else
-        QMetaObject::invokeMethod(this, [this, position] { progressSet(position); }, Qt::QueuedConnection);
-}
-
-platform::FileStatus TForm1::MemoriaDeCalcDescarregar() {
-    const settings::TConfiguracao& config = settings::Configuracao();
-    calculator::HistoricoAntesDaCarga& antes = calc_->historicoAntesDaCarga();
-    if (!calculator::DeveSalvarMemoria(config, ExecutouModoSilencioso, antes))
-        return platform::FileStatus::success();
-    // Closing before the load reads the stored history first; a read that
-    // fails is tried again by the next attempt.
-    const calculator::HistoricoAntesDaCarga antesDaTentativa = antes;
-    progressShow();
-    // Encoded and written on the worker thread; the window paints meanwhile.
-    const calculator::History& historico = calc_->historico();
-    const calculator::ConteudoMemoria content{historico.QtdCalcAnt(), historico.linhas()};
-    const settings::TConfiguracao settingsCopy = config;
-    const QString path = calculator::CaminhoMemoriaTxt(platform::workingFolder());
-    calculator::HistoricoAntesDaCarga workerCopy = antes;
-    calculator::DescargaMemoria descarga;
-    offThread([&] {
-        descarga = calculator::MemoriaDeCalcDescarregar(path, settingsCopy, ExecutouModoSilencioso, workerCopy,
-                                                       content, [this](int position) { postProgress(position); });
-        noteLineBreaks(descarga.historico.linhas);
-    });
-    antes = workerCopy;
-    // Closing before the load joined the stored history to this run's
-    // entries: the box takes that history (written or not), so that a second
-    // attempt writes the same.
-    const bool carregou = antesDaTentativa.pendente() && !antes.pendente() && !antes.cargaFalhou();
-    if (descarga.salvou || carregou)
-        calc_->definirHistorico(descarga.historico.linhas, descarga.historico.qtd);
-    else if (antesDaTentativa.pendente() && antes.cargaFalhou())
-        antes = antesDaTentativa;
-    progressFinish(200);
-    return descarga.status;
 }
 
 void TForm1::PTraduzir(const QString& codigo) {
@@ -652,8 +539,6 @@ void TForm1::showDecimalSymbol() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == Memo_Valor || watched == Memo_Valor->viewport()) && steps_ && steps_->busy())
-        return queueEntryEvent(watched, event);
     if (event->type() == QEvent::Resize) {
         if (watched == client_) {
             clientAnchors_.apply();
@@ -841,43 +726,6 @@ void TForm1::stepProgress(const calculator::StepProgress& progress) {
         progressSet(progress.position);
 }
 
-bool TForm1::queueEntryEvent(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            cancelStep();
-            return true;
-        }
-        break;
-    }
-    case QEvent::InputMethod:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-        break;
-    case QEvent::MouseMove:
-        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
-            return false;
-        break;
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        // A drop cannot wait: its data belongs to the drag. Refused meanwhile.
-        event->ignore();
-        return true;
-    default:
-        return false;
-    }
-    // The event is kept and given to the field again once the step has finished.
-    std::shared_ptr<QEvent> copy(event->clone());
-    QPointer<QObject> target(watched);
-    steps_->whenIdle([target, copy] {
-        if (target)
-            QCoreApplication::sendEvent(target, copy.get());
-    });
-    return true;
-}
 
 // ---------------------------------------------------------------------------
 // Menus

@@ -71,6 +71,7 @@ using widgets::Anchors;
 using widgets::BigTextEdit;
 using widgets::EntryField;
 
+class HistoryStorage;
 class Keypad;
 class ProgressPanel;
 class TForm2;
@@ -205,29 +206,12 @@ private:
     void startStep(std::function<void(calculator::Calculadora&)> key);
     void stepBusyChanged(bool busy);
     void stepProgress(const calculator::StepProgress& progress);
-    // While a step runs, what the user does to the entry field waits for it.
-    bool queueEntryEvent(QObject* watched, QEvent* event);
-    // Runs `work` on the worker thread while the window's event loop goes on
-    // (in place when a step holds the worker), and returns once it has run.
-    void offThread(const std::function<void()>& work);
-    // From `work`: asks on the window's thread and waits for the answer.
-    bool onWindowThread(const std::function<bool()>& question);
-    // From `work`: moves the progress bar on the window's thread.
-    void postProgress(int position);
     void applyTexts(const localisation::TextosPrincipal& textos);
     void Timer_Fechar_Form3Timer();
     void Timer_Fechar_Form4Timer();
     void Timer_Fechar_Form6Timer();
+    // The history's load, with the keys that waited for it run after it.
     void MemoriaDeCalcCarregar();
-    // One attempt to save the history to MEMORY.TXT (success when the settings
-    // ask for no save). A failed attempt leaves everything as it was, so that
-    // it can be tried again.
-    platform::FileStatus MemoriaDeCalcDescarregar();
-    // The history, in MEMORY.TXT's layout, to `path`.
-    platform::FileStatus saveHistoryTo(const QString& path);
-    // The desktop session is ending and nobody can be asked: MEMORY.TXT, or a
-    // rescue file beside it.
-    void saveHistoryAtSessionEnd();
     void exportHistory(calculator::FormatoExportacao format);
     void layoutScreens();  // the group box's client area, then GroupBox_TelaResize
     void setCaption(QLabel* label, const QString& text);
@@ -310,6 +294,7 @@ private:
 
     std::unique_ptr<calculator::Calculadora> calc_;
     calculator::StepRunner* steps_ = nullptr;
+    std::unique_ptr<HistoryStorage> storage_;
     QShortcut* escape_ = nullptr;  // Esc while a step runs
     qsizetype inPlaceLimit_ = 20000;
 
