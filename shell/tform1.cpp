@@ -52,28 +52,6 @@ namespace numelio::shell {
 
 namespace {
 
-// Distances of GroupBox_TelaResize: the history's share is taken of the group
-// box's height less 58 pixels; caption and entry follow at fixed offsets.
-constexpr int ScreensReserve = 58;
-constexpr int CaptionBelowHistory = 20;
-constexpr int CaptionHeight = 16;
-constexpr int ScreensBottomMargin = 24;
-constexpr int ReserveWithoutHistory = 40;
-// FormResize: the advertisement panel is this much taller than its caption label.
-constexpr int AdvertisingBeyondCaption = 444;
-
-const QColor Blue(0x00, 0x00, 0xff);
-const QColor Brown(0x80, 0x00, 0x00);
-
-QLabel* newLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    // Text at the top: a label stretched by its anchors keeps its caption where
-    // it was (the advertisement caption grows downwards behind its panel).
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -92,12 +70,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(client_);
     clientAnchors_ = Anchors(client_);
 
-    createControls();
+    display_.build(client_, clientAnchors_);
     keypad_ = new Keypad(client_, clientAnchors_);
     connect(keypad_, &Keypad::keyPressed, this, &TForm1::calculatorKey);
     progress_ = new ProgressPanel(client_, clientAnchors_, [this] { return steps_->busy(); });
     connect(progress_, &ProgressPanel::cancelClicked, this, &TForm1::cancelStep);
-    menus_.build(this, Memo_CalculoAnterior, Memo_Valor);
+    menus_.build(this, display_.Memo_CalculoAnterior, display_.Memo_Valor);
     connectMenus();
     lifecycle_ = new WindowLifecycle(*this, this);
     sobre_.setWatch(this, "Timer_Fechar_Form3", 1000, [this] { Timer_Fechar_Form3Timer(); });
@@ -116,10 +94,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     escape_->setContext(Qt::WindowShortcut);
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, &TForm1::cancelStep);
-    Memo_Valor->setKeyPressHandler([this](QChar c) {
+    display_.Memo_Valor->setKeyPressHandler([this](QChar c) {
         if (steps_->busy()) {
             // Typed while a step runs: typed again once it has finished.
-            steps_->whenIdle([this, c] { Memo_Valor->type(QString(c)); });
+            steps_->whenIdle([this, c] { display_.Memo_Valor->type(QString(c)); });
             return true;
         }
         if (!calculator::Calculadora::isCommandKey(c))
@@ -127,12 +105,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         calculatorKey(CalculatorKey::command(c));
         return true;
     });
-    new BusyEntryFilter(Memo_Valor, Memo_Valor->viewport(), *steps_, [this] { cancelStep(); });
+    new BusyEntryFilter(display_.Memo_Valor, display_.Memo_Valor->viewport(), *steps_, [this] { cancelStep(); });
     advertising_ = std::make_unique<PresentationOnlyAdvertising>(*this);
 
     PTraduzir(QStringLiteral("EN"));
-    setCaption(Label_MostrarInteiro, QStringLiteral("0"));
-    setCaption(Label_MostrarDecimal, QStringLiteral("0"));
+    setCaption(display_.Label_MostrarInteiro, QStringLiteral("0"));
+    setCaption(display_.Label_MostrarDecimal, QStringLiteral("0"));
     showDecimalSymbol();
 
 #if QT_CONFIG(sessionmanager)
@@ -142,8 +120,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 #endif
 
     client_->installEventFilter(this);
-    GroupBox_Tela->installEventFilter(this);
-    Image_logo->installEventFilter(this);
+    display_.GroupBox_Tela->installEventFilter(this);
+    display_.Image_logo->installEventFilter(this);
 
     resize(DesignWidth, DesignHeight + menus_.MainMenuPrincipal->sizeHint().height());
 }
@@ -166,100 +144,6 @@ void TForm1::setAdvertising(std::unique_ptr<publ::Advertising> advertising) {
 // ---------------------------------------------------------------------------
 // Construction
 
-void TForm1::createControls() {
-    constexpr int L = Anchors::Left, T = Anchors::Top, R = Anchors::Right, B = Anchors::Bottom;
-
-    Image_logo = newLabel(client_, "Image_logo");
-    Image_logo->setPixmap(QPixmap(QStringLiteral(":/numelio/logo.png")));
-    Image_logo->setCursor(Qt::PointingHandCursor);
-    clientAnchors_.place(Image_logo, QRect(3, 3, 136, 40), L | T);
-
-    Label_TMostrarInteiro = newLabel(client_, "Label_TMostrarInteiro");
-    clientAnchors_.place(Label_TMostrarInteiro, QRect(144, 3, 100, 17), L | T);
-    Label_MostrarInteiro = newLabel(client_, "Label_MostrarInteiro");
-    clientAnchors_.place(Label_MostrarInteiro, QRect(256, 3, 40, 17), L | T);
-    Label_TMostrarDecimal = newLabel(client_, "Label_TMostrarDecimal");
-    clientAnchors_.place(Label_TMostrarDecimal, QRect(144, 24, 100, 17), L | T);
-    Label_MostrarDecimal = newLabel(client_, "Label_MostrarDecimal");
-    clientAnchors_.place(Label_MostrarDecimal, QRect(256, 24, 40, 17), L | T);
-
-    QFont bold = font();
-    bold.setBold(true);
-    Label_MostrarMemoria = newLabel(client_, "Label_MostrarMemoria");
-    Label_MostrarMemoria->setFont(bold);
-    QPalette blue = Label_MostrarMemoria->palette();
-    blue.setColor(QPalette::WindowText, Blue);
-    Label_MostrarMemoria->setPalette(blue);
-    clientAnchors_.place(Label_MostrarMemoria, QRect(448, 3, 20, 17), L | T);
-
-    Label_MostrarErro = newLabel(client_, "Label_MostrarErro");
-    Label_MostrarErro->setFont(bold);
-    QPalette brown = Label_MostrarErro->palette();
-    brown.setColor(QPalette::WindowText, Brown);
-    Label_MostrarErro->setPalette(brown);
-    clientAnchors_.place(Label_MostrarErro, QRect(440, 27, 20, 17), L | T);
-
-    Button_LimparCalculoAnterior = new QPushButton(client_);
-    Button_LimparCalculoAnterior->setObjectName(QStringLiteral("Button_LimparCalculoAnterior"));
-    clientAnchors_.place(Button_LimparCalculoAnterior, QRect(480, 3, 164, 21), T | R);
-    
-    Label_MostrarCalculoAnterior = newLabel(client_, "Label_MostrarCalculoAnterior");
-    clientAnchors_.place(Label_MostrarCalculoAnterior, QRect(485, 27, 150, 17), T | R);
-
-    // A rule in the text colour.
-    Panel_Divisoria = new QFrame(client_);
-    Panel_Divisoria->setObjectName(QStringLiteral("Panel_Divisoria"));
-    Panel_Divisoria->setFrameShape(QFrame::NoFrame);
-    Panel_Divisoria->setAutoFillBackground(true);
-    QPalette rule = Panel_Divisoria->palette();
-    rule.setColor(QPalette::Window, rule.color(QPalette::WindowText));
-    Panel_Divisoria->setPalette(rule);
-    clientAnchors_.place(Panel_Divisoria, QRect(144, 40, 499, 3), L | T | R);
-
-    // The screens: history above, entry below, positioned inside the group box's
-    // inner area so that their coordinates do not depend on the style's title.
-    GroupBox_Tela = new QGroupBox(client_);
-    GroupBox_Tela->setObjectName(QStringLiteral("GroupBox_Tela"));
-    clientAnchors_.place(GroupBox_Tela, QRect(8, 48, 636, 248), Anchors::All);
-    screensClient_ = new QWidget(GroupBox_Tela);
-    screensClient_->setObjectName(QStringLiteral("GroupBox_TelaClient"));
-    screensClient_->setGeometry(GroupBox_Tela->contentsRect());
-    screensAnchors_ = Anchors(screensClient_);
-
-    Label_CalculoAnterior = newLabel(screensClient_, "Label_CalculoAnterior");
-    screensAnchors_.place(Label_CalculoAnterior, QRect(5, 0, 200, 16), L | T);
-
-    // Wraps at any character at its width, with a vertical scroll bar when needed.
-    Memo_CalculoAnterior = new BigTextEdit(screensClient_);
-    Memo_CalculoAnterior->setObjectName(QStringLiteral("Memo_CalculoAnterior"));
-    Memo_CalculoAnterior->setReadOnly(true);
-    Memo_CalculoAnterior->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Numbers read best in a fixed-pitch font, and the 72-character separator
-    // line then fits the box.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    Memo_CalculoAnterior->setFont(fixed);
-    screensAnchors_.place(Memo_CalculoAnterior, QRect(5, 16, 605, 84), L | T | R);
-
-    Label_Valor = newLabel(screensClient_, "Label_Valor");
-    screensAnchors_.place(Label_Valor, QRect(5, 104, 200, 16), L | T);
-
-    Memo_Valor = new EntryField(screensClient_);
-    Memo_Valor->setObjectName(QStringLiteral("Memo_Valor"));
-    Memo_Valor->setContextMenuPolicy(Qt::CustomContextMenu);
-    QFont entryFont = fixed;
-    entryFont.setPointSizeF(fixed.pointSizeF() + 2);
-    Memo_Valor->setFont(entryFont);
-    screensAnchors_.place(Memo_Valor, QRect(5, 128, 605, 90), L | T | R);
-
-    Label_Publicidade = newLabel(client_, "Label_Publicidade");
-    clientAnchors_.place(Label_Publicidade, QRect(656, 3, 120, 16), T | R | B);
-
-    IpHtmlPanel_Publicidade = new widgets::TSupImagemIpHtml(client_);
-    IpHtmlPanel_Publicidade->setObjectName(QStringLiteral("IpHtmlPanel_Publicidade"));
-    IpHtmlPanel_Publicidade->setFrameShape(QFrame::StyledPanel);
-    IpHtmlPanel_Publicidade->setOpenLinks(false);
-    IpHtmlPanel_Publicidade->setGeometry(656, 17, 120, 460);
-}
 
 void TForm1::connectMenus() {
     const MainMenus& m = menus_;
@@ -292,7 +176,7 @@ void TForm1::connectMenus() {
     };
     for (const auto& [action, format] : exports)
         connect(action, &QAction::triggered, this, [this, format] { whenIdle([this, format] { exportHistory(format); }); });
-    connect(Button_LimparCalculoAnterior, &QPushButton::clicked, this, &TForm1::MenuItem_LimparClick);
+    connect(display_.Button_LimparCalculoAnterior, &QPushButton::clicked, this, &TForm1::MenuItem_LimparClick);
 }
 
 // ---------------------------------------------------------------------------
@@ -454,7 +338,7 @@ void TForm1::PTraduzir(const QString& codigo) {
     progress_->setCancelTexts(fromUtf8(stepTexts.cancel), fromUtf8(stepTexts.cancelAccessible));
 
     // The pop-up menus repeat the main menu's words, whatever the language.
-    menus_.copyCaptionsToPopups(Button_LimparCalculoAnterior->text());
+    menus_.copyCaptionsToPopups(display_.Button_LimparCalculoAnterior->text());
 }
 
 const localisation::TextosPrincipal& TForm1::textos() const {
@@ -463,75 +347,29 @@ const localisation::TextosPrincipal& TForm1::textos() const {
 
 void TForm1::applyTexts(const localisation::TextosPrincipal& t) {
     menus_.translate(t);
-    Label_Publicidade->setText(t.Label_Publicidade);
-    IpHtmlPanel_Publicidade->setAccessibleName(t.Label_Publicidade);
-    setCaption(Label_TMostrarInteiro, t.Label_TMostrarInteiro);
-    setCaption(Label_TMostrarDecimal, t.Label_TMostrarDecimal);
-    setFittingCaption(Button_LimparCalculoAnterior, t.Button_LimparCalculoAnterior, font());
-    GroupBox_Tela->setTitle(t.GroupBox_Tela);
-    setCaption(Label_CalculoAnterior, t.Label_CalculoAnterior);
-    setCaption(Label_Valor, t.Label_Valor);
+    display_.Label_Publicidade->setText(t.Label_Publicidade);
+    display_.IpHtmlPanel_Publicidade->setAccessibleName(t.Label_Publicidade);
+    setCaption(display_.Label_TMostrarInteiro, t.Label_TMostrarInteiro);
+    setCaption(display_.Label_TMostrarDecimal, t.Label_TMostrarDecimal);
+    setFittingCaption(display_.Button_LimparCalculoAnterior, t.Button_LimparCalculoAnterior, font());
+    display_.GroupBox_Tela->setTitle(t.GroupBox_Tela);
+    setCaption(display_.Label_CalculoAnterior, t.Label_CalculoAnterior);
+    setCaption(display_.Label_Valor, t.Label_Valor);
     keypad_->setQuotientCaptions(t.SpButton_OpDiv, t.SpButton_OpResto);
 
     // The message texts: the history's words, and the counter shown now.
     calc_->setTextos(t);
-    setCaption(Label_MostrarCalculoAnterior, QString::number(calc_->historico().QtdCalcAnt()) + t.TxtCalcAnteriores);
+    setCaption(display_.Label_MostrarCalculoAnterior, QString::number(calc_->historico().QtdCalcAnt()) + t.TxtCalcAnteriores);
 }
 
 void TForm1::Dimensoes_Iniciais() {
-    clientAnchors_.place(Label_Publicidade, QRect(Label_Publicidade->pos(), QSize(Label_Publicidade->width(), 16)));
-    IpHtmlPanel_Publicidade->resize(IpHtmlPanel_Publicidade->width(), 460);
-    clientAnchors_.place(GroupBox_Tela, QRect(GroupBox_Tela->pos(), QSize(GroupBox_Tela->width(), 248)));
-    layoutScreens();
-    screensAnchors_.place(Memo_CalculoAnterior, QRect(Memo_CalculoAnterior->pos(), QSize(620, Memo_CalculoAnterior->height())));
-    screensAnchors_.place(Memo_Valor, QRect(Memo_Valor->pos(), QSize(620, Memo_Valor->height())));
-
+    display_.placeInitially();
     keypad_->placeRows();
-    FormResize();
-}
-
-void TForm1::layoutScreens() {
-    const QRect inner = GroupBox_Tela->contentsRect();
-    if (screensClient_->geometry() != inner)
-        screensClient_->setGeometry(inner);
-    screensAnchors_.apply();
-    GroupBox_TelaResize();
+    display_.FormResize();
 }
 
 void TForm1::GroupBox_TelaResize() {
-    const int H = GroupBox_Tela->height();
-    const int share = settings::Configuracao().TelaCalcAnt;
-    const int x = Memo_Valor->x();
-    const int w = Memo_Valor->width();
-    int captionTop;
-    int entryTop;
-    int entryHeight;
-    if (share > 0) {
-        Label_CalculoAnterior->show();
-        Memo_CalculoAnterior->show();
-        // Truncated toward zero, as the share is a percentage of whole pixels.
-        const int history = static_cast<int>(std::trunc(share / 100.0 * (H - ScreensReserve)));
-        screensAnchors_.place(Memo_CalculoAnterior,
-                           QRect(Memo_CalculoAnterior->x(), Memo_CalculoAnterior->y(), Memo_CalculoAnterior->width(),
-                                 std::max(0, history)));
-        captionTop = history + CaptionBelowHistory;
-        entryTop = captionTop + CaptionHeight;
-        entryHeight = H - entryTop - ScreensBottomMargin;
-    } else {
-        Label_CalculoAnterior->hide();
-        Memo_CalculoAnterior->hide();
-        captionTop = 0;
-        entryTop = CaptionHeight;
-        entryHeight = H - ReserveWithoutHistory;
-    }
-    screensAnchors_.place(Label_Valor, QRect(QPoint(Label_Valor->x(), captionTop), Label_Valor->size()));
-    screensAnchors_.place(Memo_Valor, QRect(x, entryTop, w, std::max(0, entryHeight)));
-}
-
-void TForm1::FormResize() {
-    IpHtmlPanel_Publicidade->setGeometry(Label_Publicidade->x(), IpHtmlPanel_Publicidade->y(),
-                                         IpHtmlPanel_Publicidade->width(),
-                                         Label_Publicidade->height() + AdvertisingBeyondCaption);
+    display_.GroupBox_TelaResize();
 }
 
 void TForm1::showDecimalSymbol() {
@@ -542,13 +380,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {
         if (watched == client_) {
             clientAnchors_.apply();
-            FormResize();
-        } else if (watched == GroupBox_Tela) {
-            layoutScreens();
+            display_.FormResize();
+        } else if (watched == display_.GroupBox_Tela) {
+            display_.layoutScreens();
         }
-    } else if (watched == Image_logo && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == display_.Image_logo && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && Image_logo->rect().contains(mouse->position().toPoint()))
+        if (mouse->button() == Qt::LeftButton && display_.Image_logo->rect().contains(mouse->position().toPoint()))
             Image_logoClick();
     }
     return QMainWindow::eventFilter(watched, event);
@@ -560,48 +398,48 @@ void TForm1::setCaption(QLabel* label, const QString& text) {
 }
 
 void TForm1::focusEntry() {
-    Memo_Valor->setFocus(Qt::OtherFocusReason);
+    display_.Memo_Valor->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------------------
 // CalculatorView
 
 platform::CompactText TForm1::entryText() const {
-    return Memo_Valor->compactText();
+    return display_.Memo_Valor->compactText();
 }
 
 void TForm1::setEntryText(const platform::CompactText& text) {
-    Memo_Valor->setText(text);
-    Memo_Valor->setCursorPosition(Memo_Valor->length());
+    display_.Memo_Valor->setText(text);
+    display_.Memo_Valor->setCursorPosition(display_.Memo_Valor->length());
 }
 
 void TForm1::replaceEntrySelection(const QString& text) {
-    Memo_Valor->replaceSelection(text);
+    display_.Memo_Valor->replaceSelection(text);
 }
 
 void TForm1::entryBackspace() {
-    const qsizetype start = Memo_Valor->selectionStart();
+    const qsizetype start = display_.Memo_Valor->selectionStart();
     if (start <= 0)
         return;
-    Memo_Valor->setSelection(start - 1, start);
-    Memo_Valor->replaceSelection(QString());
+    display_.Memo_Valor->setSelection(start - 1, start);
+    display_.Memo_Valor->replaceSelection(QString());
 }
 
 void TForm1::setErrorText(const QString& text) {
-    setCaption(Label_MostrarErro, text);
+    setCaption(display_.Label_MostrarErro, text);
 }
 
 void TForm1::setDigitCounters(qsizetype inteiro, qsizetype decimal) {
-    setCaption(Label_MostrarInteiro, QString::number(inteiro));
-    setCaption(Label_MostrarDecimal, QString::number(decimal));
+    setCaption(display_.Label_MostrarInteiro, QString::number(inteiro));
+    setCaption(display_.Label_MostrarDecimal, QString::number(decimal));
 }
 
 void TForm1::setMemoryIndicator(const QString& text) {
-    setCaption(Label_MostrarMemoria, text);
+    setCaption(display_.Label_MostrarMemoria, text);
 }
 
 void TForm1::setHistoryCounter(const QString& text) {
-    setCaption(Label_MostrarCalculoAnterior, text);
+    setCaption(display_.Label_MostrarCalculoAnterior, text);
 }
 
 void TForm1::historyInsertAtTop(const platform::CompactLines& lines) {
@@ -609,25 +447,25 @@ void TForm1::historyInsertAtTop(const platform::CompactLines& lines) {
         return;
     // An empty box holds one empty line that is not history.
     if (historyLines_ > 0)
-        Memo_CalculoAnterior->insertLinesAtTop(lines);
+        display_.Memo_CalculoAnterior->insertLinesAtTop(lines);
     else
-        Memo_CalculoAnterior->setLines(lines);
+        display_.Memo_CalculoAnterior->setLines(lines);
     historyLines_ += lines.size();
-    Memo_CalculoAnterior->verticalScrollBar()->setValue(0);  // the newest entry in view
+    display_.Memo_CalculoAnterior->verticalScrollBar()->setValue(0);  // the newest entry in view
 }
 
 void TForm1::historyAppend(const platform::CompactLines& lines) {
     if (lines.isEmpty())
         return;
     if (historyLines_ > 0)
-        Memo_CalculoAnterior->appendLines(lines);
+        display_.Memo_CalculoAnterior->appendLines(lines);
     else
-        Memo_CalculoAnterior->setLines(lines);
+        display_.Memo_CalculoAnterior->setLines(lines);
     historyLines_ += lines.size();
 }
 
 void TForm1::historySetLines(const platform::CompactLines& lines) {
-    Memo_CalculoAnterior->setLines(lines);
+    display_.Memo_CalculoAnterior->setLines(lines);
     historyLines_ = lines.size();
 }
 
@@ -664,7 +502,7 @@ void TForm1::calculatorKey(const CalculatorKey& key) {
         // memory register. Small ones are done in less time than a step's
         // round trip to the worker.
         const calculator::EstadoCalculo& estado = calc_->estado();
-        const qsizetype size = Memo_Valor->length() + estado.ValorA.size() + estado.ValorB.size() +
+        const qsizetype size = display_.Memo_Valor->length() + estado.ValorA.size() + estado.ValorB.size() +
                                calc_->memoria().size();
         if (key.mayTakeLong() && size > inPlaceLimit_)
             startStep([key](calculator::Calculadora& calc) { key.run(calc); });
@@ -734,27 +572,27 @@ void TForm1::stepProgress(const calculator::StepProgress& progress) {
 
 void TForm1::MenuItem_VSelecionarClick() {
     focusEntry();
-    whenIdle([this] { Memo_Valor->selectAll(); });
+    whenIdle([this] { display_.Memo_Valor->selectAll(); });
 }
 
 void TForm1::MenuItem_VCopiarClick() {
     focusEntry();
-    whenIdle([this] { Memo_Valor->copy(); });
+    whenIdle([this] { display_.Memo_Valor->copy(); });
 }
 
 void TForm1::MenuItem_VColarClick() {
     focusEntry();
-    whenIdle([this] { Memo_Valor->paste(); });
+    whenIdle([this] { display_.Memo_Valor->paste(); });
 }
 
 void TForm1::MenuItem_SelecionarClick() {
-    Memo_CalculoAnterior->setFocus(Qt::OtherFocusReason);
-    whenIdle([this] { Memo_CalculoAnterior->selectAll(); });
+    display_.Memo_CalculoAnterior->setFocus(Qt::OtherFocusReason);
+    whenIdle([this] { display_.Memo_CalculoAnterior->selectAll(); });
 }
 
 void TForm1::MenuItem_CopiarClick() {
-    Memo_CalculoAnterior->setFocus(Qt::OtherFocusReason);
-    whenIdle([this] { Memo_CalculoAnterior->copy(); });
+    display_.Memo_CalculoAnterior->setFocus(Qt::OtherFocusReason);
+    whenIdle([this] { display_.Memo_CalculoAnterior->copy(); });
 }
 
 void TForm1::MenuItem_LimparClick() {
@@ -763,7 +601,7 @@ void TForm1::MenuItem_LimparClick() {
 }
 
 void TForm1::exportHistory(calculator::FormatoExportacao format) {
-    export_.run(format, calc_->textos(), calc_->historico().linhas(), Image_logo->pixmap().toImage());
+    export_.run(format, calc_->textos(), calc_->historico().linhas(), display_.Image_logo->pixmap().toImage());
 }
 
 // ---------------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include "widgets/anchors.hpp"
 #include "shell/calculator_key.hpp"
 #include "shell/history_export.hpp"
+#include "shell/main_display.hpp"
 #include "shell/main_menus.hpp"
 #include "shell/window_lifecycle.hpp"
 #include "shell/window_slot.hpp"
@@ -141,14 +142,14 @@ public:
     }
 
     // The panel the advertisement rotation shows its pages in.
-    widgets::TSupImagemIpHtml* advertisingPanel() const { return IpHtmlPanel_Publicidade; }
+    widgets::TSupImagemIpHtml* advertisingPanel() const { return display_.IpHtmlPanel_Publicidade; }
 
     // The fixed initial geometry of the panel caption, the screens and the keypad.
     void Dimensoes_Iniciais() override;
     // Shares the screens group box between history and entry by TelaCalcAnt.
     void GroupBox_TelaResize() override;
     // Places the advertisement panel under its caption label.
-    void FormResize();
+    void FormResize() { display_.FormResize(); }
     // Shows the configured decimal symbol on the separator key.
     void showDecimalSymbol() override;
 
@@ -194,7 +195,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createControls();
     void connectMenus();
     // A calculator key: run now, or queued behind the running step. A key
     // that may take long runs as a step on the worker thread when its numbers
@@ -213,7 +213,6 @@ private:
     // The history's load, with the keys that waited for it run after it.
     void MemoriaDeCalcCarregar();
     void exportHistory(calculator::FormatoExportacao format);
-    void layoutScreens();  // the group box's client area, then GroupBox_TelaResize
     void setCaption(QLabel* label, const QString& text);
 
     // LifecycleHost
@@ -264,31 +263,13 @@ private:
 
     // Display
     QWidget* client_ = nullptr;  // the 780 x 500 client area under the menu bar
-    QLabel* Image_logo = nullptr;
-    QLabel* Label_TMostrarInteiro = nullptr;
-    QLabel* Label_MostrarInteiro = nullptr;
-    QLabel* Label_TMostrarDecimal = nullptr;
-    QLabel* Label_MostrarDecimal = nullptr;
-    QLabel* Label_MostrarMemoria = nullptr;
-    QLabel* Label_MostrarErro = nullptr;
-    QPushButton* Button_LimparCalculoAnterior = nullptr;
-    QLabel* Label_MostrarCalculoAnterior = nullptr;
-    QFrame* Panel_Divisoria = nullptr;
-    QGroupBox* GroupBox_Tela = nullptr;
-    QWidget* screensClient_ = nullptr;  // the group box's inner area; its children's origin
-    QLabel* Label_CalculoAnterior = nullptr;
-    BigTextEdit* Memo_CalculoAnterior = nullptr;
-    QLabel* Label_Valor = nullptr;
-    EntryField* Memo_Valor = nullptr;
-    QLabel* Label_Publicidade = nullptr;
-    widgets::TSupImagemIpHtml* IpHtmlPanel_Publicidade = nullptr;
+    MainDisplay display_;
     ProgressPanel* progress_ = nullptr;
     Keypad* keypad_ = nullptr;
     MainMenus menus_;
     HistoryExport export_{this};
 
     Anchors clientAnchors_{nullptr};
-    Anchors screensAnchors_{nullptr};
     qsizetype historyLines_ = 0;  // lines in the history box
     bool shown_ = false;
 
