@@ -8,10 +8,10 @@
 
 namespace numelio::shell {
 
-platform::FileStatus CarregarConfiguracao() {
-    const settings::CargaConfigIni carga = settings::Carregar_CONFIG_INI(settings::CaminhoConfigIni(platform::workingFolder()));
-    settings::Configuracao() = carga.config;
-    return carga.status;
+platform::FileStatus loadSettings() {
+    const settings::CargaConfigIni loaded = settings::Carregar_CONFIG_INI(settings::CaminhoConfigIni(platform::workingFolder()));
+    settings::Configuracao() = loaded.config;
+    return loaded.status;
 }
 
 }  // namespace numelio::shell

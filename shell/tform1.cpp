@@ -78,10 +78,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     menus_.build(this, display_.Memo_CalculoAnterior, display_.Memo_Valor);
     connectMenus();
     lifecycle_ = new WindowLifecycle(*this, this);
-    sobre_.setWatch(this, "Timer_Fechar_Form3", 1000, [this] { Timer_Fechar_Form3Timer(); });
-    idioma_.setWatch(this, "Timer_Fechar_Form4", 1000, [this] { Timer_Fechar_Form4Timer(); });
-    config_.setWatch(this, "Timer_Fechar_Form6", 1000, [this] { Timer_Fechar_Form6Timer(); });
-    for (QTimer* watch : {sobre_.watch(), idioma_.watch(), config_.watch()})
+    aboutWindow_.setWatch(this, "Timer_Fechar_Form3", 1000, [this] { Timer_Fechar_Form3Timer(); });
+    languageWindow_.setWatch(this, "Timer_Fechar_Form4", 1000, [this] { Timer_Fechar_Form4Timer(); });
+    settingsWindow_.setWatch(this, "Timer_Fechar_Form6", 1000, [this] { Timer_Fechar_Form6Timer(); });
+    for (QTimer* watch : {aboutWindow_.watch(), languageWindow_.watch(), settingsWindow_.watch()})
         lifecycle_->stopAtClose(watch);
 
     calc_ = std::make_unique<calculator::Calculadora>(*this, settings::Configuracao());
@@ -195,32 +195,32 @@ void TForm1::reportSettingsError(const platform::FileStatus& status) {
 }
 
 void TForm1::PTraduz_LC_INI() {
-    const localisation::LcIniRead leitura =
+    const localisation::LcIniRead read =
         localisation::readLcIniReported(platform::workingFilePath(QLatin1String(localisation::NomeArquivoIdioma)));
-    lcIni_ = leitura.file;
+    lcIni_ = read.file;
     // A language file that exists but cannot be read is reported once the
     // window is up, as the other files are; it counts as missing.
-    if (!leitura.status.ok())
-        QTimer::singleShot(0, this, [this, status = leitura.status] { reportSettingsError(status); });
-    const localisation::LanguageChoice escolha = localisation::validateLcIni(lcIni_);
-    IdiomaPendente = escolha.idiomaPendente;
-    PTraduzir(QString::fromLatin1(localisation::languageCode(escolha.language)));
+    if (!read.status.ok())
+        QTimer::singleShot(0, this, [this, status = read.status] { reportSettingsError(status); });
+    const localisation::LanguageChoice choice = localisation::validateLcIni(lcIni_);
+    IdiomaPendente = choice.idiomaPendente;
+    PTraduzir(QString::fromLatin1(localisation::languageCode(choice.language)));
 }
 
 QString TForm1::codigoPublFromLcIni() const {
-    const std::string codigo = localisation::codigoPubl(lcIni_);
-    return platform::decode1252(QByteArrayView(codigo.data(), static_cast<qsizetype>(codigo.size())));
+    const std::string code = localisation::codigoPubl(lcIni_);
+    return platform::decode1252(QByteArrayView(code.data(), static_cast<qsizetype>(code.size())));
 }
 
 void TForm1::clearOpenFlags() {
-    sobre_.clearOpenFlag();
-    idioma_.clearOpenFlag();
-    ajuda_.clearOpenFlag();
-    config_.clearOpenFlag();
+    aboutWindow_.clearOpenFlag();
+    languageWindow_.clearOpenFlag();
+    helpWindow_.clearOpenFlag();
+    settingsWindow_.clearOpenFlag();
 }
 
 platform::FileStatus TForm1::Carregar_CONFIG_INI() {
-    return CarregarConfiguracao();
+    return loadSettings();
 }
 
 void TForm1::resetCalculator() {
@@ -329,8 +329,8 @@ void TForm1::MemoriaDeCalcCarregar() {
 }
 
 void TForm1::PTraduzir(const QString& codigo) {
-    if (const localisation::TextosPrincipal* textos = localisation::TextosDoIdioma(codigo)) {
-        applyTexts(*textos);
+    if (const localisation::TextosPrincipal* texts = localisation::TextosDoIdioma(codigo)) {
+        applyTexts(*texts);
         language_ = localisation::languageFromCode(codigo.toStdString()).value_or(localisation::Language::EN);
     }
 
@@ -608,56 +608,56 @@ void TForm1::exportHistory(calculator::FormatoExportacao format) {
 // Secondary windows
 
 void TForm1::MI_IdiomaClick() {
-    idioma_.openOrFocus(this, menus_.MI_Idioma->text());
+    languageWindow_.openOrFocus(this, menus_.MI_Idioma->text());
 }
 
 void TForm1::MI_ConfigClick() {
-    config_.openOrFocus(this, menus_.MI_Config->text());
+    settingsWindow_.openOrFocus(this, menus_.MI_Config->text());
 }
 
 void TForm1::MI_TopicosClick() {
     // The help window has no outcome and no watch: the user closes it.
-    ajuda_.openOrFocus(this, menus_.MI_Topicos->text());
+    helpWindow_.openOrFocus(this, menus_.MI_Topicos->text());
 }
 
 void TForm1::MI_sobreClick() {
-    sobre_.openOrFocus(this, menus_.MI_sobre->text());
+    aboutWindow_.openOrFocus(this, menus_.MI_sobre->text());
 }
 
 void TForm1::Timer_Fechar_Form3Timer() {
-    TForm3* sobre = sobre_.instance();
-    if (!sobre || sobre->outcome() == 0)
+    TForm3* about = aboutWindow_.instance();
+    if (!about || about->outcome() == 0)
         return;
-    sobre_.finish();
+    aboutWindow_.finish();
 }
 
 // Both requests are read before the window is destroyed.
 void TForm1::Timer_Fechar_Form4Timer() {
-    localisation::TForm4* idioma = idioma_.instance();
-    if (!idioma)
+    localisation::TForm4* window = languageWindow_.instance();
+    if (!window)
         return;
-    if (idioma->saveRequested()) {
-        idioma_.finish();
+    if (window->saveRequested()) {
+        languageWindow_.finish();
         // The history's words change: after any running step.
         whenIdle([this] { applySavedLanguage(); });
-    } else if (idioma->cancelRequested()) {
-        idioma_.finish();
+    } else if (window->cancelRequested()) {
+        languageWindow_.finish();
     }
 }
 
 // The outcome is read before the window is destroyed.
 void TForm1::Timer_Fechar_Form6Timer() {
-    settings::TForm6* config = config_.instance();
-    if (!config || config->outcome() == 0)
+    settings::TForm6* window = settingsWindow_.instance();
+    if (!window || window->outcome() == 0)
         return;
-    const int outcome = config->outcome();
-    config_.finish();
+    const int outcome = window->outcome();
+    settingsWindow_.finish();
     if (outcome == 1)
         whenIdle([this] { applySavedSettings(); });  // the keys before it use the settings they met
 }
 
 void TForm1::applySavedSettings() {
-    const platform::FileStatus status = CarregarConfiguracao();
+    const platform::FileStatus status = loadSettings();
     GroupBox_TelaResize();
     showDecimalSymbol();
     if (!status.ok())

@@ -284,10 +284,10 @@ private:
     localisation::Language language_ = localisation::Language::EN;  // the language PTraduzir applied last
     bool IdiomaPendente = true;
     WindowSlot<TForm2> splash_;
-    WindowSlot<TForm3> sobre_;
-    WindowSlot<localisation::TForm4> idioma_;
-    WindowSlot<help::TForm5> ajuda_;
-    WindowSlot<settings::TForm6> config_;
+    WindowSlot<TForm3> aboutWindow_;
+    WindowSlot<localisation::TForm4> languageWindow_;
+    WindowSlot<help::TForm5> helpWindow_;
+    WindowSlot<settings::TForm6> settingsWindow_;
     std::unique_ptr<publ::Advertising> advertising_;
     WindowLifecycle* lifecycle_ = nullptr;
 };
