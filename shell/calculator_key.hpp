@@ -15,6 +15,8 @@ namespace numelio::shell {
 
 class CalculatorKey {
 public:
+    enum class Kind { Digits, Separator, Backspace, Command };
+
     // "0", "00", "000" or "1".."9".
     static CalculatorKey digits(const QString& digits) { return CalculatorKey(Kind::Digits, digits, QChar()); }
     static CalculatorKey separator() { return CalculatorKey(Kind::Separator, QString(), QChar()); }
@@ -30,10 +32,11 @@ public:
     // Acts on the calculator.
     void run(calculator::Calculadora& calc) const;
 
+    Kind kind() const { return kind_; }
+    const QString& digitsText() const { return digits_; }
     QChar code() const { return code_; }
 
 private:
-    enum class Kind { Digits, Separator, Backspace, Command };
     CalculatorKey(Kind kind, QString digits, QChar code) : kind_(kind), digits_(std::move(digits)), code_(code) {}
 
     Kind kind_;
