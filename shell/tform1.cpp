@@ -1,12 +1,8 @@
 #include "shell/tform1.hpp"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QFontDatabase>
-#include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
@@ -18,14 +14,10 @@
 #include <QSessionManager>
 #include <QShortcut>
 #include <QShowEvent>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "calculator/calculadora.hpp"
-#include "calculator/history_file.hpp"
 #include "help/tform5.hpp"
 #include "localisation/lc_ini_file.hpp"
 #include "localisation/step_texts.hpp"
