@@ -38,9 +38,9 @@ RULES = {
 # writes history lines; both are plain classes (QtCore at most).
 ALLOWED_HEADERS = {
     "calculator": {
-        "settings/configuracao.hpp",
+        "settings/settings_record.hpp",
         "settings/config_ini_core.hpp",
-        "localisation/textos.hpp",
+        "localisation/main_texts.hpp",
         "localisation/language.hpp",
     },
 }

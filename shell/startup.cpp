@@ -8,10 +8,10 @@
 
 namespace numelio::shell {
 
-platform::FileStatus CarregarConfiguracao() {
-    const settings::ConfigIniLoad carga = settings::Carregar_CONFIG_INI(settings::ConfigIniPath(platform::workingFolder()));
-    settings::Configuracao() = carga.config;
-    return carga.status;
+platform::FileStatus loadSettings() {
+    const settings::ConfigIniLoad loaded = settings::Carregar_CONFIG_INI(settings::ConfigIniPath(platform::workingFolder()));
+    settings::Configuracao() = loaded.config;
+    return loaded.status;
 }
 
 }  // namespace numelio::shell

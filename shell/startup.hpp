@@ -13,6 +13,6 @@ namespace numelio::shell {
 // before the batch mode and the window; the settings window's watch calls it
 // again after a save. Fails only when the file exists but cannot be read; the
 // record then holds the defaults.
-platform::FileStatus CarregarConfiguracao();
+platform::FileStatus loadSettings();
 
 }  // namespace numelio::shell

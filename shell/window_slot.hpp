@@ -1,5 +1,6 @@
 // One kind of secondary window as the main window keeps it: the instance last
-// opened, its open flag and the check its watch timer runs.
+// opened, its open flag, and its watch: a timer that runs the window's check
+// while the window is open and until the check has acted on its outcome.
 //
 // The window class needs a constructor taking the owner, and a closed() signal
 // emitted when it is closed (its close box, or the shell closing it). The
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -20,8 +22,17 @@ namespace numelio::shell {
 template <class Window>
 class WindowSlot {
 public:
-    // `check` is the watch's tick for this kind (none for the help window).
-    void setCheck(std::function<void()> check) { check_ = std::move(check); }
+    // The watch for this kind (none for the help window and the splash): a
+    // timer named `timerName`, child of `owner`, ticking every `intervalMs`
+    // into `check`. The check ends the watch with finish().
+    void setWatch(QObject* owner, const char* timerName, int intervalMs, std::function<void()> check) {
+        watch_ = new QTimer(owner);
+        watch_->setObjectName(QLatin1String(timerName));
+        watch_->setInterval(intervalMs);
+        check_ = std::move(check);
+        QObject::connect(watch_, &QTimer::timeout, watch_, [this] { check_(); });
+    }
+    QTimer* watch() const { return watch_; }
 
     Window* instance() const { return instance_.data(); }
     // The open flag: set when a window is opened, cleared when it reports
@@ -32,7 +43,8 @@ public:
     // MI_...Click. An open window only gets the keyboard focus. Otherwise a
     // window closed earlier through its close box first has its outcome acted
     // on (the watch's check) and is destroyed; then a fresh window is created,
-    // titled `caption` and shown. Returns true when a new window was created.
+    // titled `caption` and shown, and the watch starts. Returns true when a
+    // new window was created.
     bool openOrFocus(QWidget* owner, const QString& caption) {
         if (isOpen()) {
             Window* w = instance_;
@@ -43,6 +55,17 @@ public:
         }
         if (instance_ && check_)
             check_();
+        Window* w = openNew(owner);
+        w->setWindowTitle(caption);
+        w->show();
+        if (watch_)
+            watch_->start();
+        return true;
+    }
+
+    // A fresh window, not yet shown, as the instance; any earlier one is
+    // destroyed first.
+    Window* openNew(QWidget* owner) {
         destroy();
         auto* w = new Window(owner);
         instance_ = w;
@@ -50,13 +73,18 @@ public:
             if (instance_ == w)
                 open_ = false;
         });
-        w->setWindowTitle(caption);
-        w->show();
         open_ = true;
-        return true;
+        return w;
     }
 
-    // The watch's "close and destroy".
+    // The check's end: the window closed and destroyed, the watch stopped.
+    void finish() {
+        destroy();
+        if (watch_)
+            watch_->stop();
+    }
+
+    // Close and destroy.
     void destroy() {
         open_ = false;
         if (Window* w = instance_) {
@@ -70,6 +98,7 @@ private:
     QPointer<Window> instance_;
     bool open_ = false;
     std::function<void()> check_;
+    QTimer* watch_ = nullptr;
 };
 
 }  // namespace numelio::shell

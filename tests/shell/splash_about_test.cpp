@@ -36,18 +36,18 @@ namespace {
 
 QString q(std::string_view t) { return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())); }
 
-Language idioma(const QString& codigo) {
+Language languageFor(const QString& codigo) {
     return numelio::localisation::languageFromCode(codigo.toStdString()).value();
 }
 
-bool gravar(const QString& nome, const QByteArray& bytes) {
+bool writeFile(const QString& nome, const QByteArray& bytes) {
     QFile f(QDir::current().filePath(nome));
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // The captions a window shows, by control name: labels, buttons, group box
 // titles, menu titles and actions.
-QString legenda(const QObject* janela, const QString& nome) {
+QString captionOf(const QObject* janela, const QString& nome) {
     const QObject* o = janela->findChild<QObject*>(nome);
     if (!o)
         return QStringLiteral("<missing %1>").arg(nome);
@@ -66,7 +66,7 @@ QString legenda(const QObject* janela, const QString& nome) {
 
 // The splash/about table's cells for one language, with the deployment values
 // the windows add, by control name.
-QList<std::pair<QString, QString>> celulasIdentidade(Language l, bool sobre) {
+QList<std::pair<QString, QString>> identityCells(Language l, bool sobre) {
     const numelio::localisation::SplashAboutTable& t = numelio::localisation::splashAboutTable(l);
     using numelio::app::CountryOfProduction;
     using numelio::app::RightsNotice;
@@ -90,12 +90,12 @@ QList<std::pair<QString, QString>> celulasIdentidade(Language l, bool sobre) {
     return r;
 }
 
-class Navegador : public QObject {
+class UrlRecorder : public QObject {
     Q_OBJECT
 public:
-    QList<QUrl> abertos;
+    QList<QUrl> opened;
 public slots:
-    void abrir(const QUrl& url) { abertos << url; }
+    void open(const QUrl& url) { opened << url; }
 };
 
 }  // namespace
@@ -108,20 +108,20 @@ private slots:
     void init();
     void cleanup();
 
-    void trocas_data();
-    void tradutorPrincipal();
-    void tradutorPrincipal_data() { trocas_data(); }
-    void tradutorSplashESobre();
-    void tradutorSplashESobre_data() { trocas_data(); }
-    void codigoInvalidoNaoMuda();
-    void celulasConhecidas();
-    void idiomaAoCriar_data();
-    void idiomaAoCriar();
+    void languageChanges_data();
+    void mainWindowTranslation();
+    void mainWindowTranslation_data() { languageChanges_data(); }
+    void splashAndAboutTranslation();
+    void splashAndAboutTranslation_data() { languageChanges_data(); }
+    void unknownCodeChangesNothing();
+    void knownCells();
+    void languageAtCreation_data();
+    void languageAtCreation();
     void splash();
-    void sobre();
-    void licenca();
-    void ligacoesAbremOSite_data();
-    void ligacoesAbremOSite();
+    void about();
+    void licence();
+    void linksOpenTheWebSite_data();
+    void linksOpenTheWebSite();
 
 private:
     const QString pastaOriginal = QDir::currentPath();
@@ -143,7 +143,7 @@ void SplashAboutTest::cleanup() {
     pasta.reset();
 }
 
-void SplashAboutTest::trocas_data() {
+void SplashAboutTest::languageChanges_data() {
     QTest::addColumn<QString>("de");
     QTest::addColumn<QString>("para");
     for (const char* de : {"EN", "ES", "PT"})
@@ -153,13 +153,13 @@ void SplashAboutTest::trocas_data() {
 
 // Every caption of the main table and every message text in the new language,
 // the pop-up menus copying the main menu.
-void SplashAboutTest::tradutorPrincipal() {
+void SplashAboutTest::mainWindowTranslation() {
     QFETCH(QString, de);
     QFETCH(QString, para);
     TForm1 form;
     form.PTraduzir(de);
     form.PTraduzir(para);
-    const numelio::localisation::MainWindowTable& t = numelio::localisation::mainWindowTable(idioma(para));
+    const numelio::localisation::MainWindowTable& t = numelio::localisation::mainWindowTable(languageFor(para));
     const std::pair<const char*, std::string_view> legendas[] = {
         {"MM_Valor", t.MM_Valor},
         {"MI_Selecionar", t.MI_Selecionar},
@@ -197,7 +197,7 @@ void SplashAboutTest::tradutorPrincipal() {
         {"MenuItem_Limpar", t.Button_LimparCalculoAnterior},
     };
     for (const auto& [nome, celula] : legendas)
-        QCOMPARE(legenda(&form, QLatin1String(nome)), q(celula));
+        QCOMPARE(captionOf(&form, QLatin1String(nome)), q(celula));
     const numelio::localisation::MainTexts& m = form.textos();
     const std::pair<QString, std::string_view> mensagens[] = {
         {m.TxtFormato, t.TxtFormato},
@@ -211,10 +211,10 @@ void SplashAboutTest::tradutorPrincipal() {
     for (const auto& [texto, celula] : mensagens)
         QCOMPARE(texto, q(celula));
     // The history counter follows at once.
-    QCOMPARE(legenda(&form, QStringLiteral("Label_MostrarCalculoAnterior")), QStringLiteral("0") + q(t.TxtCalcAnteriores));
+    QCOMPARE(captionOf(&form, QStringLiteral("Label_MostrarCalculoAnterior")), QStringLiteral("0") + q(t.TxtCalcAnteriores));
 }
 
-void SplashAboutTest::tradutorSplashESobre() {
+void SplashAboutTest::splashAndAboutTranslation() {
     QFETCH(QString, de);
     QFETCH(QString, para);
     TForm2 splash;
@@ -223,15 +223,15 @@ void SplashAboutTest::tradutorSplashESobre() {
     sobre.PTraduzir(de);
     splash.PTraduzir(para);
     sobre.PTraduzir(para);
-    for (const auto& [nome, celula] : celulasIdentidade(idioma(para), false))
-        QCOMPARE(legenda(&splash, nome), celula);
-    for (const auto& [nome, celula] : celulasIdentidade(idioma(para), true))
-        QCOMPARE(legenda(&sobre, nome), celula);
+    for (const auto& [nome, celula] : identityCells(languageFor(para), false))
+        QCOMPARE(captionOf(&splash, nome), celula);
+    for (const auto& [nome, celula] : identityCells(languageFor(para), true))
+        QCOMPARE(captionOf(&sobre, nome), celula);
 }
 
 // Any code but "EN", "ES" and "PT" leaves the texts as they are; the main
 // window's pop-up menus still copy the main menu.
-void SplashAboutTest::codigoInvalidoNaoMuda() {
+void SplashAboutTest::unknownCodeChangesNothing() {
     TForm1 form;
     TForm2 splash;
     TForm3 sobre;
@@ -243,32 +243,32 @@ void SplashAboutTest::codigoInvalidoNaoMuda() {
         form.PTraduzir(codigo);
         splash.PTraduzir(codigo);
         sobre.PTraduzir(codigo);
-        QCOMPARE(legenda(&form, QStringLiteral("MM_ajuda")), QStringLiteral("Ajuda"));
-        QCOMPARE(legenda(&form, QStringLiteral("MenuItem_VCopiar")), QStringLiteral("Copiar!"));
-        QCOMPARE(legenda(&splash, QStringLiteral("Label_Idioma1")), QStringLiteral("Ingl\u00e9s"));
-        QCOMPARE(legenda(&sobre, QStringLiteral("Button_Fechar")), QStringLiteral("Cerrar"));
+        QCOMPARE(captionOf(&form, QStringLiteral("MM_ajuda")), QStringLiteral("Ajuda"));
+        QCOMPARE(captionOf(&form, QStringLiteral("MenuItem_VCopiar")), QStringLiteral("Copiar!"));
+        QCOMPARE(captionOf(&splash, QStringLiteral("Label_Idioma1")), QStringLiteral("Ingl\u00e9s"));
+        QCOMPARE(captionOf(&sobre, QStringLiteral("Button_Fechar")), QStringLiteral("Cerrar"));
     }
 }
 
 // A few cells written out, so that the tables themselves are checked.
-void SplashAboutTest::celulasConhecidas() {
+void SplashAboutTest::knownCells() {
     TForm3 sobre;
     sobre.PTraduzir(QStringLiteral("EN"));
-    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Versao")), QStringLiteral("Release " NUMELIO_VERSION));
-    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Convite")), QStringLiteral("Visit our website: https://numelio.example"));
-    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Desenvolvedor")), QStringLiteral("Developer: The Numelio developers"));
-    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Licensa")), QStringLiteral("License to Use"));
+    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Versao")), QStringLiteral("Release " NUMELIO_VERSION));
+    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Convite")), QStringLiteral("Visit our website: https://numelio.example"));
+    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Desenvolvedor")), QStringLiteral("Developer: The Numelio developers"));
+    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Licensa")), QStringLiteral("License to Use"));
     sobre.PTraduzir(QStringLiteral("ES"));
-    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Ano_Software")), QStringLiteral("A\u00f1o de Desarrollo 2026"));
-    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Convite")), QStringLiteral("Visite nuestro sitio web: https://numelio.example"));
+    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Ano_Software")), QStringLiteral("A\u00f1o de Desarrollo 2026"));
+    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Convite")), QStringLiteral("Visite nuestro sitio web: https://numelio.example"));
     sobre.PTraduzir(QStringLiteral("PT"));
-    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Versao")), QStringLiteral("Vers\u00e3o " NUMELIO_VERSION));
-    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Idioma3")), QStringLiteral("Portugu\u00eas"));
-    QCOMPARE(legenda(&sobre, QStringLiteral("Label_Licensa")), QStringLiteral("Licen\u00e7a de Uso"));
-    QCOMPARE(legenda(&sobre, QStringLiteral("Button_Fechar")), QStringLiteral("Fechar"));
+    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Versao")), QStringLiteral("Vers\u00e3o " NUMELIO_VERSION));
+    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Idioma3")), QStringLiteral("Portugu\u00eas"));
+    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Licensa")), QStringLiteral("Licen\u00e7a de Uso"));
+    QCOMPARE(captionOf(&sobre, QStringLiteral("Button_Fechar")), QStringLiteral("Fechar"));
 }
 
-void SplashAboutTest::idiomaAoCriar_data() {
+void SplashAboutTest::languageAtCreation_data() {
     QTest::addColumn<QByteArray>("lcIni");  // empty: no file
     QTest::addColumn<QString>("idioma1");
     QTest::newRow("no file: English") << QByteArray() << "English";
@@ -279,14 +279,14 @@ void SplashAboutTest::idiomaAoCriar_data() {
     QTest::newRow("name=value: its value") << QByteArray("idioma=ES\r\nBR\r\n") << "Ingl\u00e9s";
 }
 
-void SplashAboutTest::idiomaAoCriar() {
+void SplashAboutTest::languageAtCreation() {
     QFETCH(QByteArray, lcIni);
     if (!lcIni.isEmpty())
-        QVERIFY(gravar(QStringLiteral("LC.INI"), lcIni));
+        QVERIFY(writeFile(QStringLiteral("LC.INI"), lcIni));
     TForm2 splash;
     TForm3 sobre;
-    QTEST(legenda(&splash, QStringLiteral("Label_Idioma1")), "idioma1");
-    QTEST(legenda(&sobre, QStringLiteral("Label_Idioma1")), "idioma1");
+    QTEST(captionOf(&splash, QStringLiteral("Label_Idioma1")), "idioma1");
+    QTEST(captionOf(&sobre, QStringLiteral("Label_Idioma1")), "idioma1");
 }
 
 void SplashAboutTest::splash() {
@@ -320,7 +320,7 @@ void SplashAboutTest::splash() {
     QCOMPARE(fechada.size(), 1);
 }
 
-void SplashAboutTest::sobre() {
+void SplashAboutTest::about() {
     TForm3 sobre;
     QVERIFY(sobre.isWindow());
     QVERIFY(!(sobre.windowFlags() & Qt::FramelessWindowHint));
@@ -350,7 +350,7 @@ void SplashAboutTest::sobre() {
     QCOMPARE(fechada.size(), 1);
 }
 
-void SplashAboutTest::licenca() {
+void SplashAboutTest::licence() {
     TForm3 sobre;
     sobre.show();
     sobre.activateWindow();
@@ -385,7 +385,7 @@ void SplashAboutTest::licenca() {
     QCOMPARE(sobre.outcome(), 1);
 }
 
-void SplashAboutTest::ligacoesAbremOSite_data() {
+void SplashAboutTest::linksOpenTheWebSite_data() {
     QTest::addColumn<bool>("ehSobre");
     QTest::addColumn<QString>("controle");
     QTest::newRow("splash, invitation") << false << "Label_Convite";
@@ -396,7 +396,7 @@ void SplashAboutTest::ligacoesAbremOSite_data() {
 
 // A click, or Enter on the focused link in the about window, opens the
 // maker's web site; the window stays.
-void SplashAboutTest::ligacoesAbremOSite() {
+void SplashAboutTest::linksOpenTheWebSite() {
     QFETCH(bool, ehSobre);
     QFETCH(QString, controle);
     std::unique_ptr<QWidget> janela;
@@ -405,9 +405,9 @@ void SplashAboutTest::ligacoesAbremOSite() {
     else
         janela = std::make_unique<TForm2>();
     janela->show();
-    Navegador navegador;
+    UrlRecorder recorder;
     const QUrl site(QString::fromLatin1(numelio::app::MakerWebSite));
-    QDesktopServices::setUrlHandler(site.scheme(), &navegador, "abrir");
+    QDesktopServices::setUrlHandler(site.scheme(), &recorder, "open");
     auto* ligacao = janela->findChild<QLabel*>(controle);
     QTest::mouseClick(ligacao, Qt::LeftButton, {}, QPoint(10, 5));
     if (ehSobre) {
@@ -415,7 +415,7 @@ void SplashAboutTest::ligacoesAbremOSite() {
         QTest::keyClick(ligacao, Qt::Key_Return);
     }
     QDesktopServices::unsetUrlHandler(site.scheme());
-    QCOMPARE(navegador.abertos, QList<QUrl>(ehSobre ? 2 : 1, site));
+    QCOMPARE(recorder.opened, QList<QUrl>(ehSobre ? 2 : 1, site));
     QVERIFY(janela->isVisible());
 }
 

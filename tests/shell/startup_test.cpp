@@ -42,24 +42,24 @@ namespace {
 // A whole settings file: "." as the decimal symbol, 30 % for the history.
 const QByteArray ConfigPontoE30 = ".S,11\r\n50\r\n30\r\n200\r\n0SSNS\r\nNNN\r\n\r\n";
 
-bool gravar(const QString& nome, const QByteArray& bytes) {
+bool writeFile(const QString& nome, const QByteArray& bytes) {
     QFile f(QDir::current().filePath(nome));
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // Records what the main window asks of the advertisement rotation, and
 // whether MEMORY.TXT existed at each call.
-class RotacaoGravada : public numelio::publ::Advertising {
+class RecordedRotation : public numelio::publ::Advertising {
 public:
-    explicit RotacaoGravada(QStringList& registro) : registro_(registro) {}
+    explicit RecordedRotation(QStringList& registro) : registro_(registro) {}
     void activate(const QString& endereco, const QString& caminho, const QString& codigo) override {
         registro_ << QStringLiteral("activate %1 %2 %3").arg(endereco, caminho, codigo);
     }
-    void stopTimers() override { registro_ << QStringLiteral("stopTimers") + memoria(); }
-    void BufferExcluir() override { registro_ << QStringLiteral("BufferExcluir") + memoria(); }
+    void stopTimers() override { registro_ << QStringLiteral("stopTimers") + memoryFile(); }
+    void BufferExcluir() override { registro_ << QStringLiteral("BufferExcluir") + memoryFile(); }
 
 private:
-    static QString memoria() {
+    static QString memoryFile() {
         return QFile::exists(QDir::current().filePath(QStringLiteral("MEMORY.TXT"))) ? QStringLiteral(" memory")
                                                                                     : QString();
     }
@@ -76,38 +76,38 @@ private slots:
     void init();
     void cleanup();
 
-    void ordemDeInicio();
-    void apresentacao_data();
-    void apresentacao();
-    void splashFechadoPeloCarregador();
-    void apresentacaoDuranteDownload();
-    void ativacaoPadrao();
+    void startupOrder();
+    void presentation_data();
+    void presentation();
+    void splashClosedByTheLoader();
+    void presentationDuringDownload();
+    void defaultActivation();
     void codigoPubl_data();
     void codigoPubl();
-    void umaJanelaPorTipo_data();
-    void umaJanelaPorTipo();
-    void sobreFechar();
-    void sobreCaixaDeFechar();
-    void abrirEFecharDepressa();
+    void oneWindowPerKind_data();
+    void oneWindowPerKind();
+    void aboutClose();
+    void aboutCloseBox();
+    void openAndCloseQuickly();
     void ajudaPelaTeclaF1();
-    void configuracoesSalvas_data();
-    void configuracoesSalvas();
-    void idiomaSalvo();
-    void idiomaCancelado();
-    void idiomaSalvoDuranteAApresentacao();
-    void encerramento();
+    void settingsSaved_data();
+    void settingsSaved();
+    void languageSaved();
+    void languageCancelled();
+    void languageSavedDuringThePresentation();
+    void shutdown();
 
 private:
     template <typename T>
-    T* achar(const char* nome) const {
+    T* child(const char* nome) const {
         T* w = form->findChild<T*>(QLatin1String(nome));
         if (!w)
             qFatal("no object named %s", nome);
         return w;
     }
-    QTimer* timer(const char* nome) const { return achar<QTimer>(nome); }
+    QTimer* timer(const char* nome) const { return child<QTimer>(nome); }
     // One tick of a running timer, as the event loop would deliver it.
-    static bool tique(QTimer* t) {
+    static bool tick(QTimer* t) {
         if (!t->isActive())
             return false;
         QTimerEvent evento(t->timerId());
@@ -115,16 +115,16 @@ private:
         return true;
     }
     // Windows destroyed with deleteLater are gone after this.
-    static void apagarAdiados() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static void deleteDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     template <typename T>
-    qsizetype quantas() const {
-        apagarAdiados();
+    qsizetype countOf() const {
+        deleteDeferred();
         return form->findChildren<T*>().size();
     }
-    void abrir();
+    void openWindow();
     // Ticks the presentation timer until the presentation ends; the number
     // of ticks, or -1 when it did not end within 20.
-    int terminarApresentacao();
+    int endPresentation();
 
     std::unique_ptr<TForm1> form;
     QStringList registro;  // calls to the advertisement rotation
@@ -146,22 +146,22 @@ void StartupTest::init() {
 
 void StartupTest::cleanup() {
     form.reset();
-    apagarAdiados();
+    deleteDeferred();
     QDir::setCurrent(pastaOriginal);
     pasta.reset();
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
 }
 
-void StartupTest::abrir() {
+void StartupTest::openWindow() {
     form = std::make_unique<TForm1>();
-    form->setAdvertising(std::make_unique<RotacaoGravada>(registro));
+    form->setAdvertising(std::make_unique<RecordedRotation>(registro));
     form->show();
 }
 
-int StartupTest::terminarApresentacao() {
+int StartupTest::endPresentation() {
     QTimer* t = timer("Timer_Fim_Apresentacao");
     for (int i = 0; i < 20; ++i)
-        if (!tique(t))
+        if (!tick(t))
             return i;
     return -1;
 }
@@ -172,9 +172,9 @@ int StartupTest::terminarApresentacao() {
 // after it: the language, the history's share, the separator key, the splash
 // windows, EmApresentacao, CodigoPubl, the advertisements' start timer and
 // whether the window is minimized.
-void StartupTest::ordemDeInicio() {
-    QVERIFY(gravar(QStringLiteral("LC.INI"), "ES\r\nBR\r\n"));
-    QVERIFY(gravar(QStringLiteral("CONFIG.INI"), ConfigPontoE30));
+void StartupTest::startupOrder() {
+    QVERIFY(writeFile(QStringLiteral("LC.INI"), "ES\r\nBR\r\n"));
+    QVERIFY(writeFile(QStringLiteral("CONFIG.INI"), ConfigPontoE30));
     form = std::make_unique<TForm1>();
     QStringList passos;
     form->setStartupObserver([&](const QString& passo) {
@@ -228,7 +228,7 @@ void StartupTest::ordemDeInicio() {
 
 // ---- the splash presentation -----------------------------------------------
 
-void StartupTest::apresentacao_data() {
+void StartupTest::presentation_data() {
     QTest::addColumn<QByteArray>("lcIni");
     QTest::addColumn<bool>("janelaDeIdioma");
     QTest::newRow("no LC.INI: the language window follows") << QByteArray() << true;
@@ -236,30 +236,30 @@ void StartupTest::apresentacao_data() {
     QTest::newRow("ES and XX: the language window follows") << QByteArray("ES\r\nXX\r\n") << true;
 }
 
-void StartupTest::apresentacao() {
+void StartupTest::presentation() {
     QFETCH(QByteArray, lcIni);
     QFETCH(bool, janelaDeIdioma);
     if (!lcIni.isEmpty())
-        QVERIFY(gravar(QStringLiteral("LC.INI"), lcIni));
-    abrir();
+        QVERIFY(writeFile(QStringLiteral("LC.INI"), lcIni));
+    openWindow();
     QTimer* t = timer("Timer_Fim_Apresentacao");
     QPointer<TForm2> splash = form->findChild<TForm2*>();
     QVERIFY(splash);
     // Ten ticks bring the bar from 0 to 100 in steps of 10.
     for (int i = 1; i <= 10; ++i) {
-        QVERIFY(tique(t));
+        QVERIFY(tick(t));
         QCOMPARE(splash->progress(), 10 * i);
         QVERIFY(splash->isVisible());
         QVERIFY(!timer("Timer_CarregarMemoria")->isActive());
-        QCOMPARE(quantas<TForm4>(), 0);
+        QCOMPARE(countOf<TForm4>(), 0);
     }
     // The eleventh sees 100 and ends the presentation, once.
-    QVERIFY(tique(t));
+    QVERIFY(tick(t));
     QVERIFY(!t->isActive());
-    apagarAdiados();
+    deleteDeferred();
     QVERIFY(splash.isNull());
     QVERIFY(timer("Timer_CarregarMemoria")->isActive());
-    QCOMPARE(quantas<TForm4>(), qsizetype(janelaDeIdioma));
+    QCOMPARE(countOf<TForm4>(), qsizetype(janelaDeIdioma));
     if (janelaDeIdioma) {
         auto* idioma = form->findChild<TForm4*>();
         QVERIFY(idioma->isVisible());
@@ -270,49 +270,49 @@ void StartupTest::apresentacao() {
 
 // The online loader closes the splash itself: the next tick ends the
 // presentation. It moves the bar too, never past 100.
-void StartupTest::splashFechadoPeloCarregador() {
-    QVERIFY(gravar(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
-    abrir();
+void StartupTest::splashClosedByTheLoader() {
+    QVERIFY(writeFile(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
+    openWindow();
     QTimer* t = timer("Timer_Fim_Apresentacao");
-    QVERIFY(tique(t));
+    QVERIFY(tick(t));
     form->advanceSplash(33);
     QCOMPARE(form->findChild<TForm2*>()->progress(), 43);
     form->advanceSplash(70);
     QCOMPARE(form->findChild<TForm2*>()->progress(), 100);
     form->closeSplash();
-    QCOMPARE(quantas<TForm2>(), 0);
+    QCOMPARE(countOf<TForm2>(), 0);
     form->advanceSplash(10);  // no splash: nothing to move
-    QVERIFY(tique(t));
+    QVERIFY(tick(t));
     QVERIFY(!t->isActive());
     QVERIFY(timer("Timer_CarregarMemoria")->isActive());
 }
 
 // While an activation downloads, the presentation timer leaves the splash to
 // the loader: its ticks neither move the bar nor end the presentation.
-void StartupTest::apresentacaoDuranteDownload() {
-    QVERIFY(gravar(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
-    abrir();
+void StartupTest::presentationDuringDownload() {
+    QVERIFY(writeFile(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
+    openWindow();
     QTimer* t = timer("Timer_Fim_Apresentacao");
-    QVERIFY(tique(t));
+    QVERIFY(tick(t));
     form->setAdvertisementsDownloading(true);
     form->advanceSplash(90);
     for (int i = 0; i < 3; ++i)
-        QVERIFY(tique(t));
+        QVERIFY(tick(t));
     QCOMPARE(form->findChild<TForm2*>()->progress(), 100);
     QVERIFY(t->isActive());
     QVERIFY(!timer("Timer_CarregarMemoria")->isActive());
     form->setAdvertisementsDownloading(false);
-    QVERIFY(tique(t));
+    QVERIFY(tick(t));
     QVERIFY(!t->isActive());
-    QCOMPARE(quantas<TForm2>(), 0);
+    QCOMPARE(countOf<TForm2>(), 0);
     QVERIFY(timer("Timer_CarregarMemoria")->isActive());
 }
 
 // Without a rotation set, the activation only hands the splash to the
 // presentation timer: a presentation ends by the timer, also when the
 // timer had already stopped.
-void StartupTest::ativacaoPadrao() {
-    QVERIFY(gravar(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
+void StartupTest::defaultActivation() {
+    QVERIFY(writeFile(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
     form = std::make_unique<TForm1>();
     form->show();
     QTimer* apresentacao = timer("Timer_Fim_Apresentacao");
@@ -320,12 +320,12 @@ void StartupTest::ativacaoPadrao() {
     QVERIFY(form->emApresentacao());
     QTimer* ini = timer("Timer_Ini_Publ");
     QCOMPARE(ini->interval(), 100);
-    QVERIFY(tique(ini));
+    QVERIFY(tick(ini));
     QVERIFY(!ini->isActive());  // one shot
     QVERIFY(!form->emApresentacao());
     QVERIFY(apresentacao->isActive());
-    QCOMPARE(terminarApresentacao(), 11);
-    QCOMPARE(quantas<TForm2>(), 0);
+    QCOMPARE(endPresentation(), 11);
+    QCOMPARE(countOf<TForm2>(), 0);
     // Once the presentation flag is clear, an activation leaves the timer alone.
     QVERIFY(QMetaObject::invokeMethod(ini, "timeout", Qt::DirectConnection));
     QVERIFY(!apresentacao->isActive());
@@ -355,18 +355,18 @@ void StartupTest::codigoPubl() {
     QFETCH(QByteArray, lcIni);
     QFETCH(QString, codigo);
     if (QTest::currentDataTag() != QLatin1String("no file"))
-        QVERIFY(gravar(QStringLiteral("LC.INI"), lcIni));
-    abrir();
+        QVERIFY(writeFile(QStringLiteral("LC.INI"), lcIni));
+    openWindow();
     QCOMPARE(form->codigoPubl(), codigo);
     // The activation receives the server, the index path and the suffix.
-    QVERIFY(tique(timer("Timer_Ini_Publ")));
+    QVERIFY(tick(timer("Timer_Ini_Publ")));
     QCOMPARE(registro, QStringList{QStringLiteral("activate %1 va01/va01 %2")
                                        .arg(QString::fromLatin1(numelio::app::AdvertisingServer), codigo)});
 }
 
 // ---- the secondary windows -------------------------------------------------
 
-void StartupTest::umaJanelaPorTipo_data() {
+void StartupTest::oneWindowPerKind_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("watch");  // empty: none
     QTest::newRow("about") << "MI_sobre" << "Timer_Fechar_Form3";
@@ -378,16 +378,16 @@ void StartupTest::umaJanelaPorTipo_data() {
 // Choosing an item twice opens one window, titled with the item's caption in
 // the main window's language; the second choice only focuses it. The close
 // box hides it, and the next choice opens a fresh one.
-void StartupTest::umaJanelaPorTipo() {
+void StartupTest::oneWindowPerKind() {
     QFETCH(QString, item);
     QFETCH(QString, watch);
-    QVERIFY(gravar(QStringLiteral("LC.INI"), "PT\r\nBR\r\n"));
-    abrir();
+    QVERIFY(writeFile(QStringLiteral("LC.INI"), "PT\r\nBR\r\n"));
+    openWindow();
     auto* acao = form->findChild<QAction*>(item);
     QVERIFY(acao);
     // The secondary windows the main window holds.
-    auto janelas = [&] {
-        apagarAdiados();
+    auto windows = [&] {
+        deleteDeferred();
         QList<QWidget*> r;
         for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (qobject_cast<TForm3*>(w) || qobject_cast<TForm4*>(w) || qobject_cast<TForm5*>(w) ||
@@ -396,8 +396,8 @@ void StartupTest::umaJanelaPorTipo() {
         return r;
     };
     acao->trigger();
-    QCOMPARE(janelas().size(), 1);
-    QPointer<QWidget> primeira = janelas().constFirst();
+    QCOMPARE(windows().size(), 1);
+    QPointer<QWidget> primeira = windows().constFirst();
     QVERIFY(primeira->isVisible());
     QCOMPARE(primeira->windowTitle(), acao->text());
     QVERIFY(primeira->windowTitle().contains(QRegularExpression(QStringLiteral("Sobre|Idioma|Ajuda|Configura"))));
@@ -406,45 +406,45 @@ void StartupTest::umaJanelaPorTipo() {
         QCOMPARE(form->findChild<QTimer*>(watch)->interval(), 1000);
     }
     acao->trigger();
-    QCOMPARE(janelas(), QList<QWidget*>{primeira.data()});
+    QCOMPARE(windows(), QList<QWidget*>{primeira.data()});
 
     primeira->close();
     QVERIFY(!primeira->isVisible());
     if (!watch.isEmpty()) {
         // The watch keeps running without effect.
-        QVERIFY(tique(form->findChild<QTimer*>(watch)));
+        QVERIFY(tick(form->findChild<QTimer*>(watch)));
         QVERIFY(primeira);
     }
     acao->trigger();
-    QCOMPARE(janelas().size(), 1);
+    QCOMPARE(windows().size(), 1);
     QVERIFY(primeira.isNull());
-    QVERIFY(janelas().constFirst()->isVisible());
+    QVERIFY(windows().constFirst()->isVisible());
 }
 
-void StartupTest::sobreFechar() {
-    abrir();
+void StartupTest::aboutClose() {
+    openWindow();
     form->findChild<QAction*>(QStringLiteral("MI_sobre"))->trigger();
     QPointer<TForm3> sobre = form->findChild<TForm3*>();
     QCOMPARE(sobre->outcome(), 0);
     QTimer* watch = timer("Timer_Fechar_Form3");
-    QVERIFY(tique(watch));
+    QVERIFY(tick(watch));
     QVERIFY(sobre->isVisible());
     QTest::mouseClick(sobre->findChild<QPushButton*>(QStringLiteral("Button_Fechar")), Qt::LeftButton);
     QCOMPARE(sobre->outcome(), 1);
     QVERIFY(sobre->isVisible());  // until the watch sees it
-    QVERIFY(tique(watch));
+    QVERIFY(tick(watch));
     QVERIFY(!watch->isActive());
-    apagarAdiados();
+    deleteDeferred();
     QVERIFY(sobre.isNull());
     // "About the Program" opens a fresh one.
     form->findChild<QAction*>(QStringLiteral("MI_sobre"))->trigger();
-    QCOMPARE(quantas<TForm3>(), 1);
+    QCOMPARE(countOf<TForm3>(), 1);
     QCOMPARE(form->findChild<TForm3*>()->outcome(), 0);
     QVERIFY(watch->isActive());
 }
 
-void StartupTest::sobreCaixaDeFechar() {
-    abrir();
+void StartupTest::aboutCloseBox() {
+    openWindow();
     QAction* sobreItem = form->findChild<QAction*>(QStringLiteral("MI_sobre"));
     sobreItem->trigger();
     QPointer<TForm3> primeira = form->findChild<TForm3*>();
@@ -452,7 +452,7 @@ void StartupTest::sobreCaixaDeFechar() {
     QVERIFY(!primeira->isVisible());
     QVERIFY(primeira);  // hidden, kept until the next opening
     sobreItem->trigger();
-    QCOMPARE(quantas<TForm3>(), 1);
+    QCOMPARE(countOf<TForm3>(), 1);
     QVERIFY(primeira.isNull());
     QVERIFY(form->findChild<TForm3*>()->isVisible());
 }
@@ -460,8 +460,8 @@ void StartupTest::sobreCaixaDeFechar() {
 // Close pressed and the close box used before the watch ticked, then the
 // window reopened at once: the pending outcome is acted on, one window
 // remains. The same for a saved settings window.
-void StartupTest::abrirEFecharDepressa() {
-    abrir();
+void StartupTest::openAndCloseQuickly() {
+    openWindow();
     QAction* sobreItem = form->findChild<QAction*>(QStringLiteral("MI_sobre"));
     for (int volta = 0; volta < 3; ++volta) {
         sobreItem->trigger();
@@ -469,14 +469,14 @@ void StartupTest::abrirEFecharDepressa() {
         QTest::mouseClick(sobre->findChild<QPushButton*>(QStringLiteral("Button_Fechar")), Qt::LeftButton);
         sobre->close();
         sobreItem->trigger();
-        QCOMPARE(quantas<TForm3>(), 1);
+        QCOMPARE(countOf<TForm3>(), 1);
         QCOMPARE(form->findChild<TForm3*>()->outcome(), 0);
         QVERIFY(form->findChild<TForm3*>()->isVisible());
     }
 
     // Settings saved with a new decimal symbol and closed by the close box
     // within the second: reopening applies the save first.
-    QVERIFY(gravar(QStringLiteral("CONFIG.INI"), ConfigPontoE30));
+    QVERIFY(writeFile(QStringLiteral("CONFIG.INI"), ConfigPontoE30));
     QAction* configItem = form->findChild<QAction*>(QStringLiteral("MI_Config"));
     configItem->trigger();
     auto* config = form->findChild<TForm6*>();
@@ -484,29 +484,29 @@ void StartupTest::abrirEFecharDepressa() {
     QCOMPARE(config->outcome(), 1);
     config->close();
     configItem->trigger();
-    QCOMPARE(quantas<TForm6>(), 1);
-    QCOMPARE(achar<QToolButton>("SpButton_Separador")->text(), QStringLiteral("."));
+    QCOMPARE(countOf<TForm6>(), 1);
+    QCOMPARE(child<QToolButton>("SpButton_Separador")->text(), QStringLiteral("."));
     QVERIFY(!form->findChild<TForm6*>()->outcome());
 
     // The main window destroyed with windows open leaves nothing behind.
     sobreItem->trigger();
     form.reset();
-    apagarAdiados();
+    deleteDeferred();
 }
 
 void StartupTest::ajudaPelaTeclaF1() {
-    abrir();
+    openWindow();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_F1);
-    QCOMPARE(quantas<TForm5>(), 1);
+    QCOMPARE(countOf<TForm5>(), 1);
     QTest::keyClick(form.get(), Qt::Key_F1, Qt::ControlModifier);
-    QCOMPARE(quantas<TForm3>(), 1);
+    QCOMPARE(countOf<TForm3>(), 1);
 }
 
 // ---- the watches' outcomes ----------------------------------------------------
 
-void StartupTest::configuracoesSalvas_data() {
+void StartupTest::settingsSaved_data() {
     QTest::addColumn<QString>("botao");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("separador");
@@ -515,119 +515,119 @@ void StartupTest::configuracoesSalvas_data() {
     QTest::newRow("left without saving: nothing changes") << "Button6_NSalvar" << 2 << "," << 114;
 }
 
-void StartupTest::configuracoesSalvas() {
+void StartupTest::settingsSaved() {
     QFETCH(QString, botao);
     QFETCH(int, outcome);
-    abrir();
+    openWindow();
     // The file the settings window will show and save.
-    QVERIFY(gravar(QStringLiteral("CONFIG.INI"), ConfigPontoE30));
+    QVERIFY(writeFile(QStringLiteral("CONFIG.INI"), ConfigPontoE30));
     form->findChild<QAction*>(QStringLiteral("MI_Config"))->trigger();
     QPointer<TForm6> config = form->findChild<TForm6*>();
     QTimer* watch = timer("Timer_Fechar_Form6");
-    QVERIFY(tique(watch));
+    QVERIFY(tick(watch));
     QVERIFY(config);
     QTest::mouseClick(config->findChild<QPushButton*>(botao), Qt::LeftButton);
     QCOMPARE(config->outcome(), outcome);
-    QCOMPARE(achar<QToolButton>("SpButton_Separador")->text(), QStringLiteral(","));
-    QVERIFY(tique(watch));
+    QCOMPARE(child<QToolButton>("SpButton_Separador")->text(), QStringLiteral(","));
+    QVERIFY(tick(watch));
     QVERIFY(!watch->isActive());
-    apagarAdiados();
+    deleteDeferred();
     QVERIFY(config.isNull());
-    QTEST(achar<QToolButton>("SpButton_Separador")->text(), "separador");
-    QTEST(achar<QWidget>("Memo_CalculoAnterior")->height(), "historico");
+    QTEST(child<QToolButton>("SpButton_Separador")->text(), "separador");
+    QTEST(child<QWidget>("Memo_CalculoAnterior")->height(), "historico");
 }
 
-void StartupTest::idiomaSalvo() {
-    QVERIFY(gravar(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
-    abrir();
-    QCOMPARE(terminarApresentacao(), 11);
-    QCOMPARE(quantas<TForm2>(), 0);
-    QVERIFY(tique(timer("Timer_Ini_Publ")));
+void StartupTest::languageSaved() {
+    QVERIFY(writeFile(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
+    openWindow();
+    QCOMPARE(endPresentation(), 11);
+    QCOMPARE(countOf<TForm2>(), 0);
+    QVERIFY(tick(timer("Timer_Ini_Publ")));
     registro.clear();
 
     // The window preselects the stored choice, which it then saves again: the
     // main window has not read it yet.
-    QVERIFY(gravar(QStringLiteral("LC.INI"), "PT\r\nBR\r\n"));
+    QVERIFY(writeFile(QStringLiteral("LC.INI"), "PT\r\nBR\r\n"));
     form->findChild<QAction*>(QStringLiteral("MI_Idioma"))->trigger();
     QPointer<TForm4> segunda = form->findChild<TForm4*>();
     QTest::mouseClick(segunda->findChild<QPushButton*>(QStringLiteral("Button_Salvar")), Qt::LeftButton);
     QVERIFY(segunda->saveRequested());
     QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Help"));
 
-    QVERIFY(tique(timer("Timer_Fechar_Form4")));
+    QVERIFY(tick(timer("Timer_Fechar_Form4")));
     QVERIFY(!timer("Timer_Fechar_Form4")->isActive());
-    apagarAdiados();
+    deleteDeferred();
     QVERIFY(segunda.isNull());
     // The main window speaks Portuguese, a new splash starts from 0 and the
     // advertisements restart for the new locale.
     QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Ajuda"));
     QCOMPARE(form->findChild<QAction*>(QStringLiteral("MenuItem_VColar"))->text(), QStringLiteral("Colar"));
     QCOMPARE(form->codigoPubl(), QStringLiteral("-br"));
-    QCOMPARE(quantas<TForm2>(), 1);
+    QCOMPARE(countOf<TForm2>(), 1);
     auto* splash = form->findChild<TForm2*>();
     QVERIFY(splash->isVisible());
     QCOMPARE(splash->progress(), 0);
     QCOMPARE(splash->findChild<QLabel*>(QStringLiteral("Label_Versao"))->text().left(7), QStringLiteral("Vers\u00e3o "));
     QVERIFY(form->emApresentacao());
-    QVERIFY(tique(timer("Timer_Ini_Publ")));
+    QVERIFY(tick(timer("Timer_Ini_Publ")));
     QCOMPARE(registro, QStringList{QStringLiteral("activate %1 va01/va01 -br")
                                        .arg(QString::fromLatin1(numelio::app::AdvertisingServer))});
     // The recorded rotation does not end the presentation; the timer, once
     // handed the splash, runs it up from 0.
     QVERIFY(!timer("Timer_Fim_Apresentacao")->isActive());
     form->enablePresentationTimer();
-    QCOMPARE(terminarApresentacao(), 11);
-    QCOMPARE(quantas<TForm2>(), 0);
-    QCOMPARE(quantas<TForm4>(), 0);  // the language is valid: no window follows
+    QCOMPARE(endPresentation(), 11);
+    QCOMPARE(countOf<TForm2>(), 0);
+    QCOMPARE(countOf<TForm4>(), 0);  // the language is valid: no window follows
 }
 
-void StartupTest::idiomaCancelado() {
-    QVERIFY(gravar(QStringLiteral("LC.INI"), "ES\r\nOU\r\n"));
-    abrir();
-    QCOMPARE(terminarApresentacao(), 11);
-    QVERIFY(tique(timer("Timer_Ini_Publ")));
+void StartupTest::languageCancelled() {
+    QVERIFY(writeFile(QStringLiteral("LC.INI"), "ES\r\nOU\r\n"));
+    openWindow();
+    QCOMPARE(endPresentation(), 11);
+    QVERIFY(tick(timer("Timer_Ini_Publ")));
     form->findChild<QAction*>(QStringLiteral("MI_Idioma"))->trigger();
     auto* idioma = form->findChild<TForm4*>();
-    QVERIFY(gravar(QStringLiteral("LC.INI"), "PT\r\nBR\r\n"));  // written by someone else meanwhile
+    QVERIFY(writeFile(QStringLiteral("LC.INI"), "PT\r\nBR\r\n"));  // written by someone else meanwhile
     QTest::mouseClick(idioma->findChild<QPushButton*>(QStringLiteral("Button_N_Salvar")), Qt::LeftButton);
-    QVERIFY(tique(timer("Timer_Fechar_Form4")));
-    QCOMPARE(quantas<TForm4>(), 0);
+    QVERIFY(tick(timer("Timer_Fechar_Form4")));
+    QCOMPARE(countOf<TForm4>(), 0);
     QVERIFY(!timer("Timer_Fechar_Form4")->isActive());
     QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Ayuda"));
-    QCOMPARE(quantas<TForm2>(), 0);
+    QCOMPARE(countOf<TForm2>(), 0);
     QCOMPARE(form->codigoPubl(), QStringLiteral("-ou-es"));
     QVERIFY(!timer("Timer_Ini_Publ")->isActive());
 }
 
 // A language saved while the first splash still shows replaces it: one splash,
 // run up from 0 by the presentation still running.
-void StartupTest::idiomaSalvoDuranteAApresentacao() {
-    abrir();
+void StartupTest::languageSavedDuringThePresentation() {
+    openWindow();
     QTimer* t = timer("Timer_Fim_Apresentacao");
     for (int i = 0; i < 4; ++i)
-        QVERIFY(tique(t));
-    QVERIFY(gravar(QStringLiteral("LC.INI"), "ES\r\nAR\r\n"));
+        QVERIFY(tick(t));
+    QVERIFY(writeFile(QStringLiteral("LC.INI"), "ES\r\nAR\r\n"));
     form->applySavedLanguage();
-    QCOMPARE(quantas<TForm2>(), 1);
+    QCOMPARE(countOf<TForm2>(), 1);
     QCOMPARE(form->findChild<TForm2*>()->progress(), 0);
     QCOMPARE(form->codigoPubl(), QStringLiteral("-ar"));
     QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Ayuda"));
-    QCOMPARE(terminarApresentacao(), 11);
-    QCOMPARE(quantas<TForm2>(), 0);
+    QCOMPARE(endPresentation(), 11);
+    QCOMPARE(countOf<TForm2>(), 0);
     QVERIFY(timer("Timer_CarregarMemoria")->isActive());
-    QCOMPARE(quantas<TForm4>(), 0);
+    QCOMPARE(countOf<TForm4>(), 0);
 }
 
 // ---- shutdown ------------------------------------------------------------------
 
 // Closing the main window stops the rotation, empties its buffer files, then
 // saves the history.
-void StartupTest::encerramento() {
-    QVERIFY(gravar(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
-    abrir();
+void StartupTest::shutdown() {
+    QVERIFY(writeFile(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
+    openWindow();
     numelio::settings::Configuracao().SalvarCalcAnterior = 0;  // save at close
     for (const char* tecla : {"SpButton_02", "SpButton_OpSomar", "SpButton_03", "SpButton_Igual"})
-        QTest::mouseClick(achar<QToolButton>(tecla), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(tecla), Qt::LeftButton);
     form->findChild<QAction*>(QStringLiteral("MI_sobre"))->trigger();
     form->findChild<QAction*>(QStringLiteral("MM_fechar"))->trigger();
     QVERIFY(!form->isVisible());

@@ -57,19 +57,19 @@ QByteArray crlf(const QList<QByteArray>& linhas) {
 
 // Windows-1252 lines as text. The history's bytes above 127 (0xAF, 0xD7, 0xF7)
 // are the same characters in Latin-1.
-QStringList texto(const QList<QByteArray>& linhas) {
+QStringList textLines(const QList<QByteArray>& linhas) {
     QStringList r;
     for (const QByteArray& l : linhas)
         r << QString::fromLatin1(l);
     return r;
 }
 
-QByteArray lerBytes(const QString& caminho) {
+QByteArray readBytes(const QString& caminho) {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-bool gravarBytes(const QString& caminho, const QByteArray& bytes) {
+bool writeBytes(const QString& caminho, const QByteArray& bytes) {
     QFile f(caminho);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
@@ -80,12 +80,12 @@ const QList<QByteArray> HistoricoGuardado{
     "Number: 3", "V\xAF", "81,0", "=", "9,0", SeparadorBytes,
     "Number: 2", "7,0", "\\", "2,0", "=", "3,0", SeparadorBytes,
     "Number: 1", "1,5", "\xD7", "4,0", "=", "6,0", SeparadorBytes};
-QByteArray memoriaGuardada(const QByteArray& contagem = "3") {
+QByteArray storedMemory(const QByteArray& contagem = "3") {
     return crlf(QList<QByteArray>{contagem} + HistoricoGuardado);
 }
 
 // The history lines of one calculation, "|" between lines, SEP the separator.
-QStringList linhas(const QString& compacto) {
+QStringList splitLines(const QString& compacto) {
     if (compacto.isEmpty())
         return {};
     QStringList r = compacto.split(u'|');
@@ -95,7 +95,7 @@ QStringList linhas(const QString& compacto) {
     return r;
 }
 
-QString nomeDaTecla(const QString& simbolo) {
+QString keyName(const QString& simbolo) {
     static const QHash<QString, QString> nomes{
         {"0", "SpButton_001"}, {"1", "SpButton_01"},        {"2", "SpButton_02"},     {"3", "SpButton_03"},
         {"4", "SpButton_04"},  {"5", "SpButton_05"},        {"7", "SpButton_07"},     {"9", "SpButton_09"},
@@ -115,23 +115,23 @@ private slots:
     void init();
     void cleanup();
 
-    void cargaNoSextoTique();
-    void cargaPeloRelogio();
-    void perguntaDoLimite_data();
-    void perguntaDoLimite();
-    void calculosAntesDaCarga_data();
-    void calculosAntesDaCarga();
-    void cargaQueFalha();
-    void salvarAoFechar_data();
-    void salvarAoFechar();
-    void naoSalvarAoFechar_data();
-    void naoSalvarAoFechar();
-    void salvamentoQueFalha();
-    void exportar_data();
-    void exportar();
-    void exportacaoCanceladaELembraONome();
-    void exportacaoQueFalha();
-    void ajustesCarregadosAoMostrar();
+    void loadOnTheSixthTick();
+    void loadByTheTimer();
+    void limitQuestion_data();
+    void limitQuestion();
+    void calculationsBeforeTheLoad_data();
+    void calculationsBeforeTheLoad();
+    void loadThatFails();
+    void saveAtClose_data();
+    void saveAtClose();
+    void noSaveAtClose_data();
+    void noSaveAtClose();
+    void saveThatFails();
+    void exportHistory_data();
+    void exportHistory();
+    void exportCancelledRemembersTheName();
+    void exportThatFails();
+    void settingsLoadedAtShow();
     void lowerCaseLanguageFile();
     void unreadableLanguageFile_data();
     void unreadableLanguageFile();
@@ -143,24 +143,24 @@ private:
     // reads CONFIG.INI as it first shows; the cases here mostly set the
     // settings record directly instead, and unless `lerConfig` their record is
     // put back after the start-up.
-    void abrir(bool lerConfig = false);
+    void openWindow(bool lerConfig = false);
     // One tick of the load timer, as the event loop would deliver it; false
     // when the timer is not running.
-    bool tique();
-    bool tiques(int n) {
+    bool tick();
+    bool ticks(int n) {
         for (int i = 0; i < n; ++i)
-            if (!tique())
+            if (!tick())
                 return false;
         return true;
     }
-    void teclar(const QString& sequencia);
-    void fechar() { acao("MM_fechar")->trigger(); }
-    QAction* acao(const char* nome) const;
-    QTimer* timerDaCarga() const;
-    QString contador() const;
+    void enterKeys(const QString& sequencia);
+    void closeWindow() { action("MM_fechar")->trigger(); }
+    QAction* action(const char* nome) const;
+    QTimer* loadTimer() const;
+    QString counter() const;
     // The history box's text, as Select All and Copy from its pop-up menu give it.
-    QStringList caixa() const;
-    QString memoria() const { return QDir::current().filePath(QStringLiteral("MEMORY.TXT")); }
+    QStringList historyBoxLines() const;
+    QString memoryFile() const { return QDir::current().filePath(QStringLiteral("MEMORY.TXT")); }
 
     std::unique_ptr<TForm1> form;
     const QString pastaOriginal = QDir::currentPath();
@@ -186,7 +186,7 @@ void TForm1FilesTest::cleanup() {
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
 }
 
-void TForm1FilesTest::abrir(bool lerConfig) {
+void TForm1FilesTest::openWindow(bool lerConfig) {
     const numelio::settings::TConfiguracao registro = numelio::settings::Configuracao();
     form = std::make_unique<TForm1>();
     form->show();
@@ -204,15 +204,15 @@ void TForm1FilesTest::abrir(bool lerConfig) {
         qFatal("the presentation did not end");
 }
 
-QTimer* TForm1FilesTest::timerDaCarga() const {
+QTimer* TForm1FilesTest::loadTimer() const {
     auto* t = form->findChild<QTimer*>(QStringLiteral("Timer_CarregarMemoria"));
     if (!t)
         qFatal("no Timer_CarregarMemoria");
     return t;
 }
 
-bool TForm1FilesTest::tique() {
-    QTimer* t = timerDaCarga();
+bool TForm1FilesTest::tick() {
+    QTimer* t = loadTimer();
     if (!t->isActive())
         return false;
     QTimerEvent evento(t->timerId());
@@ -220,58 +220,58 @@ bool TForm1FilesTest::tique() {
     return true;
 }
 
-void TForm1FilesTest::teclar(const QString& sequencia) {
+void TForm1FilesTest::enterKeys(const QString& sequencia) {
     for (const QString& simbolo : sequencia.split(u' ', Qt::SkipEmptyParts)) {
         if (simbolo == u"CLEAR") {
             QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Button_LimparCalculoAnterior")),
                               Qt::LeftButton);
             continue;
         }
-        auto* key = form->findChild<QToolButton*>(nomeDaTecla(simbolo));
+        auto* key = form->findChild<QToolButton*>(keyName(simbolo));
         if (!key)
             qFatal("no key for %s", qPrintable(simbolo));
         QTest::mouseClick(key, Qt::LeftButton);
     }
 }
 
-QAction* TForm1FilesTest::acao(const char* nome) const {
+QAction* TForm1FilesTest::action(const char* nome) const {
     auto* a = form->findChild<QAction*>(QLatin1String(nome));
     if (!a)
         qFatal("no action %s", nome);
     return a;
 }
 
-QString TForm1FilesTest::contador() const {
+QString TForm1FilesTest::counter() const {
     return form->findChild<QLabel*>(QStringLiteral("Label_MostrarCalculoAnterior"))->text();
 }
 
-QStringList TForm1FilesTest::caixa() const {
+QStringList TForm1FilesTest::historyBoxLines() const {
     QGuiApplication::clipboard()->clear();
-    acao("MenuItem_Selecionar")->trigger();
-    acao("MenuItem_Copiar")->trigger();
+    action("MenuItem_Selecionar")->trigger();
+    action("MenuItem_Copiar")->trigger();
     const QString t = QGuiApplication::clipboard()->text();
     return t.isEmpty() ? QStringList() : t.split(u'\n');
 }
 
 // ---- the load ----------------------------------------------------------------
 
-void TForm1FilesTest::cargaNoSextoTique() {
-    QVERIFY(gravarBytes(memoria(), memoriaGuardada()));
-    abrir();
-    QTimer* t = timerDaCarga();
+void TForm1FilesTest::loadOnTheSixthTick() {
+    QVERIFY(writeBytes(memoryFile(), storedMemory()));
+    openWindow();
+    QTimer* t = loadTimer();
     QVERIFY(t->isActive());
     QCOMPARE(t->interval(), 100);
     for (int i = 1; i <= 5; ++i) {
-        QVERIFY(tique());
+        QVERIFY(tick());
         QVERIFY(t->isActive());
-        QCOMPARE(contador(), QStringLiteral("0") + Ingles);
+        QCOMPARE(counter(), QStringLiteral("0") + Ingles);
     }
-    QCOMPARE(caixa(), QStringList());
+    QCOMPARE(historyBoxLines(), QStringList());
 
-    QVERIFY(tique());
+    QVERIFY(tick());
     QVERIFY(!t->isActive());
-    QCOMPARE(caixa(), texto(HistoricoGuardado));
-    QCOMPARE(contador(), QStringLiteral("3") + Ingles);
+    QCOMPARE(historyBoxLines(), textLines(HistoricoGuardado));
+    QCOMPARE(counter(), QStringLiteral("3") + Ingles);
     // The progress panel stands at 100 for its pause, then hides.
     auto* painel = form->findChild<QWidget*>(QStringLiteral("Panel_Barra"));
     QVERIFY(painel->isVisible());
@@ -279,28 +279,28 @@ void TForm1FilesTest::cargaNoSextoTique() {
     QTRY_VERIFY(!painel->isVisible());
 
     // The history is loaded once: later ticks of the same handler leave it alone.
-    QVERIFY(gravarBytes(memoria(), crlf({"1", "other"})));
+    QVERIFY(writeBytes(memoryFile(), crlf({"1", "other"})));
     for (int i = 0; i < 3; ++i)
         QVERIFY(QMetaObject::invokeMethod(t, "timeout", Qt::DirectConnection));
     QVERIFY(!t->isActive());
-    QCOMPARE(caixa(), texto(HistoricoGuardado));
-    QCOMPARE(contador(), QStringLiteral("3") + Ingles);
+    QCOMPARE(historyBoxLines(), textLines(HistoricoGuardado));
+    QCOMPARE(counter(), QStringLiteral("3") + Ingles);
 
     // Calculations go on from the loaded count.
-    teclar(QStringLiteral("C 2 + 3 ="));
-    QCOMPARE(caixa().mid(0, 2), (QStringList{QStringLiteral("Number: 4"), QStringLiteral("2,0")}));
-    QCOMPARE(contador(), QStringLiteral("4") + Ingles);
+    enterKeys(QStringLiteral("C 2 + 3 ="));
+    QCOMPARE(historyBoxLines().mid(0, 2), (QStringList{QStringLiteral("Number: 4"), QStringLiteral("2,0")}));
+    QCOMPARE(counter(), QStringLiteral("4") + Ingles);
 }
 
-void TForm1FilesTest::cargaPeloRelogio() {
-    QVERIFY(gravarBytes(memoria(), memoriaGuardada()));
-    abrir();
-    QTRY_COMPARE(contador(), QStringLiteral("3") + Ingles);
-    QVERIFY(!timerDaCarga()->isActive());
-    QCOMPARE(caixa(), texto(HistoricoGuardado));
+void TForm1FilesTest::loadByTheTimer() {
+    QVERIFY(writeBytes(memoryFile(), storedMemory()));
+    openWindow();
+    QTRY_COMPARE(counter(), QStringLiteral("3") + Ingles);
+    QVERIFY(!loadTimer()->isActive());
+    QCOMPARE(historyBoxLines(), textLines(HistoricoGuardado));
 }
 
-void TForm1FilesTest::perguntaDoLimite_data() {
+void TForm1FilesTest::limitQuestion_data() {
     QTest::addColumn<QByteArray>("contagem");  // first line of MEMORY.TXT
     QTest::addColumn<int>("limite");           // LimparCalcAnt
     QTest::addColumn<int>("resposta");         // 0: no question expected
@@ -317,7 +317,7 @@ void TForm1FilesTest::perguntaDoLimite_data() {
     QTest::newRow("above a small limit, No") << QByteArray("7") << 5 << int(QMessageBox::No) << true << "Number: 8";
 }
 
-void TForm1FilesTest::perguntaDoLimite() {
+void TForm1FilesTest::limitQuestion() {
     QFETCH(QByteArray, contagem);
     QFETCH(int, limite);
     QFETCH(int, resposta);
@@ -325,13 +325,13 @@ void TForm1FilesTest::perguntaDoLimite() {
     QFETCH(QString, proximo);
 
     numelio::settings::Configuracao().LimparCalcAnt = limite;
-    QVERIFY(gravarBytes(memoria(), memoriaGuardada(contagem)));
-    abrir();
-    QVERIFY(tiques(5));
+    QVERIFY(writeBytes(memoryFile(), storedMemory(contagem)));
+    openWindow();
+    QVERIFY(ticks(5));
     {
         ModalAnswerer respondedor(
             resposta ? QList<ModalAction>{clickButton(QMessageBox::StandardButton(resposta))} : QList<ModalAction>{});
-        QVERIFY(tique());
+        QVERIFY(tick());
         if (resposta == 0) {
             QCOMPARE(respondedor.seen.size(), 0);
         } else {
@@ -343,17 +343,17 @@ void TForm1FilesTest::perguntaDoLimite() {
             QCOMPARE(pergunta.buttons, int(QMessageBox::Yes | QMessageBox::No));
         }
     }
-    QCOMPARE(caixa(), carregado ? texto(HistoricoGuardado) : QStringList());
-    QCOMPARE(contador(), (carregado ? QString::fromLatin1(contagem) : QStringLiteral("0")) + Ingles);
+    QCOMPARE(historyBoxLines(), carregado ? textLines(HistoricoGuardado) : QStringList());
+    QCOMPARE(counter(), (carregado ? QString::fromLatin1(contagem) : QStringLiteral("0")) + Ingles);
 
-    teclar(QStringLiteral("C 1 + 1 ="));
-    QCOMPARE(caixa().value(0), proximo);
-    QCOMPARE(contador(), proximo.mid(8) + Ingles);
+    enterKeys(QStringLiteral("C 1 + 1 ="));
+    QCOMPARE(historyBoxLines().value(0), proximo);
+    QCOMPARE(counter(), proximo.mid(8) + Ingles);
 }
 
 // Calculations made before the load: afterwards the box reads as if the stored
 // history had been loaded first, and the numbers follow the stored count.
-void TForm1FilesTest::calculosAntesDaCarga_data() {
+void TForm1FilesTest::calculationsBeforeTheLoad_data() {
     QTest::addColumn<int>("incCalcAnt");
     QTest::addColumn<QString>("teclas");     // pressed before the load
     QTest::addColumn<QString>("antes");      // the new lines above the stored history
@@ -369,7 +369,7 @@ void TForm1FilesTest::calculosAntesDaCarga_data() {
                                              << false << 1;
 }
 
-void TForm1FilesTest::calculosAntesDaCarga() {
+void TForm1FilesTest::calculationsBeforeTheLoad() {
     QFETCH(int, incCalcAnt);
     QFETCH(QString, teclas);
     QFETCH(QString, antes);
@@ -378,32 +378,32 @@ void TForm1FilesTest::calculosAntesDaCarga() {
     QFETCH(int, qtd);
 
     numelio::settings::Configuracao().IncCalcAnt = quint8(incCalcAnt);
-    QVERIFY(gravarBytes(memoria(), memoriaGuardada()));
-    abrir();
-    QVERIFY(tiques(2));
-    teclar(teclas);
-    QVERIFY(tiques(4));
-    QVERIFY(!timerDaCarga()->isActive());
+    QVERIFY(writeBytes(memoryFile(), storedMemory()));
+    openWindow();
+    QVERIFY(ticks(2));
+    enterKeys(teclas);
+    QVERIFY(ticks(4));
+    QVERIFY(!loadTimer()->isActive());
 
-    const QStringList esperado = linhas(antes) + (guardado ? texto(HistoricoGuardado) : QStringList()) + linhas(depois);
-    QCOMPARE(caixa(), esperado);
-    QCOMPARE(contador(), QString::number(qtd) + Ingles);
+    const QStringList esperado = splitLines(antes) + (guardado ? textLines(HistoricoGuardado) : QStringList()) + splitLines(depois);
+    QCOMPARE(historyBoxLines(), esperado);
+    QCOMPARE(counter(), QString::number(qtd) + Ingles);
 
-    teclar(QStringLiteral("C 1 + 1 ="));
+    enterKeys(QStringLiteral("C 1 + 1 ="));
     const QString numero = QStringLiteral("Number: ") + QString::number(qtd + 1);
-    QCOMPARE(incCalcAnt == 0 ? caixa().value(0) : caixa().value(esperado.size() + 1), numero);
+    QCOMPARE(incCalcAnt == 0 ? historyBoxLines().value(0) : historyBoxLines().value(esperado.size() + 1), numero);
 }
 
-void TForm1FilesTest::cargaQueFalha() {
+void TForm1FilesTest::loadThatFails() {
     // A MEMORY.TXT that exists but cannot be read (here a folder).
     QVERIFY(QDir::current().mkdir(QStringLiteral("MEMORY.TXT")));
     numelio::settings::Configuracao().SalvarCalcAnterior = 0;
-    abrir();
-    teclar(QStringLiteral("2 + 3 ="));
-    QVERIFY(tiques(5));
+    openWindow();
+    enterKeys(QStringLiteral("2 + 3 ="));
+    QVERIFY(ticks(5));
     {
         ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
-        QVERIFY(tique());
+        QVERIFY(tick());
         QCOMPARE(respondedor.seen.size(), 1);
         QCOMPARE(respondedor.seen[0].className, QStringLiteral("QMessageBox"));
         QCOMPARE(respondedor.seen[0].title, form->windowTitle());
@@ -412,85 +412,85 @@ void TForm1FilesTest::cargaQueFalha() {
     }
     // The box keeps what it showed, and closing does not try to replace a
     // history that was never loaded.
-    QCOMPARE(caixa(), linhas(QStringLiteral("Number: 1|2,0|+|3,0|=|5,0|SEP")));
-    QCOMPARE(contador(), QStringLiteral("1") + Ingles);
+    QCOMPARE(historyBoxLines(), splitLines(QStringLiteral("Number: 1|2,0|+|3,0|=|5,0|SEP")));
+    QCOMPARE(counter(), QStringLiteral("1") + Ingles);
     ModalAnswerer respondedor;
-    fechar();
+    closeWindow();
     QVERIFY(!form->isVisible());
     QCOMPARE(respondedor.seen.size(), 0);
-    QVERIFY(QFileInfo(memoria()).isDir());
+    QVERIFY(QFileInfo(memoryFile()).isDir());
 }
 
 // ---- the save at close ------------------------------------------------------
 
-void TForm1FilesTest::salvarAoFechar_data() {
+void TForm1FilesTest::saveAtClose_data() {
     QTest::addColumn<int>("tiquesAntes");  // load ticks before the calculation
     QTest::newRow("after the load") << 6;
     QTest::newRow("closed before the load") << 2;
 }
 
-void TForm1FilesTest::salvarAoFechar() {
+void TForm1FilesTest::saveAtClose() {
     QFETCH(int, tiquesAntes);
     numelio::settings::Configuracao().SalvarCalcAnterior = 0;
-    QVERIFY(gravarBytes(memoria(), memoriaGuardada()));
-    abrir();
-    QVERIFY(tiques(tiquesAntes));
-    teclar(QStringLiteral("C 2 + 3 ="));
-    fechar();
+    QVERIFY(writeBytes(memoryFile(), storedMemory()));
+    openWindow();
+    QVERIFY(ticks(tiquesAntes));
+    enterKeys(QStringLiteral("C 2 + 3 ="));
+    closeWindow();
     QVERIFY(!form->isVisible());
     const QByteArray salvo =
         crlf(QList<QByteArray>{"4", "Number: 4", "2,0", "+", "3,0", "=", "5,0", SeparadorBytes} + HistoricoGuardado);
-    QCOMPARE(lerBytes(memoria()), salvo);
+    QCOMPARE(readBytes(memoryFile()), salvo);
     // Shown and closed again, the window writes the same.
     form->show();
-    fechar();
-    QCOMPARE(lerBytes(memoria()), salvo);
+    closeWindow();
+    QCOMPARE(readBytes(memoryFile()), salvo);
 
     // A new start loads it, and closing it again gives the file back byte for byte.
     form.reset();
-    abrir();
-    QVERIFY(tiques(6));
-    QCOMPARE(caixa(), texto(QList<QByteArray>{"Number: 4", "2,0", "+", "3,0", "=", "5,0", SeparadorBytes} +
+    openWindow();
+    QVERIFY(ticks(6));
+    QCOMPARE(historyBoxLines(), textLines(QList<QByteArray>{"Number: 4", "2,0", "+", "3,0", "=", "5,0", SeparadorBytes} +
                             HistoricoGuardado));
-    QCOMPARE(contador(), QStringLiteral("4") + Ingles);
-    fechar();
-    QCOMPARE(lerBytes(memoria()), salvo);
+    QCOMPARE(counter(), QStringLiteral("4") + Ingles);
+    closeWindow();
+    QCOMPARE(readBytes(memoryFile()), salvo);
 }
 
-void TForm1FilesTest::naoSalvarAoFechar_data() {
+void TForm1FilesTest::noSaveAtClose_data() {
     QTest::addColumn<bool>("existe");  // MEMORY.TXT before the start
     QTest::newRow("the file stays as it was") << true;
     QTest::newRow("no file is made") << false;
 }
 
-void TForm1FilesTest::naoSalvarAoFechar() {
+void TForm1FilesTest::noSaveAtClose() {
     QFETCH(bool, existe);
     QCOMPARE(numelio::settings::Configuracao().SalvarCalcAnterior, quint8(1));  // the default
     if (existe)
-        QVERIFY(gravarBytes(memoria(), memoriaGuardada()));
-    abrir();
-    QVERIFY(tiques(6));
-    teclar(QStringLiteral("C 2 + 3 ="));
-    QCOMPARE(contador(), QString::fromLatin1(existe ? "4" : "1") + Ingles);
-    fechar();
+        QVERIFY(writeBytes(memoryFile(), storedMemory()));
+    openWindow();
+    QVERIFY(ticks(6));
+    enterKeys(QStringLiteral("C 2 + 3 ="));
+    QCOMPARE(counter(), QString::fromLatin1(existe ? "4" : "1") + Ingles);
+    closeWindow();
     QVERIFY(!form->isVisible());
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden),
              existe ? QStringList{QStringLiteral("MEMORY.TXT")} : QStringList{});
     if (existe)
-        QCOMPARE(lerBytes(memoria()), memoriaGuardada());
+        QCOMPARE(readBytes(memoryFile()), storedMemory());
 }
 
-void TForm1FilesTest::salvamentoQueFalha() {
+void TForm1FilesTest::saveThatFails() {
     numelio::settings::Configuracao().SalvarCalcAnterior = 0;
-    abrir();
-    QVERIFY(tiques(6));
-    teclar(QStringLiteral("2 + 3 ="));
+    openWindow();
+    QVERIFY(ticks(6));
+    enterKeys(QStringLiteral("2 + 3 ="));
     // MEMORY.TXT cannot be replaced: a folder has taken its name. The user is
     // asked; Retry asks again, and the window closes only when the user
     // chooses to close without saving.
     QVERIFY(QDir::current().mkdir(QStringLiteral("MEMORY.TXT")));
     ModalAnswerer respondedor({clickButton(QMessageBox::Retry), clickButton(QMessageBox::Discard)});
-    fechar();
+    closeWindow();
     QCOMPARE(respondedor.seen.size(), 2);
     for (const SeenModal& pergunta : respondedor.seen) {
         QCOMPARE(pergunta.title, form->windowTitle());
@@ -498,12 +498,12 @@ void TForm1FilesTest::salvamentoQueFalha() {
         QVERIFY2(pergunta.text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(pergunta.text));
     }
     QVERIFY(!form->isVisible());
-    QVERIFY(QFileInfo(memoria()).isDir());
+    QVERIFY(QFileInfo(memoryFile()).isDir());
 }
 
 // ---- exports ----------------------------------------------------------------
 
-void TForm1FilesTest::exportar_data() {
+void TForm1FilesTest::exportHistory_data() {
     QTest::addColumn<QString>("item");       // the menu item chosen, or a key in the history box
     QTest::addColumn<int>("formato");
     QTest::addColumn<QString>("nome");       // typed into the dialog
@@ -530,7 +530,7 @@ void TForm1FilesTest::exportar_data() {
                                              << "page.htm" << html << "Format HTML (*.html)" << "html";
 }
 
-void TForm1FilesTest::exportar() {
+void TForm1FilesTest::exportHistory() {
     QFETCH(QString, item);
     QFETCH(int, formato);
     QFETCH(QString, nome);
@@ -538,12 +538,12 @@ void TForm1FilesTest::exportar() {
     QFETCH(QString, titulo);
     QFETCH(QString, filtro);
 
-    abrir();
-    timerDaCarga()->stop();
+    openWindow();
+    loadTimer()->stop();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    teclar(QStringLiteral("7 Div 2 = C 1 0 0 V C 2 x 3 ="));
-    const QStringList historico = caixa();
+    enterKeys(QStringLiteral("7 Div 2 = C 1 0 0 V C 2 x 3 ="));
+    const QStringList historico = historyBoxLines();
     QCOMPARE(historico.size(), 20);
     const QString caminho = QDir::current().filePath(arquivo);
 
@@ -553,7 +553,7 @@ void TForm1FilesTest::exportar() {
         box->setFocus();
         QTest::keyClick(box, item == u"F6" ? Qt::Key_F6 : Qt::Key_F8);
     } else {
-        acao(qPrintable(item))->trigger();
+        action(qPrintable(item))->trigger();
     }
 
     QCOMPARE(respondedor.seen.size(), 2);
@@ -591,18 +591,18 @@ void TForm1FilesTest::exportar() {
     }
     QByteArray bytes;
     QVERIFY(numelio::platform::encodeLines(documento, bytes).ok());
-    QCOMPARE(lerBytes(caminho), bytes);
+    QCOMPARE(readBytes(caminho), bytes);
     esperados.sort();
     QCOMPARE(QDir::current().entryList(QDir::Files), esperados);
 }
 
-void TForm1FilesTest::exportacaoCanceladaELembraONome() {
-    abrir();
-    timerDaCarga()->stop();
-    teclar(QStringLiteral("2 + 3 ="));
+void TForm1FilesTest::exportCancelledRemembersTheName() {
+    openWindow();
+    loadTimer()->stop();
+    enterKeys(QStringLiteral("2 + 3 ="));
     {
         ModalAnswerer respondedor({cancelDialog()});
-        acao("MI_SalvarTXT")->trigger();
+        action("MI_SalvarTXT")->trigger();
         QCOMPARE(respondedor.seen.size(), 1);  // the dialog, and no message
         QCOMPARE(respondedor.seen[0].className, QStringLiteral("QFileDialog"));
     }
@@ -611,32 +611,32 @@ void TForm1FilesTest::exportacaoCanceladaELembraONome() {
     {
         ModalAnswerer respondedor({saveAs(QDir::current().filePath(QStringLiteral("first.txt"))),
                                  clickButton(QMessageBox::Ok)});
-        acao("MI_SalvarTXT")->trigger();
+        action("MI_SalvarTXT")->trigger();
         QCOMPARE(respondedor.seen.size(), 2);
     }
-    const QByteArray primeiro = lerBytes(QStringLiteral("first.txt"));
+    const QByteArray primeiro = readBytes(QStringLiteral("first.txt"));
     // The next export offers the name chosen last; cancelling it writes nothing.
-    teclar(QStringLiteral("C 1 + 1 ="));
+    enterKeys(QStringLiteral("C 1 + 1 ="));
     {
         ModalAnswerer respondedor({cancelDialog()});
-        acao("MenuItem_SalvarRTF")->trigger();
+        action("MenuItem_SalvarRTF")->trigger();
         QCOMPARE(respondedor.seen.size(), 1);
         QCOMPARE(respondedor.seen[0].text, QStringLiteral("first.txt"));
         QCOMPARE(respondedor.seen[0].title, QStringLiteral("Save as RTF (Word compatible)"));
     }
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("first.txt")});
-    QCOMPARE(lerBytes(QStringLiteral("first.txt")), primeiro);
+    QCOMPARE(readBytes(QStringLiteral("first.txt")), primeiro);
 }
 
-void TForm1FilesTest::exportacaoQueFalha() {
+void TForm1FilesTest::exportThatFails() {
     // The logo bitmap of calc.html cannot be written: a folder has its name.
     QVERIFY(QDir::current().mkdir(QStringLiteral("calc.bmp")));
-    abrir();
-    timerDaCarga()->stop();
-    teclar(QStringLiteral("2 + 3 ="));
+    openWindow();
+    loadTimer()->stop();
+    enterKeys(QStringLiteral("2 + 3 ="));
     ModalAnswerer respondedor({saveAs(QDir::current().filePath(QStringLiteral("calc.html"))),
                              clickButton(QMessageBox::Ok)});
-    acao("MI_SalvarHTML")->trigger();
+    action("MI_SalvarHTML")->trigger();
     QCOMPARE(respondedor.seen.size(), 2);
     const SeenModal& erro = respondedor.seen[1];
     QCOMPARE(erro.className, QStringLiteral("QMessageBox"));
@@ -648,17 +648,17 @@ void TForm1FilesTest::exportacaoQueFalha() {
 // ---- settings ---------------------------------------------------------------
 
 // The window loads CONFIG.INI as it first shows and lays itself out from it.
-void TForm1FilesTest::ajustesCarregadosAoMostrar() {
-    QVERIFY(gravarBytes(QStringLiteral("CONFIG.INI"), crlf({".S,11", "50", "30", "200", "0SSNS", "NNN", ""})));
-    abrir(true);
-    timerDaCarga()->stop();
+void TForm1FilesTest::settingsLoadedAtShow() {
+    QVERIFY(writeBytes(QStringLiteral("CONFIG.INI"), crlf({".S,11", "50", "30", "200", "0SSNS", "NNN", ""})));
+    openWindow(true);
+    loadTimer()->stop();
     QCOMPARE(numelio::settings::Configuracao().SimboloD, QChar(u'.'));
     QCOMPARE(numelio::settings::Configuracao().TelaCalcAnt, quint8(30));
     QCOMPARE(form->findChild<QToolButton*>(QStringLiteral("SpButton_Separador"))->text(), QStringLiteral("."));
     // 30 % of the group box's 248 pixels less 58.
     QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Memo_CalculoAnterior"))->height(), 57);
-    teclar(QStringLiteral("1 2 3 4 x 2 ="));
-    QCOMPARE(caixa().mid(1, 5), (QStringList{"1,234.0", QStringLiteral("\u00D7"), "2.0", "=", "2,468.0"}));
+    enterKeys(QStringLiteral("1 2 3 4 x 2 ="));
+    QCOMPARE(historyBoxLines().mid(1, 5), (QStringList{"1,234.0", QStringLiteral("\u00D7"), "2.0", "=", "2,468.0"}));
 
     // A settings file that cannot be read: its error once the window is up,
     // and the defaults.
@@ -666,7 +666,7 @@ void TForm1FilesTest::ajustesCarregadosAoMostrar() {
     QVERIFY(QFile::remove(QStringLiteral("CONFIG.INI")));
     QVERIFY(QDir::current().mkdir(QStringLiteral("CONFIG.INI")));
     ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
-    abrir(true);
+    openWindow(true);
     QTRY_COMPARE(respondedor.seen.size(), 1);
     QCOMPARE(respondedor.seen[0].className, QStringLiteral("QMessageBox"));
     QVERIFY2(respondedor.seen[0].text.contains(QStringLiteral("CONFIG.INI")), qPrintable(respondedor.seen[0].text));
@@ -676,9 +676,9 @@ void TForm1FilesTest::ajustesCarregadosAoMostrar() {
 // A language file named in lower case is the language file, as the batch
 // program finds it: the window speaks its language and asks for none.
 void TForm1FilesTest::lowerCaseLanguageFile() {
-    QVERIFY(gravarBytes(QDir::current().filePath(QStringLiteral("lc.ini")), "PT\r\nBR\r\n"));
+    QVERIFY(writeBytes(QDir::current().filePath(QStringLiteral("lc.ini")), "PT\r\nBR\r\n"));
     ModalAnswerer respondedor;
-    abrir();
+    openWindow();
     QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Ajuda"));
     QCOMPARE(form->codigoPubl(), QStringLiteral("-br"));
     QVERIFY(!form->findChild<QWidget*>(QStringLiteral("TForm4")));
@@ -702,11 +702,11 @@ void TForm1FilesTest::unreadableLanguageFile() {
     } else {
         if (::geteuid() == 0)
             QSKIP("root reads any file");
-        QVERIFY(gravarBytes(lcIni, "PT\r\nBR\r\n"));
+        QVERIFY(writeBytes(lcIni, "PT\r\nBR\r\n"));
         QVERIFY(QFile::setPermissions(lcIni, QFileDevice::WriteOwner));
     }
     ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
-    abrir();
+    openWindow();
     respondedor.waitFor(1);
     QCOMPARE(respondedor.seen.size(), 1);
     QCOMPARE(respondedor.seen[0].icon, QMessageBox::Critical);

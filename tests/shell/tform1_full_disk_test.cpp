@@ -32,12 +32,12 @@ using numelio::testing::SeenModal;
 
 namespace {
 
-QByteArray lerBytes(const QString& caminho) {
+QByteArray readBytes(const QString& caminho) {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-bool gravarBytes(const QString& caminho, const QByteArray& bytes) {
+bool writeBytes(const QString& caminho, const QByteArray& bytes) {
     QFile f(caminho);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
@@ -86,21 +86,21 @@ private slots:
         numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
     }
 
-    void memoriaAoFechar();
-    void exportacao_data();
-    void exportacao();
+    void memoryAtClose();
+    void exportDocument_data();
+    void exportDocument();
 
 private:
     // A window whose history has passed the limit: a product of a number of
     // 3000 digits, pasted into the entry.
-    void abrirComHistoricoGrande();
-    QAction* acao(const char* nome) const {
+    void openWithBigHistory();
+    QAction* action(const char* nome) const {
         auto* a = form->findChild<QAction*>(QLatin1String(nome));
         if (!a)
             qFatal("no action %s", nome);
         return a;
     }
-    QStringList arquivos() const {
+    QStringList files() const {
         QStringList l = QDir::current().entryList(QDir::Files | QDir::Hidden);
         l.sort();
         return l;
@@ -111,7 +111,7 @@ private:
     std::unique_ptr<QTemporaryDir> pasta;
 };
 
-void TForm1FullDiskTest::abrirComHistoricoGrande() {
+void TForm1FullDiskTest::openWithBigHistory() {
     // The settings of the test stand, whatever the window reads at start-up.
     const numelio::settings::TConfiguracao registro = numelio::settings::Configuracao();
     form = std::make_unique<TForm1>();
@@ -131,17 +131,17 @@ void TForm1FullDiskTest::abrirComHistoricoGrande() {
     QTRY_VERIFY_WITH_TIMEOUT(!carga->isActive(), 5000);
 
     QGuiApplication::clipboard()->setText(QString(3000, u'7'));
-    acao("MI_Colar")->trigger();
+    action("MI_Colar")->trigger();
     for (const char* tecla : {"SpButton_OpMultiplicar", "SpButton_02", "SpButton_Igual"})
         QTest::mouseClick(form->findChild<QToolButton*>(QLatin1String(tecla)), Qt::LeftButton);
     QVERIFY(!form->findChild<QLabel*>(QStringLiteral("Label_MostrarCalculoAnterior"))->text().startsWith(u'0'));
 }
 
-void TForm1FullDiskTest::memoriaAoFechar() {
+void TForm1FullDiskTest::memoryAtClose() {
     numelio::settings::Configuracao().SalvarCalcAnterior = 0;
     const QByteArray antigo = "1\r\nNumber: 1\r\n2,0\r\n+\r\n3,0\r\n=\r\n5,0\r\n";
-    QVERIFY(gravarBytes(QStringLiteral("MEMORY.TXT"), antigo));
-    abrirComHistoricoGrande();
+    QVERIFY(writeBytes(QStringLiteral("MEMORY.TXT"), antigo));
+    openWithBigHistory();
 
     // The user is asked, the file and the reason named; a question left
     // without an answer keeps the window open.
@@ -150,7 +150,7 @@ void TForm1FullDiskTest::memoriaAoFechar() {
         {
             LimiteDeArquivo limite(Limite);
             QVERIFY(limite.ativo());
-            acao("MM_fechar")->trigger();
+            action("MM_fechar")->trigger();
         }
         QVERIFY(form->isVisible());
         QCOMPARE(respondedor.seen.size(), 1);
@@ -159,35 +159,35 @@ void TForm1FullDiskTest::memoriaAoFechar() {
         QCOMPARE(erro.title, form->windowTitle());
         QCOMPARE(erro.icon, QMessageBox::Warning);
         QVERIFY2(erro.text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(erro.text));
-        QCOMPARE(lerBytes(QStringLiteral("MEMORY.TXT")), antigo);
-        QCOMPARE(arquivos(), QStringList{QStringLiteral("MEMORY.TXT")});
+        QCOMPARE(readBytes(QStringLiteral("MEMORY.TXT")), antigo);
+        QCOMPARE(files(), QStringList{QStringLiteral("MEMORY.TXT")});
     }
     // Closing without saving, by the user's choice.
     {
         ModalAnswerer respondedor({clickButton(QMessageBox::Discard)});
         {
             LimiteDeArquivo limite(Limite);
-            acao("MM_fechar")->trigger();
+            action("MM_fechar")->trigger();
         }
         QCOMPARE(respondedor.seen.size(), 1);
         QVERIFY(!form->isVisible());
-        QCOMPARE(lerBytes(QStringLiteral("MEMORY.TXT")), antigo);
-        QCOMPARE(arquivos(), QStringList{QStringLiteral("MEMORY.TXT")});
+        QCOMPARE(readBytes(QStringLiteral("MEMORY.TXT")), antigo);
+        QCOMPARE(files(), QStringList{QStringLiteral("MEMORY.TXT")});
     }
 
     // With room again, the next close saves the whole history.
     form->show();
     {
         ModalAnswerer nenhum;
-        acao("MM_fechar")->trigger();
+        action("MM_fechar")->trigger();
         QCOMPARE(nenhum.seen.size(), 0);
     }
-    const QByteArray salvo = lerBytes(QStringLiteral("MEMORY.TXT"));
+    const QByteArray salvo = readBytes(QStringLiteral("MEMORY.TXT"));
     QVERIFY(salvo.startsWith("2\r\nNumber: 2\r\n"));
     QVERIFY(salvo.size() > qsizetype(Limite));
 }
 
-void TForm1FullDiskTest::exportacao_data() {
+void TForm1FullDiskTest::exportDocument_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QStringList>("antigos");  // files there before, each kept whole
@@ -199,21 +199,21 @@ void TForm1FullDiskTest::exportacao_data() {
     QTest::newRow("HTML") << "MI_SalvarHTML" << "calc.html" << QStringList{"calc.bmp", "calc.html"} << "calc.bmp";
 }
 
-void TForm1FullDiskTest::exportacao() {
+void TForm1FullDiskTest::exportDocument() {
     QFETCH(QString, item);
     QFETCH(QString, nome);
     QFETCH(QStringList, antigos);
     QFETCH(QString, nomeNoErro);
 
     for (const QString& arquivo : antigos)
-        QVERIFY(gravarBytes(arquivo, "old " + arquivo.toLatin1() + "\r\n"));
-    abrirComHistoricoGrande();
+        QVERIFY(writeBytes(arquivo, "old " + arquivo.toLatin1() + "\r\n"));
+    openWithBigHistory();
 
     ModalAnswerer respondedor({saveAs(QDir::current().filePath(nome)), clickButton(QMessageBox::Ok)});
     {
         LimiteDeArquivo limite(Limite);
         QVERIFY(limite.ativo());
-        acao(qPrintable(item))->trigger();
+        action(qPrintable(item))->trigger();
     }
     QCOMPARE(respondedor.seen.size(), 2);
     QCOMPARE(respondedor.seen[0].className, QStringLiteral("QFileDialog"));
@@ -223,8 +223,8 @@ void TForm1FullDiskTest::exportacao() {
     QVERIFY(erro.text != numelio::localisation::EnglishTexts().TxtConvertido);
     QVERIFY2(erro.text.contains(nomeNoErro), qPrintable(erro.text));
     for (const QString& arquivo : antigos)
-        QCOMPARE(lerBytes(arquivo), "old " + arquivo.toLatin1() + "\r\n");
-    QCOMPARE(arquivos(), antigos);
+        QCOMPARE(readBytes(arquivo), "old " + arquivo.toLatin1() + "\r\n");
+    QCOMPARE(files(), antigos);
 }
 
 QTEST_MAIN(TForm1FullDiskTest)

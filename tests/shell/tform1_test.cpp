@@ -38,7 +38,7 @@ namespace {
 const QString Separador(72, u'=');
 
 // Keypad keys by the symbol written in the test tables.
-QString nomeDaTecla(const QString& simbolo) {
+QString keyName(const QString& simbolo) {
     static const QHash<QString, QString> nomes{
         {"0", "SpButton_001"},       {"00", "SpButton_002"},      {"000", "SpButton_003"},
         {"1", "SpButton_01"},        {"2", "SpButton_02"},        {"3", "SpButton_03"},
@@ -56,7 +56,7 @@ QString nomeDaTecla(const QString& simbolo) {
 }
 
 // History lines written with "|" between lines and SEP for the separator line.
-QStringList linhas(const QString& compacto) {
+QStringList splitLines(const QString& compacto) {
     QStringList r = compacto.split(u'|');
     for (QString& l : r)
         if (l == u"SEP")
@@ -65,7 +65,7 @@ QStringList linhas(const QString& compacto) {
 }
 
 // An integer's digits in display form: groups of three, ",0" after them.
-QString agrupado(const QString& digitos) {
+QString grouped(const QString& digitos) {
     QString r;
     for (qsizetype i = 0; i < digitos.size(); ++i) {
         if (i > 0 && (digitos.size() - i) % 3 == 0)
@@ -76,12 +76,12 @@ QString agrupado(const QString& digitos) {
 }
 
 // Receives the addresses the window asks the system to open.
-class Navegador : public QObject {
+class UrlRecorder : public QObject {
     Q_OBJECT
 public:
-    QList<QUrl> abertos;
+    QList<QUrl> opened;
 public slots:
-    void abrir(const QUrl& url) { abertos << url; }
+    void open(const QUrl& url) { opened << url; }
 };
 
 }  // namespace
@@ -93,67 +93,67 @@ private slots:
     void init();
     void cleanup();
 
-    void janela();
-    void teclado_data();
-    void teclado();
-    void teclas_data();
-    void teclas();
-    void digitacao_data();
-    void digitacao();
-    void operadoresDigitadosNaoEntram_data();
-    void operadoresDigitadosNaoEntram();
-    void enterCalcula_data();
-    void enterCalcula();
-    void acordesNaoDigitam_data();
-    void acordesNaoDigitam();
-    void metodoDeEntrada_data();
-    void metodoDeEntrada();
-    void erroAteC();
-    void memoria_data();
-    void memoria();
+    void window();
+    void keypad_data();
+    void keypad();
+    void keys_data();
+    void keys();
+    void typing_data();
+    void typing();
+    void typedOperatorsStayOut_data();
+    void typedOperatorsStayOut();
+    void enterCalculates_data();
+    void enterCalculates();
+    void chordsDoNotType_data();
+    void chordsDoNotType();
+    void inputMethod_data();
+    void inputMethod();
+    void errorUntilC();
+    void memory_data();
+    void memory();
     void backspace_data();
     void backspace();
-    void separadorMostraSimboloD();
-    void historicoNoFim();
-    void limparHistorico_data();
-    void limparHistorico();
-    void focoVoltaParaEntrada_data();
-    void focoVoltaParaEntrada();
+    void separatorShowsSimboloD();
+    void historyAtTheEnd();
+    void clearHistory_data();
+    void clearHistory();
+    void focusReturnsToEntry_data();
+    void focusReturnsToEntry();
     void menus_data();
     void menus();
-    void traducao_data();
-    void traducao();
-    void atalhosDaEntrada();
-    void atalhosDoMenuPrincipal();
-    void atalhosDoHistorico();
-    void colarTiraQuebrasDeLinha();
-    void menusDeContexto_data();
-    void menusDeContexto();
-    void fecharFechaAJanela();
-    void numeroGrande();
-    void painelDeProgresso();
-    void logoAbreOSite();
-    void divisaoDaTela_data();
-    void divisaoDaTela();
-    void ancoras();
+    void translation_data();
+    void translation();
+    void entryShortcuts();
+    void mainMenuShortcuts();
+    void historyShortcuts();
+    void pasteDropsLineBreaks();
+    void contextMenus_data();
+    void contextMenus();
+    void closeClosesTheWindow();
+    void bigNumber();
+    void progressPanel();
+    void logoOpensTheWebSite();
+    void screensShare_data();
+    void screensShare();
+    void anchors();
 
 private:
     template <typename T>
-    T* achar(const char* nome) const {
+    T* child(const char* nome) const {
         T* w = form->findChild<T*>(QLatin1String(nome));
         if (!w)
             qFatal("no control named %s", nome);
         return w;
     }
-    BigTextEdit* entrada() const { return achar<BigTextEdit>("Memo_Valor"); }
-    BigTextEdit* historico() const { return achar<BigTextEdit>("Memo_CalculoAnterior"); }
-    QString legenda(const char* nome) const { return achar<QLabel>(nome)->text(); }
-    QStringList linhasDoHistorico() const {
-        const QString t = historico()->text();
+    BigTextEdit* entry() const { return child<BigTextEdit>("Memo_Valor"); }
+    BigTextEdit* historyBox() const { return child<BigTextEdit>("Memo_CalculoAnterior"); }
+    QString captionOf(const char* nome) const { return child<QLabel>(nome)->text(); }
+    QStringList historyLines() const {
+        const QString t = historyBox()->text();
         return t.isEmpty() ? QStringList() : t.split(u'\n');
     }
-    void clicar(const QString& sequencia) const;
-    void digitarNaEntrada(const QString& texto) const;
+    void click(const QString& sequencia) const;
+    void typeIntoEntry(const QString& texto) const;
 
     std::unique_ptr<TForm1> form;
     const QString pastaOriginal = QDir::currentPath();
@@ -175,10 +175,10 @@ void TForm1Test::init() {
     // tform1_files_test): here the splash presentation, the advertisements'
     // start and the history load would act at moments no case chooses.
     for (const char* timer : {"Timer_Ini_Publ", "Timer_Fim_Apresentacao", "Timer_CarregarMemoria"})
-        achar<QTimer>(timer)->stop();
+        child<QTimer>(timer)->stop();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QVERIFY(entrada()->hasFocus());
+    QVERIFY(entry()->hasFocus());
 }
 
 void TForm1Test::cleanup() {
@@ -188,9 +188,9 @@ void TForm1Test::cleanup() {
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
 }
 
-void TForm1Test::clicar(const QString& sequencia) const {
+void TForm1Test::click(const QString& sequencia) const {
     for (const QString& simbolo : sequencia.split(u' ', Qt::SkipEmptyParts)) {
-        const QString nome = nomeDaTecla(simbolo);
+        const QString nome = keyName(simbolo);
         auto* key = form->findChild<QToolButton*>(nome);
         if (!key)
             qFatal("no key for %s", qPrintable(simbolo));
@@ -198,31 +198,31 @@ void TForm1Test::clicar(const QString& sequencia) const {
     }
 }
 
-void TForm1Test::digitarNaEntrada(const QString& texto) const {
-    entrada()->setFocus();
-    QTest::keyClicks(entrada(), texto);
+void TForm1Test::typeIntoEntry(const QString& texto) const {
+    entry()->setFocus();
+    QTest::keyClicks(entry(), texto);
 }
 
 // ---- the window as it opens -----------------------------------------------
 
-void TForm1Test::janela() {
+void TForm1Test::window() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Numelio"));
     QWidget* client = form->centralWidget();
     QCOMPARE(client->size(), QSize(780, 500));
     QCOMPARE(client->minimumSize(), QSize(780, 500));
-    QCOMPARE(legenda("Label_MostrarInteiro"), QStringLiteral("0"));
-    QCOMPARE(legenda("Label_MostrarDecimal"), QStringLiteral("0"));
-    QCOMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("0 Previous calculations"));
-    QCOMPARE(legenda("Label_MostrarMemoria"), QString());
-    QCOMPARE(legenda("Label_MostrarErro"), QString());
-    QVERIFY(historico()->isReadOnly());
-    QVERIFY(!entrada()->isReadOnly());
-    QVERIFY(!achar<QWidget>("Panel_Barra")->isVisible());
-    QCOMPARE(achar<QLabel>("Label_MostrarMemoria")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    QVERIFY(achar<QLabel>("Label_MostrarMemoria")->font().bold());
-    QCOMPARE(achar<QLabel>("Label_MostrarErro")->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
-    QVERIFY(achar<QLabel>("Label_MostrarErro")->font().bold());
-    const QPixmap logo = achar<QLabel>("Image_logo")->pixmap();
+    QCOMPARE(captionOf("Label_MostrarInteiro"), QStringLiteral("0"));
+    QCOMPARE(captionOf("Label_MostrarDecimal"), QStringLiteral("0"));
+    QCOMPARE(captionOf("Label_MostrarCalculoAnterior"), QStringLiteral("0 Previous calculations"));
+    QCOMPARE(captionOf("Label_MostrarMemoria"), QString());
+    QCOMPARE(captionOf("Label_MostrarErro"), QString());
+    QVERIFY(historyBox()->isReadOnly());
+    QVERIFY(!entry()->isReadOnly());
+    QVERIFY(!child<QWidget>("Panel_Barra")->isVisible());
+    QCOMPARE(child<QLabel>("Label_MostrarMemoria")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QVERIFY(child<QLabel>("Label_MostrarMemoria")->font().bold());
+    QCOMPARE(child<QLabel>("Label_MostrarErro")->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+    QVERIFY(child<QLabel>("Label_MostrarErro")->font().bold());
+    const QPixmap logo = child<QLabel>("Image_logo")->pixmap();
     QVERIFY(!logo.isNull());
     QCOMPARE(logo.size(), QSize(136, 40));
 
@@ -238,7 +238,7 @@ void TForm1Test::janela() {
         {"IpHtmlPanel_Publicidade", QRect(656, 17, 120, 460)},
     };
     for (const Lugar& l : fixos)
-        QVERIFY2(achar<QWidget>(l.nome)->geometry() == l.rect, l.nome);
+        QVERIFY2(child<QWidget>(l.nome)->geometry() == l.rect, l.nome);
     struct Canto { const char* nome; QPoint pos; };
     const Canto legendas[] = {
         {"Label_TMostrarInteiro", {144, 3}}, {"Label_MostrarInteiro", {256, 3}},
@@ -247,17 +247,17 @@ void TForm1Test::janela() {
         {"Label_MostrarCalculoAnterior", {485, 27}}, {"Label_CalculoAnterior", {5, 0}},
     };
     for (const Canto& c : legendas)
-        QVERIFY2(achar<QWidget>(c.nome)->pos() == c.pos, c.nome);
-    QCOMPARE(historico()->geometry().topLeft(), QPoint(5, 16));
-    QCOMPARE(historico()->width(), 620);
-    QCOMPARE(entrada()->width(), 620);
-    QCOMPARE(entrada()->x(), 5);
+        QVERIFY2(child<QWidget>(c.nome)->pos() == c.pos, c.nome);
+    QCOMPARE(historyBox()->geometry().topLeft(), QPoint(5, 16));
+    QCOMPARE(historyBox()->width(), 620);
+    QCOMPARE(entry()->width(), 620);
+    QCOMPARE(entry()->x(), 5);
     QCOMPARE(form->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^SpButton_"))).size(), 31);
 }
 
 // ---- keypad ------------------------------------------------------------------
 
-void TForm1Test::teclado_data() {
+void TForm1Test::keypad_data() {
     QTest::addColumn<QString>("teclas");
     QTest::addColumn<QString>("entrada");
     QTest::addColumn<QString>("inteiro");
@@ -295,21 +295,21 @@ void TForm1Test::teclado_data() {
     QTest::newRow("backspace") << "1 2 3 BS" << "12" << "0" << "0" << "" << "";
 }
 
-void TForm1Test::teclado() {
+void TForm1Test::keypad() {
     QFETCH(QString, teclas);
-    clicar(teclas);
-    QTEST(entrada()->text(), "entrada");
-    QTEST(legenda("Label_MostrarInteiro"), "inteiro");
-    QTEST(legenda("Label_MostrarDecimal"), "decimal");
-    QTEST(legenda("Label_MostrarErro"), "erro");
+    click(teclas);
+    QTEST(entry()->text(), "entrada");
+    QTEST(captionOf("Label_MostrarInteiro"), "inteiro");
+    QTEST(captionOf("Label_MostrarDecimal"), "decimal");
+    QTEST(captionOf("Label_MostrarErro"), "erro");
     QFETCH(QString, historico);
-    const QStringList esperado = historico.isEmpty() ? QStringList() : linhas(historico);
-    QCOMPARE(linhasDoHistorico(), esperado);
+    const QStringList esperado = historico.isEmpty() ? QStringList() : splitLines(historico);
+    QCOMPARE(historyLines(), esperado);
     const qsizetype contas = esperado.count(Separador);
-    QCOMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("%1 Previous calculations").arg(contas));
+    QCOMPARE(captionOf("Label_MostrarCalculoAnterior"), QStringLiteral("%1 Previous calculations").arg(contas));
 }
 
-void TForm1Test::teclas_data() {
+void TForm1Test::keys_data() {
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("legenda");
     QTest::addColumn<QRect>("lugar");
@@ -326,7 +326,7 @@ void TForm1Test::teclas_data() {
     };
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 10; ++c) {
-            const QString nome = nomeDaTecla(QString::fromUtf8(linhas[r][c]));
+            const QString nome = keyName(QString::fromUtf8(linhas[r][c]));
             const bool meia = nome == u"SpButton_OpDiv";
             QTest::newRow(qPrintable(nome)) << nome << legendas[r][c]
                                             << QRect(8 + 64 * c, 300 + 60 * r, 60, meia ? 27 : 56);
@@ -334,7 +334,7 @@ void TForm1Test::teclas_data() {
     QTest::newRow("SpButton_OpResto") << "SpButton_OpResto" << "Remain" << QRect(392, 449, 60, 27);
 }
 
-void TForm1Test::teclas() {
+void TForm1Test::keys() {
     QFETCH(QString, nome);
     auto* key = form->findChild<QToolButton*>(nome);
     QVERIFY(key);
@@ -345,7 +345,7 @@ void TForm1Test::teclas() {
 
 // ---- typing ------------------------------------------------------------------
 
-void TForm1Test::digitacao_data() {
+void TForm1Test::typing_data() {
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("entrada");
     QTest::addColumn<int>("contas");
@@ -363,31 +363,31 @@ void TForm1Test::digitacao_data() {
     QTest::newRow("grouping symbols are kept as typed") << "1.234,5" << "1.234,5" << 0;
 }
 
-void TForm1Test::digitacao() {
+void TForm1Test::typing() {
     QFETCH(QString, digitado);
-    digitarNaEntrada(digitado);
-    QTEST(entrada()->text(), "entrada");
+    typeIntoEntry(digitado);
+    QTEST(entry()->text(), "entrada");
     QFETCH(int, contas);
-    QCOMPARE(linhasDoHistorico().count(Separador), contas);
+    QCOMPARE(historyLines().count(Separador), contas);
 }
 
-void TForm1Test::operadoresDigitadosNaoEntram_data() {
+void TForm1Test::typedOperatorsStayOut_data() {
     QTest::addColumn<QChar>("operador");
     for (QChar c : QStringLiteral("+-*/\\|=%"))
         QTest::newRow(qPrintable(QString(c))) << c;
 }
 
-void TForm1Test::operadoresDigitadosNaoEntram() {
+void TForm1Test::typedOperatorsStayOut() {
     QFETCH(QChar, operador);
     // Twice: the first takes the entry as an operand, the second finds it empty.
     for (int vez = 0; vez < 2; ++vez) {
-        digitarNaEntrada(QStringLiteral("7") + operador);
-        QVERIFY2(!entrada()->text().contains(operador), qPrintable(entrada()->text()));
-        QVERIFY(!entrada()->text().contains(u'7'));
+        typeIntoEntry(QStringLiteral("7") + operador);
+        QVERIFY2(!entry()->text().contains(operador), qPrintable(entry()->text()));
+        QVERIFY(!entry()->text().contains(u'7'));
     }
 }
 
-void TForm1Test::enterCalcula_data() {
+void TForm1Test::enterCalculates_data() {
     QTest::addColumn<int>("tecla");
     QTest::addColumn<int>("modificadores");
     QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
@@ -396,17 +396,17 @@ void TForm1Test::enterCalcula_data() {
     QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
 }
 
-void TForm1Test::enterCalcula() {
+void TForm1Test::enterCalculates() {
     QFETCH(int, tecla);
     QFETCH(int, modificadores);
-    digitarNaEntrada(QStringLiteral("2+3"));
-    QTest::keyClick(entrada(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
-    QCOMPARE(entrada()->text(), QStringLiteral("5,0"));
-    QCOMPARE(entrada()->lineCount(), 1);
-    QCOMPARE(linhasDoHistorico().mid(1, 5), linhas("2,0|+|3,0|=|5,0"));
+    typeIntoEntry(QStringLiteral("2+3"));
+    QTest::keyClick(entry(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+    QCOMPARE(entry()->text(), QStringLiteral("5,0"));
+    QCOMPARE(entry()->lineCount(), 1);
+    QCOMPARE(historyLines().mid(1, 5), splitLines("2,0|+|3,0|=|5,0"));
 }
 
-void TForm1Test::acordesNaoDigitam_data() {
+void TForm1Test::chordsDoNotType_data() {
     QTest::addColumn<int>("tecla");
     QTest::addColumn<int>("modificadores");
     // Each letter alone would act: r root, p Pi, i sign, c clear, m recall, d CE.
@@ -418,19 +418,19 @@ void TForm1Test::acordesNaoDigitam_data() {
     QTest::newRow("Ctrl+Shift+D") << int(Qt::Key_D) << int(Qt::ControlModifier | Qt::ShiftModifier);
 }
 
-void TForm1Test::acordesNaoDigitam() {
+void TForm1Test::chordsDoNotType() {
     QFETCH(int, tecla);
     QFETCH(int, modificadores);
-    digitarNaEntrada(QStringLiteral("9+16"));
-    QTest::keyClick(entrada(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
-    QCOMPARE(entrada()->text(), QStringLiteral("16"));
-    QVERIFY(linhasDoHistorico().isEmpty());
+    typeIntoEntry(QStringLiteral("9+16"));
+    QTest::keyClick(entry(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+    QCOMPARE(entry()->text(), QStringLiteral("16"));
+    QVERIFY(historyLines().isEmpty());
     // The calculation pending before the chord is still there.
-    digitarNaEntrada(QStringLiteral("="));
-    QCOMPARE(entrada()->text(), QStringLiteral("25,0"));
+    typeIntoEntry(QStringLiteral("="));
+    QCOMPARE(entry()->text(), QStringLiteral("25,0"));
 }
 
-void TForm1Test::metodoDeEntrada_data() {
+void TForm1Test::inputMethod_data() {
     QTest::addColumn<QString>("antes");
     QTest::addColumn<QString>("confirmado");  // text an input method commits at once
     QTest::addColumn<QString>("entrada");
@@ -441,34 +441,34 @@ void TForm1Test::metodoDeEntrada_data() {
     QTest::newRow("clear in the middle") << "99" << "1c2" << "2";
 }
 
-void TForm1Test::metodoDeEntrada() {
+void TForm1Test::inputMethod() {
     QFETCH(QString, antes);
     QFETCH(QString, confirmado);
-    digitarNaEntrada(antes);
+    typeIntoEntry(antes);
     QInputMethodEvent evento;
     evento.setCommitString(confirmado);
-    QCoreApplication::sendEvent(entrada(), &evento);
-    QTEST(entrada()->text(), "entrada");
+    QCoreApplication::sendEvent(entry(), &evento);
+    QTEST(entry()->text(), "entrada");
 }
 
-void TForm1Test::erroAteC() {
-    clicar(QStringLiteral("1 / 0 ="));
-    QCOMPARE(legenda("Label_MostrarErro"), QStringLiteral("#Erro#"));
+void TForm1Test::errorUntilC() {
+    click(QStringLiteral("1 / 0 ="));
+    QCOMPARE(captionOf("Label_MostrarErro"), QStringLiteral("#Erro#"));
     // The error stays through typing and through keys that only edit the entry.
-    clicar(QStringLiteral("5 CE 6 +/-"));
-    QCOMPARE(legenda("Label_MostrarErro"), QStringLiteral("#Erro#"));
-    clicar(QStringLiteral("C"));
-    QCOMPARE(legenda("Label_MostrarErro"), QString());
-    QCOMPARE(entrada()->text(), QString());
+    click(QStringLiteral("5 CE 6 +/-"));
+    QCOMPARE(captionOf("Label_MostrarErro"), QStringLiteral("#Erro#"));
+    click(QStringLiteral("C"));
+    QCOMPARE(captionOf("Label_MostrarErro"), QString());
+    QCOMPARE(entry()->text(), QString());
     // The next operation that succeeds clears it too.
-    clicar(QStringLiteral("1 / 0 = CE 8 / 2 ="));
-    QCOMPARE(legenda("Label_MostrarErro"), QString());
-    QCOMPARE(entrada()->text(), QStringLiteral("4,0"));
+    click(QStringLiteral("1 / 0 = CE 8 / 2 ="));
+    QCOMPARE(captionOf("Label_MostrarErro"), QString());
+    QCOMPARE(entry()->text(), QStringLiteral("4,0"));
 }
 
 // ---- memory register -----------------------------------------------------------
 
-void TForm1Test::memoria_data() {
+void TForm1Test::memory_data() {
     // How M+, M-, M and CM are pressed: the keypad or the letters typed.
     QTest::addColumn<QString>("mais");
     QTest::addColumn<QString>("menos");
@@ -480,43 +480,43 @@ void TForm1Test::memoria_data() {
     QTest::newRow("capital letters") << "N" << "B" << "M" << "J" << true;
 }
 
-void TForm1Test::memoria() {
+void TForm1Test::memory() {
     QFETCH(QString, mais);
     QFETCH(QString, menos);
     QFETCH(QString, recuperar);
     QFETCH(QString, limpar);
     QFETCH(bool, letras);
-    auto apertar = [&](const QString& tecla) {
+    auto press = [&](const QString& tecla) {
         if (letras)
-            digitarNaEntrada(tecla);
+            typeIntoEntry(tecla);
         else
-            clicar(tecla);
+            click(tecla);
     };
-    digitarNaEntrada(QStringLiteral("1234567"));
-    apertar(mais);
-    QCOMPARE(legenda("Label_MostrarMemoria"), QStringLiteral("M"));
-    QCOMPARE(legenda("Label_MostrarInteiro"), QStringLiteral("7"));
-    QCOMPARE(entrada()->text(), QStringLiteral("1234567"));  // the entry keeps its text
-    apertar(mais);
-    clicar(QStringLiteral("CE"));
-    apertar(recuperar);
-    QCOMPARE(entrada()->text(), QStringLiteral("2.469.134,0"));
-    clicar(QStringLiteral("CE 3 4"));
-    apertar(menos);
-    apertar(recuperar);
-    QCOMPARE(entrada()->text(), QStringLiteral("2.469.100,0"));
-    apertar(limpar);
-    QCOMPARE(legenda("Label_MostrarMemoria"), QString());
-    apertar(recuperar);
-    QCOMPARE(entrada()->text(), QString());
+    typeIntoEntry(QStringLiteral("1234567"));
+    press(mais);
+    QCOMPARE(captionOf("Label_MostrarMemoria"), QStringLiteral("M"));
+    QCOMPARE(captionOf("Label_MostrarInteiro"), QStringLiteral("7"));
+    QCOMPARE(entry()->text(), QStringLiteral("1234567"));  // the entry keeps its text
+    press(mais);
+    click(QStringLiteral("CE"));
+    press(recuperar);
+    QCOMPARE(entry()->text(), QStringLiteral("2.469.134,0"));
+    click(QStringLiteral("CE 3 4"));
+    press(menos);
+    press(recuperar);
+    QCOMPARE(entry()->text(), QStringLiteral("2.469.100,0"));
+    press(limpar);
+    QCOMPARE(captionOf("Label_MostrarMemoria"), QString());
+    press(recuperar);
+    QCOMPARE(entry()->text(), QString());
     // An empty register minus 5 is -5; the indicator comes back.
-    digitarNaEntrada(QStringLiteral("5"));
-    apertar(menos);
-    QCOMPARE(legenda("Label_MostrarMemoria"), QStringLiteral("M"));
-    clicar(QStringLiteral("CE"));
-    apertar(recuperar);
-    QCOMPARE(entrada()->text(), QStringLiteral("-5,0"));
-    QVERIFY(linhasDoHistorico().isEmpty());
+    typeIntoEntry(QStringLiteral("5"));
+    press(menos);
+    QCOMPARE(captionOf("Label_MostrarMemoria"), QStringLiteral("M"));
+    click(QStringLiteral("CE"));
+    press(recuperar);
+    QCOMPARE(entry()->text(), QStringLiteral("-5,0"));
+    QVERIFY(historyLines().isEmpty());
 }
 
 // ---- entry editing ---------------------------------------------------------------
@@ -536,60 +536,60 @@ void TForm1Test::backspace_data() {
 void TForm1Test::backspace() {
     QFETCH(int, inicio);
     QFETCH(int, fim);
-    digitarNaEntrada(QStringLiteral("12345"));
-    entrada()->setSelection(inicio, fim);
-    clicar(QStringLiteral("BS"));
-    QTEST(entrada()->text(), "entrada");
-    QTEST(int(entrada()->selectionStart()), "cursor");
+    typeIntoEntry(QStringLiteral("12345"));
+    entry()->setSelection(inicio, fim);
+    click(QStringLiteral("BS"));
+    QTEST(entry()->text(), "entrada");
+    QTEST(int(entry()->selectionStart()), "cursor");
 }
 
-void TForm1Test::separadorMostraSimboloD() {
-    auto* separador = achar<QToolButton>("SpButton_Separador");
+void TForm1Test::separatorShowsSimboloD() {
+    auto* separador = child<QToolButton>("SpButton_Separador");
     QCOMPARE(separador->text(), QStringLiteral(","));
     numelio::settings::Configuracao().SimboloD = u'.';
     numelio::settings::Configuracao().SimboloA = u',';
-    form->MostrarSimboloD();
+    form->showDecimalSymbol();
     QCOMPARE(separador->text(), QStringLiteral("."));
-    clicar(QStringLiteral("1 2 , 5 x 2 ="));
-    QCOMPARE(entrada()->text(), QStringLiteral("25.0"));
+    click(QStringLiteral("1 2 , 5 x 2 ="));
+    QCOMPARE(entry()->text(), QStringLiteral("25.0"));
 }
 
 // ---- history box ----------------------------------------------------------------
 
-void TForm1Test::historicoNoFim() {
+void TForm1Test::historyAtTheEnd() {
     numelio::settings::Configuracao().IncCalcAnt = 1;
-    clicar(QStringLiteral("2 + 3 = CE 4 + 5 ="));
-    QCOMPARE(linhasDoHistorico(),
-             linhas("SEP|Number: 1|2,0|+|3,0|=|5,0|SEP|Number: 2|4,0|+|5,0|=|9,0"));
-    QCOMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("2 Previous calculations"));
+    click(QStringLiteral("2 + 3 = CE 4 + 5 ="));
+    QCOMPARE(historyLines(),
+             splitLines("SEP|Number: 1|2,0|+|3,0|=|5,0|SEP|Number: 2|4,0|+|5,0|=|9,0"));
+    QCOMPARE(captionOf("Label_MostrarCalculoAnterior"), QStringLiteral("2 Previous calculations"));
 }
 
-void TForm1Test::limparHistorico_data() {
+void TForm1Test::clearHistory_data() {
     QTest::addColumn<bool>("peloBotao");  // or Ctrl+D in the history box
     QTest::newRow("button") << true;
     QTest::newRow("Ctrl+D in the history") << false;
 }
 
-void TForm1Test::limparHistorico() {
+void TForm1Test::clearHistory() {
     QFETCH(bool, peloBotao);
-    clicar(QStringLiteral("2 + 3 = CE 4 + 5 ="));
-    QCOMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("2 Previous calculations"));
+    click(QStringLiteral("2 + 3 = CE 4 + 5 ="));
+    QCOMPARE(captionOf("Label_MostrarCalculoAnterior"), QStringLiteral("2 Previous calculations"));
     if (peloBotao) {
-        QTest::mouseClick(achar<QPushButton>("Button_LimparCalculoAnterior"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("Button_LimparCalculoAnterior"), Qt::LeftButton);
     } else {
-        historico()->setFocus();
-        QTest::keyClick(historico(), Qt::Key_D, Qt::ControlModifier);
+        historyBox()->setFocus();
+        QTest::keyClick(historyBox(), Qt::Key_D, Qt::ControlModifier);
     }
-    QCOMPARE(historico()->text(), QString());
-    QCOMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("0 Previous calculations"));
-    QVERIFY(entrada()->hasFocus());
-    clicar(QStringLiteral("CE 1 + 1 ="));
-    QCOMPARE(linhasDoHistorico(), linhas("Number: 1|1,0|+|1,0|=|2,0|SEP"));
+    QCOMPARE(historyBox()->text(), QString());
+    QCOMPARE(captionOf("Label_MostrarCalculoAnterior"), QStringLiteral("0 Previous calculations"));
+    QVERIFY(entry()->hasFocus());
+    click(QStringLiteral("CE 1 + 1 ="));
+    QCOMPARE(historyLines(), splitLines("Number: 1|1,0|+|1,0|=|2,0|SEP"));
 }
 
 // ---- focus ------------------------------------------------------------------------
 
-void TForm1Test::focoVoltaParaEntrada_data() {
+void TForm1Test::focusReturnsToEntry_data() {
     QTest::addColumn<QString>("controle");
     for (const char* nome : {"SpButton_02", "SpButton_OpSomar", "SpButton_Igual", "SpButton_C", "SpButton_CM",
                              "SpButton_Mmais", "SpButton_Pi", "SpButton_OpRaiz", "SpButton_Backspace",
@@ -597,14 +597,14 @@ void TForm1Test::focoVoltaParaEntrada_data() {
         QTest::newRow(nome) << QString::fromLatin1(nome);
 }
 
-void TForm1Test::focoVoltaParaEntrada() {
+void TForm1Test::focusReturnsToEntry() {
     QFETCH(QString, controle);
-    historico()->setFocus();
-    QVERIFY(historico()->hasFocus());
+    historyBox()->setFocus();
+    QVERIFY(historyBox()->hasFocus());
     auto* botao = form->findChild<QAbstractButton*>(controle);
     QVERIFY(botao);
     QTest::mouseClick(botao, Qt::LeftButton);
-    QVERIFY(entrada()->hasFocus());
+    QVERIFY(entry()->hasFocus());
 }
 
 // ---- menus ---------------------------------------------------------------------------
@@ -666,7 +666,7 @@ void TForm1Test::menus() {
     QCOMPARE(form->menuBar()->objectName(), QStringLiteral("MainMenuPrincipal"));
 }
 
-void TForm1Test::traducao_data() {
+void TForm1Test::translation_data() {
     QTest::addColumn<QString>("idioma");
     QTest::addColumn<QString>("grupo");
     QTest::addColumn<QString>("divisao");
@@ -676,20 +676,20 @@ void TForm1Test::traducao_data() {
     QTest::newRow("EN") << "EN" << "Screens:" << "Division" << "Paste";
 }
 
-void TForm1Test::traducao() {
+void TForm1Test::translation() {
     QFETCH(QString, idioma);
     const auto* textos = numelio::localisation::TextsForLanguage(idioma);
     QVERIFY(textos);
     form->PTraduzir(QStringLiteral("PT"));
     form->PTraduzir(idioma);
-    QTEST(achar<QGroupBox>("GroupBox_Tela")->title(), "grupo");
-    QTEST(achar<QToolButton>("SpButton_OpDiv")->text(), "divisao");
-    QTEST(achar<QAction>("MI_Colar")->text(), "colar");
-    QCOMPARE(achar<QToolButton>("SpButton_OpResto")->text(), textos->SpButton_OpResto);
-    QCOMPARE(legenda("Label_Valor"), textos->Label_Valor);
-    QCOMPARE(legenda("Label_TMostrarDecimal"), textos->Label_TMostrarDecimal);
-    QCOMPARE(achar<QAction>("MM_fechar")->text(), textos->MM_fechar);
-    QCOMPARE(achar<QMenu>("MM_ajuda")->title(), textos->MM_ajuda);
+    QTEST(child<QGroupBox>("GroupBox_Tela")->title(), "grupo");
+    QTEST(child<QToolButton>("SpButton_OpDiv")->text(), "divisao");
+    QTEST(child<QAction>("MI_Colar")->text(), "colar");
+    QCOMPARE(child<QToolButton>("SpButton_OpResto")->text(), textos->SpButton_OpResto);
+    QCOMPARE(captionOf("Label_Valor"), textos->Label_Valor);
+    QCOMPARE(captionOf("Label_TMostrarDecimal"), textos->Label_TMostrarDecimal);
+    QCOMPARE(child<QAction>("MM_fechar")->text(), textos->MM_fechar);
+    QCOMPARE(child<QMenu>("MM_ajuda")->title(), textos->MM_ajuda);
     // Pop-up items repeat the main menu and the clear button.
     const std::pair<const char*, const char*> copias[] = {
         {"MenuItem_Selecionar", "MI_Selecionar"}, {"MenuItem_VSelecionar", "MI_Selecionar"},
@@ -698,88 +698,88 @@ void TForm1Test::traducao() {
         {"MenuItem_SalvarHTML", "MI_SalvarHTML"}, {"MenuItem_SalvarTXT", "MI_SalvarTXT"},
     };
     for (const auto& [copia, original] : copias)
-        QCOMPARE(achar<QAction>(copia)->text(), achar<QAction>(original)->text());
-    QCOMPARE(achar<QAction>("MenuItem_Limpar")->text(), achar<QPushButton>("Button_LimparCalculoAnterior")->text());
+        QCOMPARE(child<QAction>(copia)->text(), child<QAction>(original)->text());
+    QCOMPARE(child<QAction>("MenuItem_Limpar")->text(), child<QPushButton>("Button_LimparCalculoAnterior")->text());
     // The history takes the language's words for the remainder and the counter.
-    clicar(QStringLiteral("7 Rem 2 ="));
-    QCOMPARE(linhasDoHistorico().at(0), textos->TxtNumero + QStringLiteral("1"));
-    QCOMPARE(linhasDoHistorico().at(2), textos->SpButton_OpResto);
-    QCOMPARE(legenda("Label_MostrarCalculoAnterior"), QStringLiteral("1") + textos->TxtCalcAnteriores);
+    click(QStringLiteral("7 Rem 2 ="));
+    QCOMPARE(historyLines().at(0), textos->TxtNumero + QStringLiteral("1"));
+    QCOMPARE(historyLines().at(2), textos->SpButton_OpResto);
+    QCOMPARE(captionOf("Label_MostrarCalculoAnterior"), QStringLiteral("1") + textos->TxtCalcAnteriores);
 }
 
 // ---- shortcuts and clipboard ---------------------------------------------------------
 
-void TForm1Test::atalhosDaEntrada() {
-    digitarNaEntrada(QStringLiteral("1234,5i"));
-    QCOMPARE(entrada()->text(), QStringLiteral("-1.234,5"));
-    entrada()->setCursorPosition(2);
+void TForm1Test::entryShortcuts() {
+    typeIntoEntry(QStringLiteral("1234,5i"));
+    QCOMPARE(entry()->text(), QStringLiteral("-1.234,5"));
+    entry()->setCursorPosition(2);
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(entrada(), Qt::Key_T, Qt::ControlModifier);
-    QCOMPARE(entrada()->selectedText(), QStringLiteral("-1.234,5"));
-    QTest::keyClick(entrada(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(entry(), Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(entry()->selectedText(), QStringLiteral("-1.234,5"));
+    QTest::keyClick(entry(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("-1.234,5"));
     // The chords typed nothing and cleared nothing ("c" alone would clear).
-    QCOMPARE(entrada()->text(), QStringLiteral("-1.234,5"));
+    QCOMPARE(entry()->text(), QStringLiteral("-1.234,5"));
     // Ctrl+V pastes over the selection.
     QGuiApplication::clipboard()->setText(QStringLiteral("987"));
-    QTest::keyClick(entrada(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(entrada()->text(), QStringLiteral("987"));
+    QTest::keyClick(entry(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(entry()->text(), QStringLiteral("987"));
 }
 
-void TForm1Test::atalhosDoMenuPrincipal() {
+void TForm1Test::mainMenuShortcuts() {
     // With the focus outside both text boxes the main menu answers, and acts on
     // the entry field.
-    digitarNaEntrada(QStringLiteral("42,5"));
-    auto* painel = achar<QTextBrowser>("IpHtmlPanel_Publicidade");
+    typeIntoEntry(QStringLiteral("42,5"));
+    auto* painel = child<QTextBrowser>("IpHtmlPanel_Publicidade");
     painel->setFocus();
     QVERIFY(painel->hasFocus());
     QTest::keyClick(painel, Qt::Key_T, Qt::ControlModifier);
-    QVERIFY(entrada()->hasFocus());
-    QCOMPARE(entrada()->selectedText(), QStringLiteral("42,5"));
+    QVERIFY(entry()->hasFocus());
+    QCOMPARE(entry()->selectedText(), QStringLiteral("42,5"));
     painel->setFocus();
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(painel, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("42,5"));
-    QVERIFY(entrada()->hasFocus());
+    QVERIFY(entry()->hasFocus());
     QGuiApplication::clipboard()->setText(QStringLiteral("7"));
     painel->setFocus();
     QTest::keyClick(painel, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(entrada()->text(), QStringLiteral("7"));
+    QCOMPARE(entry()->text(), QStringLiteral("7"));
     // Chosen from the menu itself.
-    achar<QAction>("MI_Selecionar")->trigger();
-    QCOMPARE(entrada()->selectedText(), QStringLiteral("7"));
+    child<QAction>("MI_Selecionar")->trigger();
+    QCOMPARE(entry()->selectedText(), QStringLiteral("7"));
 }
 
-void TForm1Test::atalhosDoHistorico() {
-    clicar(QStringLiteral("2 + 3 ="));
-    const QString todo = historico()->text();
-    historico()->setFocus();
+void TForm1Test::historyShortcuts() {
+    click(QStringLiteral("2 + 3 ="));
+    const QString todo = historyBox()->text();
+    historyBox()->setFocus();
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(historico(), Qt::Key_T, Qt::ControlModifier);
-    QTest::keyClick(historico(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(historyBox(), Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(historyBox(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), todo);
-    QVERIFY(historico()->hasFocus());
+    QVERIFY(historyBox()->hasFocus());
     // The entry field kept its text and its caret.
-    QCOMPARE(entrada()->text(), QStringLiteral("5,0"));
-    QVERIFY(!entrada()->hasSelection());
+    QCOMPARE(entry()->text(), QStringLiteral("5,0"));
+    QVERIFY(!entry()->hasSelection());
 }
 
-void TForm1Test::colarTiraQuebrasDeLinha() {
+void TForm1Test::pasteDropsLineBreaks() {
     QGuiApplication::clipboard()->setText(QStringLiteral("12\r\n34\n5\u2029") + QStringLiteral("6"));
-    achar<QAction>("MenuItem_VColar")->trigger();
-    QCOMPARE(entrada()->text(), QStringLiteral("123456"));
-    QCOMPARE(entrada()->lineCount(), 1);
-    QVERIFY(entrada()->hasFocus());
+    child<QAction>("MenuItem_VColar")->trigger();
+    QCOMPARE(entry()->text(), QStringLiteral("123456"));
+    QCOMPARE(entry()->lineCount(), 1);
+    QVERIFY(entry()->hasFocus());
 }
 
-void TForm1Test::menusDeContexto_data() {
+void TForm1Test::contextMenus_data() {
     QTest::addColumn<QString>("caixa");
     QTest::addColumn<QString>("menu");
     QTest::newRow("entry") << "Memo_Valor" << "PopupMenu_Valor";
     QTest::newRow("history") << "Memo_CalculoAnterior" << "PopupMenu_CalculoAnterior";
 }
 
-void TForm1Test::menusDeContexto() {
+void TForm1Test::contextMenus() {
     QFETCH(QString, caixa);
     QFETCH(QString, menu);
     auto* box = form->findChild<BigTextEdit*>(caixa);
@@ -792,15 +792,15 @@ void TForm1Test::menusDeContexto() {
     popup->close();
 }
 
-void TForm1Test::fecharFechaAJanela() {
+void TForm1Test::closeClosesTheWindow() {
     QVERIFY(form->isVisible());
-    achar<QAction>("MM_fechar")->trigger();
+    child<QAction>("MM_fechar")->trigger();
     QVERIFY(!form->isVisible());
 }
 
 // ---- big numbers -----------------------------------------------------------------------
 
-void TForm1Test::numeroGrande() {
+void TForm1Test::bigNumber() {
     // A pasted number of 100 000 digits, with line breaks to drop, doubled.
     QString digitos;
     for (int i = 0; i < 10000; ++i)
@@ -808,9 +808,9 @@ void TForm1Test::numeroGrande() {
     QString colado = digitos;
     colado.insert(50000, QStringLiteral("\r\n"));
     QGuiApplication::clipboard()->setText(colado);
-    QTest::keyClick(entrada(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(entrada()->text(), digitos);
-    digitarNaEntrada(QStringLiteral("*2="));
+    QTest::keyClick(entry(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(entry()->text(), digitos);
+    typeIntoEntry(QStringLiteral("*2="));
     // A number this big is calculated off the window's thread.
     QVERIFY(numelio::testing::waitUntilIdle(form.get()));
     // 1234567890 doubles without a carry, so the product repeats 2469135780;
@@ -818,54 +818,54 @@ void TForm1Test::numeroGrande() {
     QString dobro;
     for (int i = 0; i < 10000; ++i)
         dobro += QStringLiteral("2469135780");
-    const QString esperado = agrupado(dobro);
-    QCOMPARE(entrada()->text(), esperado);
-    QCOMPARE(legenda("Label_MostrarInteiro"), QStringLiteral("100000"));
-    QCOMPARE(legenda("Label_MostrarDecimal"), QStringLiteral("0"));
-    QCOMPARE(entrada()->lineCount(), 1);
-    QCOMPARE(linhasDoHistorico().at(5), esperado);
-    QCOMPARE(linhasDoHistorico().mid(1, 4), (QStringList{agrupado(digitos), QStringLiteral("\u00d7"),
+    const QString esperado = grouped(dobro);
+    QCOMPARE(entry()->text(), esperado);
+    QCOMPARE(captionOf("Label_MostrarInteiro"), QStringLiteral("100000"));
+    QCOMPARE(captionOf("Label_MostrarDecimal"), QStringLiteral("0"));
+    QCOMPARE(entry()->lineCount(), 1);
+    QCOMPARE(historyLines().at(5), esperado);
+    QCOMPARE(historyLines().mid(1, 4), (QStringList{grouped(digitos), QStringLiteral("\u00d7"),
                                                           QStringLiteral("2,0"), QStringLiteral("=")}));
     // One byte per character, and one buffer for the result in the entry and
     // in the history.
-    QVERIFY(entrada()->compactLine(0).isNarrow());
-    QVERIFY(historico()->compactLine(1).isNarrow());
-    QCOMPARE(historico()->compactLine(5).bytes().constData(), entrada()->compactLine(0).bytes().constData());
+    QVERIFY(entry()->compactLine(0).isNarrow());
+    QVERIFY(historyBox()->compactLine(1).isNarrow());
+    QCOMPARE(historyBox()->compactLine(5).bytes().constData(), entry()->compactLine(0).bytes().constData());
 }
 
 // ---- progress panel ---------------------------------------------------------------------
 
-void TForm1Test::painelDeProgresso() {
-    auto* painel = achar<QWidget>("Panel_Barra");
-    auto* barra = achar<QProgressBar>("ProgressBar_Barra");
+void TForm1Test::progressPanel() {
+    auto* painel = child<QWidget>("Panel_Barra");
+    auto* barra = child<QProgressBar>("ProgressBar_Barra");
     QCOMPARE(barra->minimum(), 0);
     QCOMPARE(barra->maximum(), 100);
-    clicar(QStringLiteral("2 + 3"));
+    click(QStringLiteral("2 + 3"));
     QVERIFY(!painel->isVisible());  // no calculation yet
-    clicar(QStringLiteral("="));
+    click(QStringLiteral("="));
     // Right after the calculation the panel stands at 100, over the screens, and
     // the window goes on answering while it waits to hide it.
     QVERIFY(painel->isVisible());
     QCOMPARE(barra->value(), 100);
-    clicar(QStringLiteral("7"));
-    QCOMPARE(entrada()->text(), QStringLiteral("5,07"));
+    click(QStringLiteral("7"));
+    QCOMPARE(entry()->text(), QStringLiteral("5,07"));
     QTRY_VERIFY(!painel->isVisible());
 }
 
 // ---- logo -----------------------------------------------------------------------------
 
-void TForm1Test::logoAbreOSite() {
-    Navegador navegador;
+void TForm1Test::logoOpensTheWebSite() {
+    UrlRecorder recorder;
     const QUrl site(QString::fromLatin1(numelio::app::MakerWebSite));
-    QDesktopServices::setUrlHandler(site.scheme(), &navegador, "abrir");
-    QTest::mouseClick(achar<QLabel>("Image_logo"), Qt::LeftButton, {}, QPoint(60, 20));
+    QDesktopServices::setUrlHandler(site.scheme(), &recorder, "open");
+    QTest::mouseClick(child<QLabel>("Image_logo"), Qt::LeftButton, {}, QPoint(60, 20));
     QDesktopServices::unsetUrlHandler(site.scheme());
-    QCOMPARE(navegador.abertos, QList<QUrl>{site});
+    QCOMPARE(recorder.opened, QList<QUrl>{site});
 }
 
 // ---- layout rules -------------------------------------------------------------------------
 
-void TForm1Test::divisaoDaTela_data() {
+void TForm1Test::screensShare_data() {
     QTest::addColumn<int>("telaCalcAnt");
     QTest::addColumn<int>("maisAlto");   // pixels added to the window's height
     QTest::addColumn<int>("altura");     // H, the group box's height
@@ -883,35 +883,35 @@ void TForm1Test::divisaoDaTela_data() {
     QTest::newRow("0, window 100 higher") << 0 << 100 << 348 << -1 << 0 << 16 << 308;
 }
 
-void TForm1Test::divisaoDaTela() {
+void TForm1Test::screensShare() {
     QFETCH(int, telaCalcAnt);
     QFETCH(int, maisAlto);
     numelio::settings::Configuracao().TelaCalcAnt = quint8(telaCalcAnt);
     form->resize(form->width(), form->height() + maisAlto);
     form->GroupBox_TelaResize();
-    QTEST(achar<QGroupBox>("GroupBox_Tela")->height(), "altura");
+    QTEST(child<QGroupBox>("GroupBox_Tela")->height(), "altura");
     QFETCH(int, historico);
-    QCOMPARE(this->historico()->isVisible(), historico >= 0);
-    QCOMPARE(achar<QLabel>("Label_CalculoAnterior")->isVisible(), historico >= 0);
+    QCOMPARE(this->historyBox()->isVisible(), historico >= 0);
+    QCOMPARE(child<QLabel>("Label_CalculoAnterior")->isVisible(), historico >= 0);
     if (historico >= 0) {
-        QCOMPARE(this->historico()->height(), historico);
-        QCOMPARE(this->historico()->y(), 16);
+        QCOMPARE(this->historyBox()->height(), historico);
+        QCOMPARE(this->historyBox()->y(), 16);
     }
-    QTEST(achar<QLabel>("Label_Valor")->y(), "topoLegenda");
-    QTEST(entrada()->y(), "topoEntrada");
-    QTEST(entrada()->height(), "alturaEntrada");
+    QTEST(child<QLabel>("Label_Valor")->y(), "topoLegenda");
+    QTEST(entry()->y(), "topoEntrada");
+    QTEST(entry()->height(), "alturaEntrada");
     // The entry stays inside the group box.
-    const QRect naCaixa(entrada()->mapTo(achar<QGroupBox>("GroupBox_Tela"), QPoint(0, 0)), entrada()->size());
-    QVERIFY(achar<QGroupBox>("GroupBox_Tela")->rect().contains(naCaixa));
+    const QRect naCaixa(entry()->mapTo(child<QGroupBox>("GroupBox_Tela"), QPoint(0, 0)), entry()->size());
+    QVERIFY(child<QGroupBox>("GroupBox_Tela")->rect().contains(naCaixa));
 }
 
-void TForm1Test::ancoras() {
+void TForm1Test::anchors() {
     const int dx = 140, dy = 90;
-    auto rect = [this](const char* nome) { return achar<QWidget>(nome)->geometry(); };
+    auto rect = [this](const char* nome) { return child<QWidget>(nome)->geometry(); };
     const QRect botao = rect("Button_LimparCalculoAnterior"), contador = rect("Label_MostrarCalculoAnterior"),
                 regua = rect("Panel_Divisoria"), grupo = rect("GroupBox_Tela"), logo = rect("Image_logo"),
                 publ = rect("Label_Publicidade"), barra = rect("Panel_Barra"), tecla = rect("SpButton_Mmais"),
-                resto = rect("SpButton_OpResto"), memo = entrada()->geometry(), hist = historico()->geometry();
+                resto = rect("SpButton_OpResto"), memo = entry()->geometry(), hist = historyBox()->geometry();
 
     form->resize(form->width() + dx, form->height() + dy);
     QCOMPARE(form->centralWidget()->size(), QSize(780 + dx, 500 + dy));
@@ -925,9 +925,9 @@ void TForm1Test::ancoras() {
     QCOMPARE(rect("SpButton_Mmais"), tecla.translated(0, dy));            // left, bottom
     QCOMPARE(rect("SpButton_OpResto"), resto.translated(0, dy));
     QCOMPARE(rect("Label_Publicidade"), publ.adjusted(dx, 0, dx, dy));    // top, right, bottom
-    QCOMPARE(entrada()->width(), memo.width() + dx);
-    QCOMPARE(historico()->width(), hist.width() + dx);
-    QCOMPARE(entrada()->x(), memo.x());
+    QCOMPARE(entry()->width(), memo.width() + dx);
+    QCOMPARE(historyBox()->width(), hist.width() + dx);
+    QCOMPARE(entry()->x(), memo.x());
     // The advertisement panel: under its caption, 444 pixels taller than it.
     const QRect label = rect("Label_Publicidade"), panel = rect("IpHtmlPanel_Publicidade");
     QCOMPARE(panel.left(), label.left());

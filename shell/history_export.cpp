@@ -1,0 +1,62 @@
+#include "shell/history_export.hpp"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "app/deployment.hpp"
+#include "calculator/logo_bmp.hpp"
+#include "localisation/main_texts.hpp"
+
+namespace numelio::shell {
+
+void HistoryExport::run(calculator::ExportFormat format, const localisation::MainTexts& textos,
+                        const platform::CompactLines& lines, const QImage& logo) {
+    const calculator::ExportDialog parameters = calculator::ExportDialogParameters(format, textos);
+    if (!SaveDialog_MCalculo) {
+        SaveDialog_MCalculo = new QFileDialog(owner_);
+        SaveDialog_MCalculo->setObjectName(QStringLiteral("SaveDialog_MCalculo"));
+        // Qt's own dialog, the same on every system; the chosen file is
+        // replaced without a question.
+        SaveDialog_MCalculo->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+        SaveDialog_MCalculo->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog_MCalculo->setFileMode(QFileDialog::AnyFile);
+    }
+    SaveDialog_MCalculo->setWindowTitle(parameters.title);
+    SaveDialog_MCalculo->setNameFilter(parameters.filter);
+    SaveDialog_MCalculo->setDefaultSuffix(parameters.suffix);
+    if (!lastFile_.isEmpty())
+        SaveDialog_MCalculo->selectFile(lastFile_);
+    if (SaveDialog_MCalculo->exec() != QDialog::Accepted || SaveDialog_MCalculo->selectedFiles().isEmpty())
+        return;
+    const QString path = SaveDialog_MCalculo->selectedFiles().constFirst();
+    lastFile_ = path;
+
+    const QString caption = owner_->windowTitle();
+    // The exports build their documents as UTF-16.
+    const QStringList history = platform::toStringList(lines);
+    platform::FileStatus status;
+    switch (format) {
+    case calculator::ExportFormat::RTF:
+        status = calculator::SaveDocument(path, calculator::RtfDocument(caption, history));
+        break;
+    case calculator::ExportFormat::HTML: {
+        // The page shows the logo from a bitmap written beside it.
+        const QString logoFile = calculator::HtmlLogoName(path);
+        status = calculator::SaveLogoBmp(logo, logoFile);
+        if (status.ok())
+            status = calculator::SaveDocument(
+                path, calculator::HtmlDocument(caption, history, textos.TxtIdiomaHtml, logoFile,
+                                                QString::fromLatin1(app::MakerWebSite)));
+        break;
+    }
+    case calculator::ExportFormat::TXT:
+        status = calculator::SaveDocument(path, calculator::TxtDocument(caption, history));
+        break;
+    }
+    if (status.ok())
+        QMessageBox::information(owner_, owner_->windowTitle(), textos.TxtConvertido);
+    else
+        QMessageBox::critical(owner_, owner_->windowTitle(), status.error);
+}
+
+}  // namespace numelio::shell

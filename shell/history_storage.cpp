@@ -1,0 +1,143 @@
+#include "shell/history_storage.hpp"
+
+#include <QDateTime>
+#include <QDir>
+#include <QMessageBox>
+#include <QThread>
+#include <QWidget>
+#include <cstdio>
+
+#include "calculator/calculator.hpp"
+#include "calculator/close_save.hpp"
+#include "calculator/history_file.hpp"
+#include "calculator/step_runner.hpp"
+#include "platform/working_folder.hpp"
+#include "settings/settings_record.hpp"
+
+namespace numelio::shell {
+
+namespace {
+
+// Looks for line breaks in `lines` on the worker thread, so that the history
+// box takes lines of 10^8 digits without scanning them on the window's thread.
+void noteLineBreaks(platform::CompactLines& lines) {
+    for (platform::CompactText& line : lines) line.noteLineBreaks();
+}
+
+// The batch mode runs in main before any window exists, and the program ends
+// after a batch run: a window exists only when it did not run.
+constexpr bool ExecutouModoSilencioso = false;
+
+}  // namespace
+
+void HistoryStorage::MemoriaDeCalcCarregar() {
+    const QString question = calc_.texts().TxtLimiteCalcAnt;
+    view_.progressShow();
+    // The file is read and decoded on the worker thread: the window paints
+    // and answers, and what the user does meanwhile waits for the history.
+    // The limit question is asked here, on the window's thread.
+    const QString path = calculator::MemoryTxtPath(platform::workingFolder());
+    const qint32 limit = settings::Configuracao().LimparCalcAnt;
+    calculator::HistoryBeforeLoad beforeLoad = calc_.historyBeforeLoad();
+    calculator::MemoryLoad loaded;
+    offThread([&] {
+        loaded = calculator::MemoriaDeCalcCarregar(
+            path, limit, beforeLoad,
+            [this, &question] {
+                return onWindowThread([&] {
+                    return QMessageBox::question(window_, window_->windowTitle(), question,
+                                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                });
+            },
+            [this](int position) { postProgress(position); });
+        noteLineBreaks(loaded.history.lines);
+    });
+    calc_.historyBeforeLoad() = beforeLoad;
+    if (loaded.status.ok())
+        calc_.setHistory(loaded.history.lines, loaded.history.count);
+    view_.progressFinish(300);
+    if (!loaded.status.ok())
+        QMessageBox::critical(window_, window_->windowTitle(), loaded.status.error);
+}
+
+platform::FileStatus HistoryStorage::MemoriaDeCalcDescarregar() {
+    const settings::TConfiguracao& config = settings::Configuracao();
+    calculator::HistoryBeforeLoad& before = calc_.historyBeforeLoad();
+    if (!calculator::ShouldSaveMemory(config, ExecutouModoSilencioso, before))
+        return platform::FileStatus::success();
+    // Closing before the load reads the stored history first; a read that
+    // fails is tried again by the next attempt.
+    const calculator::HistoryBeforeLoad beforeAttempt = before;
+    view_.progressShow();
+    // Encoded and written on the worker thread; the window paints meanwhile.
+    const calculator::History& history = calc_.history();
+    const calculator::MemoryContent content{history.QtdCalcAnt(), history.lines()};
+    const settings::TConfiguracao settingsCopy = config;
+    const QString path = calculator::MemoryTxtPath(platform::workingFolder());
+    calculator::HistoryBeforeLoad workerCopy = before;
+    calculator::MemoryUnload saved;
+    offThread([&] {
+        saved = calculator::MemoriaDeCalcDescarregar(path, settingsCopy, ExecutouModoSilencioso, workerCopy, content,
+                                                    [this](int position) { postProgress(position); });
+        noteLineBreaks(saved.history.lines);
+    });
+    before = workerCopy;
+    // Closing before the load joined the stored history to this run's
+    // entries: the box takes that history (written or not), so that a second
+    // attempt writes the same.
+    const bool joined = beforeAttempt.pending() && !before.pending() && !before.loadFailed();
+    if (saved.saved || joined)
+        calc_.setHistory(saved.history.lines, saved.history.count);
+    else if (beforeAttempt.pending() && before.loadFailed())
+        before = beforeAttempt;
+    view_.progressFinish(200);
+    return saved.status;
+}
+
+platform::FileStatus HistoryStorage::saveTo(const QString& path) {
+    const calculator::History& history = calc_.history();
+    const calculator::MemoryContent content{history.QtdCalcAnt(), history.lines()};
+    platform::FileStatus status;
+    offThread([&] { status = calculator::WriteMemoryFile(path, content); });
+    return status;
+}
+
+void HistoryStorage::saveAtSessionEnd() {
+    const calculator::SessionEndSave result = calculator::SaveHistoryAtSessionEnd(
+        [this] { return MemoriaDeCalcDescarregar(); }, [this](const QString& path) { return saveTo(path); },
+        platform::workingFolder(), QDateTime::currentDateTime());
+    if (result.status.ok())
+        return;
+    // Nobody can be asked; the next start tells of the rescue file.
+    std::fprintf(stderr, "numelio-gui: %s\n", qPrintable(result.status.error));
+    if (result.rescue.ok())
+        std::fprintf(stderr, "numelio-gui: the previous calculations were saved in %s\n",
+                     qPrintable(QDir::toNativeSeparators(result.rescuePath)));
+    else
+        std::fprintf(stderr, "numelio-gui: %s\n", qPrintable(result.rescue.error));
+}
+
+void HistoryStorage::offThread(const std::function<void()>& work) {
+    // In place when a step holds the worker (the save at a desktop session's end).
+    if (steps_.busy())
+        work();
+    else
+        steps_.runAndWait(work);
+}
+
+bool HistoryStorage::onWindowThread(const std::function<bool()>& question) {
+    if (QThread::currentThread() == window_->thread())
+        return question();
+    bool answer = false;
+    QMetaObject::invokeMethod(window_, [&] { answer = question(); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+void HistoryStorage::postProgress(int position) {
+    if (QThread::currentThread() == window_->thread())
+        view_.progressSet(position);
+    else
+        QMetaObject::invokeMethod(window_, [this, position] { view_.progressSet(position); }, Qt::QueuedConnection);
+}
+
+}  // namespace numelio::shell

@@ -1,0 +1,121 @@
+#include "shell/keypad.hpp"
+
+#include <QToolButton>
+
+#include "shell/fitting_caption.hpp"
+#include "widgets/anchors.hpp"
+
+namespace numelio::shell {
+
+namespace {
+
+constexpr int KeyWidth = 60;
+constexpr int KeyHeight = 56;
+constexpr int HalfKeyHeight = 27;
+constexpr int KeyColumns[] = {8, 72, 136, 200, 264, 328, 392, 456, 520, 584};
+constexpr int KeyRows[] = {300, 360, 420};
+constexpr int RemainKeyTop = 449;
+
+struct KeyDefinition {
+    const char* name;
+    const char16_t* caption;  // empty: set later from the settings or the language table
+    int column;
+    int row;
+    CalculatorKey key;
+};
+
+CalculatorKey digits(const char16_t* text) {
+    return CalculatorKey::digits(QString::fromUtf16(text));
+}
+
+CalculatorKey command(char16_t code) {
+    return CalculatorKey::command(QChar(code));
+}
+
+}  // namespace
+
+Keypad::Keypad(QWidget* clientArea, widgets::Anchors& anchors) : QObject(clientArea), anchors_(anchors) {
+    font_ = clientArea->font();
+    font_.setPointSizeF(clientArea->font().pointSizeF() + 2);
+    font_.setBold(true);
+    const KeyDefinition keys[] = {
+        {"SpButton_07", u"7", 0, 0, digits(u"7")},
+        {"SpButton_08", u"8", 1, 0, digits(u"8")},
+        {"SpButton_09", u"9", 2, 0, digits(u"9")},
+        {"SpButton_003", u"000", 3, 0, digits(u"000")},
+        {"SpButton_Separador", u"", 4, 0, CalculatorKey::separator()},
+        {"SpButton_Backspace", u"Backspace", 5, 0, CalculatorKey::backspace()},
+        {"SpButton_CE", u"CE", 6, 0, command(u'd')},
+        {"SpButton_C", u"C", 7, 0, command(u'c')},
+        {"SpButton_CM", u"CM", 8, 0, command(u'j')},
+        {"SpButton_M", u"M", 9, 0, command(u'm')},
+        {"SpButton_04", u"4", 0, 1, digits(u"4")},
+        {"SpButton_05", u"5", 1, 1, digits(u"5")},
+        {"SpButton_06", u"6", 2, 1, digits(u"6")},
+        {"SpButton_002", u"00", 3, 1, digits(u"00")},
+        {"SpButton_OpDividir", u"\u00f7", 4, 1, command(u'/')},
+        {"SpButton_OpSubtrair", u"-", 5, 1, command(u'-')},
+        {"SpButton_OpRaiz", u"V\u00af", 6, 1, command(u'r')},
+        {"SpButton_Inverter", u"-/+", 7, 1, command(u'i')},
+        {"SpButton_IgualPorcento", u"%", 8, 1, command(u'%')},
+        {"SpButton_Mmenos", u"M-", 9, 1, command(u'b')},
+        {"SpButton_01", u"1", 0, 2, digits(u"1")},
+        {"SpButton_02", u"2", 1, 2, digits(u"2")},
+        {"SpButton_03", u"3", 2, 2, digits(u"3")},
+        {"SpButton_001", u"0", 3, 2, digits(u"0")},
+        {"SpButton_OpMultiplicar", u"\u00d7", 4, 2, command(u'*')},
+        {"SpButton_OpSomar", u"+", 5, 2, command(u'+')},
+        {"SpButton_OpDiv", u"", 6, 2, command(u'\\')},
+        {"SpButton_OpResto", u"", 6, 2, command(u'|')},
+        {"SpButton_Pi", u"Pi", 7, 2, command(u'p')},
+        {"SpButton_Igual", u"=", 8, 2, command(u'=')},
+        {"SpButton_Mmais", u"M+", 9, 2, command(u'n')},
+    };
+    for (const KeyDefinition& k : keys) {
+        auto* button = new QToolButton(clientArea);
+        button->setObjectName(QLatin1String(k.name));
+        button->setAutoRaise(true);            // flat until the pointer is over it
+        button->setFocusPolicy(Qt::NoFocus);   // the keyboard stays with the entry field
+        QRect cell(KeyColumns[k.column], KeyRows[k.row], KeyWidth, KeyHeight);
+        const QLatin1String name(k.name);
+        if (name == QLatin1String("SpButton_OpDiv")) {
+            cell.setHeight(HalfKeyHeight);
+            SpButton_OpDiv = button;
+        } else if (name == QLatin1String("SpButton_OpResto")) {
+            cell = QRect(cell.x(), RemainKeyTop, KeyWidth, HalfKeyHeight);
+            SpButton_OpResto = button;
+        } else if (name == QLatin1String("SpButton_Separador")) {
+            SpButton_Separador = button;
+        }
+        rows_[k.row].push_back(button);
+        anchors_.place(button, cell, widgets::Anchors::Left | widgets::Anchors::Bottom);
+        setFittingCaption(button, QString::fromUtf16(k.caption), font_);
+        connect(button, &QToolButton::clicked, this, [this, key = k.key] { emit keyPressed(key); });
+    }
+}
+
+void Keypad::setSeparatorCaption(const QString& symbol) {
+    setFittingCaption(SpButton_Separador, symbol, font_);
+}
+
+void Keypad::setQuotientCaptions(const QString& quotient, const QString& remainder) {
+    setFittingCaption(SpButton_OpDiv, quotient, font_);
+    setFittingCaption(SpButton_OpResto, remainder, font_);
+}
+
+QString Keypad::remainderCaption() const {
+    return SpButton_OpResto->text();
+}
+
+void Keypad::placeRows() {
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        QToolButton* first = rows_[row].front();
+        anchors_.place(first, QRect(first->x(), KeyRows[row], KeyWidth, KeyHeight));
+        for (QToolButton* button : rows_[row]) {
+            const int top = button == SpButton_OpResto ? RemainKeyTop : first->y();
+            anchors_.place(button, QRect(QPoint(button->x(), top), button->size()));
+        }
+    }
+}
+
+}  // namespace numelio::shell
