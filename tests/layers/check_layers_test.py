@@ -26,13 +26,13 @@ GOOD_TREE = {
     "src/engine/number.cpp": '#include "engine/number.hpp"\n#include "number.hpp"\n#include <string>\n',
     "src/platform/files.hpp": "#include <QString>\n",
     "src/settings/record.hpp": "#include <QString>\n",
-    "src/settings/configuracao.hpp": "#include <QString>\n",
+    "src/settings/settings_record.hpp": "#include <QString>\n",
     "src/shell/window.hpp": "#include <QWidget>\n",
     "src/widgets/box.hpp": '#include <QWidget>\n#include "platform/files.hpp"\n#include <libxml/tree.h>\n',
     "src/widgets/box.cpp": '#include "widgets/box.hpp"\n#include <QtWidgets/QLabel>\n#include "box.moc"\n',
     "src/calculator/format.hpp": ('#include <QString>\n#include <QImage>\n#include <QtGlobal>\n'
                                   '#include "engine/number.hpp"\n#include "platform/files.hpp"\n'
-                                  '#include "settings/configuracao.hpp"\n'),
+                                  '#include "settings/settings_record.hpp"\n'),
     "src/calculator/format.cpp": '#include "calculator/format.hpp"\n#include <QtCore/QString>\n',
 }
 
