@@ -13,8 +13,14 @@
 // A tunable the user has set already is kept as it is.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+
+#ifdef __GLIBC__
+#include <unistd.h>
+#endif
 
 namespace numelio::app {
 
@@ -29,6 +35,24 @@ inline std::string tunablesForWindowProgram(const char* current) {
     if (now.find("glibc.malloc.hugetlb=") != std::string_view::npos) return std::string(now);
     if (now.empty()) return std::string(HugePageHeap);
     return std::string(now) + ":" + HugePageHeap;
+}
+
+// For timing tools that must run as the window program does: starts this
+// process again with tunablesForWindowProgram() in its environment, unless it
+// already has them. Returns only when no restart was needed or it failed (then
+// with a message on standard error naming `program`). Does nothing without glibc.
+inline void restartWithWindowTunables(char** argv, const char* program) {
+#ifdef __GLIBC__
+    const char* tunables = std::getenv(TunablesVariable);
+    const std::string wanted = tunablesForWindowProgram(tunables);
+    if (tunables != nullptr && wanted == tunables) return;
+    ::setenv(TunablesVariable, wanted.c_str(), 1);
+    ::execv("/proc/self/exe", argv);
+    std::perror((std::string(program) + ": cannot start again with the window program's settings").c_str());
+#else
+    (void)argv;
+    (void)program;
+#endif
 }
 
 }  // namespace numelio::app

@@ -40,15 +40,7 @@ double cpuMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-    const char* tunables = std::getenv(numelio::app::TunablesVariable);
-    const std::string wanted = numelio::app::tunablesForWindowProgram(tunables);
-    if (tunables == nullptr || wanted != tunables) {
-        ::setenv(numelio::app::TunablesVariable, wanted.c_str(), 1);
-        ::execv("/proc/self/exe", argv);
-        std::perror("paste_bench: cannot start again with the window program's settings");
-    }
-#endif
+    numelio::app::restartWithWindowTunables(argv, "paste_bench");
     QApplication app(argc, argv);
     qsizetype digits = 100'000'000;
     int repeats = 5;

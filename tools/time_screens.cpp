@@ -400,15 +400,7 @@ int timeDigits(qint64 digits, int warmRounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-    const char* tunables = std::getenv(numelio::app::TunablesVariable);
-    const std::string wanted = numelio::app::tunablesForWindowProgram(tunables);
-    if (tunables == nullptr || wanted != tunables) {
-        ::setenv(numelio::app::TunablesVariable, wanted.c_str(), 1);
-        ::execv("/proc/self/exe", argv);
-        std::perror("time_screens: cannot start again with the window program's settings");
-    }
-#endif
+    numelio::app::restartWithWindowTunables(argv, "time_screens");
     QApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--digits") == 0) {
         // Plain counts or powers of ten written 1e8.
