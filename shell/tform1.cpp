@@ -166,8 +166,10 @@ void TForm1::connectMenus() {
         {m.MenuItem_SalvarHTML, calculator::ExportFormat::HTML},
         {m.MenuItem_SalvarTXT, calculator::ExportFormat::TXT},
     };
-    for (const auto& [action, format] : exports)
-        connect(action, &QAction::triggered, this, [this, format] { whenIdle([this, format] { exportHistory(format); }); });
+    for (const auto& entry : exports) {
+        const calculator::ExportFormat format = entry.second;
+        connect(entry.first, &QAction::triggered, this, [this, format] { whenIdle([this, format] { exportHistory(format); }); });
+    }
     connect(display_.Button_LimparCalculoAnterior, &QPushButton::clicked, this, &TForm1::MenuItem_LimparClick);
 }
 
