@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(text->selectionCount(), 1);
         int start = 0, end = 0;
         text->selection(0, &start, &end);
-        QCOMPARE(QPair(start, end), QPair(8, 10));
+        QCOMPARE(std::make_pair(start, end), std::make_pair(8, 10));
 
         text->setSelection(0, 1, 5);
         QCOMPARE(entry->selectedText(), QStringLiteral(".234"));
