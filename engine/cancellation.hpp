@@ -80,12 +80,13 @@ inline void expect_work(std::uint64_t units) {
 }
 
 // Resizes `v` (a vector or string) to `size` elements, the new ones
-// value-initialised, in steps of 2^20 with a checkpoint between them: clearing
+// value-initialised, in steps of 2^16 with a checkpoint between them: clearing
 // and first touching hundreds of megabytes takes longer than a call may go
-// without one. A short growth is one plain resize.
+// without one (a fresh page can cost microseconds to fault in). A short growth
+// is one plain resize.
 template <class Container>
 void resize_with_checkpoints(Container& v, std::size_t size) {
-    constexpr std::size_t kStep = std::size_t(1) << 20;
+    constexpr std::size_t kStep = std::size_t(1) << 16;
     if (size <= v.size() + kStep) {
         v.resize(size);
         return;
@@ -94,6 +95,18 @@ void resize_with_checkpoints(Container& v, std::size_t size) {
     while (v.size() < size) {
         v.resize(std::min(size, std::size_t(v.size()) + kStep));
         if (v.size() < size) checkpoint(kStep / 8);
+    }
+}
+
+// Sets p[0 .. n) to `value` in steps of 2^16 with a checkpoint between them,
+// for the same reason.
+template <class T>
+void fill_with_checkpoints(T* p, std::size_t n, T value) {
+    constexpr std::size_t kStep = std::size_t(1) << 16;
+    for (std::size_t at = 0; at < n; at += kStep) {
+        const std::size_t end = std::min(n, at + kStep);
+        std::fill(p + at, p + end, value);
+        if (end < n) checkpoint(kStep / 8);
     }
 }
 

@@ -140,7 +140,7 @@ constexpr int kMaxCorrections = 8;
 // (10^9)^k.
 Natural limb_power(std::size_t k) {
     Natural p;
-    p.limbs.assign(k + 1, 0);
+    resize_with_checkpoints(p.limbs, k + 1);
     p.limbs[k] = 1;
     return p;
 }
@@ -157,7 +157,8 @@ struct Signed {
 // above k, that of a negative one is M minus its magnitude.
 Signed difference_from_residues(const LimbVector& x, const LimbVector& y, std::size_t k) {
     const std::size_t length = x.size();
-    LimbVector d(length);
+    LimbVector d;
+    resize_with_checkpoints(d, length);
     if (sub_n_checked(d.data(), x.data(), y.data(), length) != 0)
         kernels::sub_1(d.data(), d.data(), length, 1);  // x - y + M
     const bool small = std::all_of(d.begin() + std::ptrdiff_t(k), d.end(), [](Limb v) { return v == 0; });
@@ -214,7 +215,9 @@ Natural approximate_reciprocal(const Natural& a) {
     } else {
         const std::size_t length = ntt::good_length(n + 4);
         const ntt::Operand transformed(x_high.limbs.data(), x_high.size(), length);
-        LimbVector t(length), top(length, 0);
+        LimbVector t, top;
+        resize_with_checkpoints(t, length);
+        resize_with_checkpoints(top, length);
         transformed.multiply_cyclic(a.limbs.data(), a.size(), t.data());
         top[(n + h) % length] = 1;
         Signed d = difference_from_residues(t, top, n + 1);  // T - B^(n+h), |.| < 2 B^n
@@ -294,7 +297,8 @@ public:
             d = compare(x, product) >= 0 ? Signed{false, sub(x, product)} : Signed{true, sub(product, x)};
         } else {
             const std::size_t length = divisor_op_->length();
-            LimbVector qb(length);
+            LimbVector qb;
+            resize_with_checkpoints(qb, length);
             divisor_op_->multiply_cyclic(q.limbs.data(), q.size(), qb.data());
             d = difference_from_residues(ntt::fold(x.limbs.data(), x.size(), length), qb, dn_ + 1);
         }
@@ -348,7 +352,8 @@ void divide_newton(const Natural& a_in, const Natural& b_in, Natural* q_out, Nat
     const Natural b = f == 1 ? b_in : mul_small(b_in, f);
     const std::size_t dn = b.size();
     const std::size_t qn = a.size() - dn;  // quotient limbs below the top one
-    LimbVector quotient(qn + 1, 0);
+    LimbVector quotient;
+    resize_with_checkpoints(quotient, qn + 1);
     // The top dn limbs of a give the top quotient limb, 0 or 1.
     Natural r = high_limbs(a, qn);
     if (compare(r, b) >= 0) {
@@ -371,11 +376,17 @@ void divide_newton(const Natural& a_in, const Natural& b_in, Natural* q_out, Nat
             checkpoint();  // one quotient block per pass
             position -= size;
             Natural x = shift_limbs_up(r, size);
-            add_in_place(x, Natural::from_limbs(LimbVector(a.limbs.begin() + std::ptrdiff_t(position),
-                                                           a.limbs.begin() + std::ptrdiff_t(position + size))));
+            LimbVector piece;
+            append_limbs_checked(piece, a.limbs.data() + position, size);
+            add_in_place(x, Natural::from_limbs(std::move(piece)));
             Natural block;
             divisor.step(x, size, block, r);
-            std::copy(block.limbs.begin(), block.limbs.end(), quotient.begin() + std::ptrdiff_t(position));
+            for (std::size_t from = 0; from < block.size(); from += kCheckpointLimbs + 1) {
+                const std::size_t to = std::min(block.size(), from + kCheckpointLimbs + 1);
+                std::copy(block.limbs.begin() + std::ptrdiff_t(from), block.limbs.begin() + std::ptrdiff_t(to),
+                          quotient.begin() + std::ptrdiff_t(position + from));
+                if (to < block.size()) checkpoint(to - from);
+            }
             size = in;
         }
     }

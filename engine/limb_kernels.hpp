@@ -41,9 +41,9 @@ inline Limb split_limb(u128 v, u128& quotient) {
     return Limb(std::uint64_t(v) - std::uint64_t(q) * kLimbBase64);
 }
 
-// r = a + b over n limbs; returns the carry (0 or 1). r may alias a or b.
-inline Limb add_n(Limb* r, const Limb* a, const Limb* b, std::size_t n) {
-    Limb carry = 0;
+// r = a + b + carry over n limbs (carry 0 or 1); returns the carry out (0 or
+// 1). r may alias a or b.
+inline Limb add_n(Limb* r, const Limb* a, const Limb* b, std::size_t n, Limb carry = 0) {
     for (std::size_t i = 0; i < n; ++i) {
         Limb s = a[i] + b[i] + carry;  // < 2*10^9 + 1 < 2^32
         carry = s >= kLimbBase;
@@ -65,9 +65,9 @@ inline Limb add_1(Limb* r, const Limb* a, std::size_t n, Limb c) {
     return c;
 }
 
-// r = a - b over n limbs; returns the borrow (0 or 1). r may alias a or b.
-inline Limb sub_n(Limb* r, const Limb* a, const Limb* b, std::size_t n) {
-    Limb borrow = 0;
+// r = a - b - borrow over n limbs (borrow 0 or 1); returns the borrow out (0
+// or 1). r may alias a or b.
+inline Limb sub_n(Limb* r, const Limb* a, const Limb* b, std::size_t n, Limb borrow = 0) {
     for (std::size_t i = 0; i < n; ++i) {
         Limb d = a[i] - b[i] - borrow;  // wraps when negative
         borrow = a[i] < b[i] + borrow;

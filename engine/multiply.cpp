@@ -111,15 +111,16 @@ void mul(Limb* r, const Limb* a, std::size_t na, const Limb* b, std::size_t nb) 
     if (nb < kKaratsubaThreshold) return detail::mul_schoolbook(r, a, na, b, nb);
     if (na == nb) return detail::mul_karatsuba(r, a, b, na);
     // Pieces of a of b's length, each a balanced product (the last one shorter).
-    std::fill(r, r + na + nb, Limb(0));
+    fill_with_checkpoints(r, na + nb, Limb(0));
     LimbVector partial(2 * nb);
     for (std::size_t at = 0; at < na; at += nb) {
         if (at % (nb << 8) == 0) checkpoint(nb << 8);  // every 256 pieces
         const std::size_t len = std::min(nb, na - at);
         mul(partial.data(), a + at, len, b, nb);
         const std::size_t span = len + nb;
+        // The carry rarely runs beyond the piece: add_1 stops where it ends.
         Limb carry = kernels::add_n(r + at, r + at, partial.data(), span);
-        kernels::add_1(r + at + span, r + at + span, na + nb - at - span, carry);
+        add_1_checked(r + at + span, r + at + span, na + nb - at - span, carry);
     }
 }
 

@@ -26,12 +26,11 @@ Limb in_chunks(std::size_t n, Limb carry, Step step) {
     return carry;
 }
 
-// r = a + b + carry over n limbs (carry 0 or 1); returns the carry out. The
-// chunk's own carry and the incoming one never both add a unit.
+// r = a + b + carry over n limbs (carry 0 or 1); returns the carry out. Each
+// chunk takes the carry of the one below as its own carry in.
 Limb add_n_chunked(Limb* r, const Limb* a, const Limb* b, std::size_t n, Limb carry) {
     return in_chunks(n, carry, [&](std::size_t at, std::size_t length, Limb c) {
-        const Limb out = kernels::add_n(r + at, a + at, b + at, length);
-        return Limb(out + kernels::add_1(r + at, r + at, length, c));
+        return kernels::add_n(r + at, a + at, b + at, length, c);
     });
 }
 
@@ -43,8 +42,7 @@ Limb add_1_chunked(Limb* r, const Limb* a, std::size_t n, Limb carry) {
 
 Limb sub_n_chunked(Limb* r, const Limb* a, const Limb* b, std::size_t n, Limb borrow) {
     return in_chunks(n, borrow, [&](std::size_t at, std::size_t length, Limb c) {
-        const Limb out = kernels::sub_n(r + at, a + at, b + at, length);
-        return Limb(out + kernels::sub_1(r + at, r + at, length, c));
+        return kernels::sub_n(r + at, a + at, b + at, length, c);
     });
 }
 
@@ -57,6 +55,21 @@ Limb sub_1_chunked(Limb* r, const Limb* a, std::size_t n, Limb borrow) {
 }  // namespace
 
 Limb sub_n_checked(Limb* r, const Limb* a, const Limb* b, std::size_t n) { return sub_n_chunked(r, a, b, n, 0); }
+
+Limb add_n_checked(Limb* r, const Limb* a, const Limb* b, std::size_t n, Limb carry) {
+    return add_n_chunked(r, a, b, n, carry);
+}
+
+Limb add_1_checked(Limb* r, const Limb* a, std::size_t n, Limb carry) { return add_1_chunked(r, a, n, carry); }
+
+void append_limbs_checked(LimbVector& v, const Limb* from, std::size_t n) {
+    v.reserve(v.size() + n);
+    for (std::size_t at = 0; at < n; at += kChunkLimbs) {
+        const std::size_t length = std::min(kChunkLimbs, n - at);
+        v.insert(v.end(), from + at, from + at + length);
+        if (at + length < n) checkpoint(length);
+    }
+}
 
 Limb mul_1_checked(Limb* r, const Limb* a, std::size_t n, Limb m) {
     // Each chunk's product plus the carry from below (at most m) stays at most
@@ -88,7 +101,7 @@ int compare(const Natural& a, const Natural& b) {
 }
 
 void add_in_place(Natural& a, const Natural& b) {
-    if (a.size() < b.size()) a.limbs.resize(b.size(), 0);
+    if (a.size() < b.size()) resize_with_checkpoints(a.limbs, b.size());
     Limb carry = add_n_chunked(a.limbs.data(), a.limbs.data(), b.limbs.data(), b.size(), 0);
     carry = add_1_chunked(a.limbs.data() + b.size(), a.limbs.data() + b.size(), a.size() - b.size(), carry);
     if (carry != 0) a.limbs.push_back(carry);
@@ -98,7 +111,7 @@ Natural add(const Natural& a, const Natural& b) {
     const Natural& longer = a.size() >= b.size() ? a : b;
     const Natural& shorter = a.size() >= b.size() ? b : a;
     Natural r;
-    r.limbs.resize(longer.size() + 1);
+    resize_with_checkpoints(r.limbs, longer.size() + 1);
     Limb carry = add_n_chunked(r.limbs.data(), longer.limbs.data(), shorter.limbs.data(), shorter.size(), 0);
     carry = add_1_chunked(r.limbs.data() + shorter.size(), longer.limbs.data() + shorter.size(),
                           longer.size() - shorter.size(), carry);
@@ -128,7 +141,7 @@ void sub_in_place(Natural& a, const Natural& b) {
 Natural sub(const Natural& a, const Natural& b) {
     if (b.size() > a.size()) negative_difference();
     Natural r;
-    r.limbs.resize(a.size());
+    resize_with_checkpoints(r.limbs, a.size());
     Limb borrow = sub_n_chunked(r.limbs.data(), a.limbs.data(), b.limbs.data(), b.size(), 0);
     borrow = sub_1_chunked(r.limbs.data() + b.size(), a.limbs.data() + b.size(), a.size() - b.size(), borrow);
     if (borrow != 0) negative_difference();
@@ -139,7 +152,7 @@ Natural sub(const Natural& a, const Natural& b) {
 Natural mul_small(const Natural& a, Limb m) {
     if (m == 0 || a.is_zero()) return {};
     Natural r;
-    r.limbs.resize(a.size() + 1);
+    resize_with_checkpoints(r.limbs, a.size() + 1);
     r.limbs[a.size()] = mul_1_checked(r.limbs.data(), a.limbs.data(), a.size(), m);
     r.normalise();
     return r;
@@ -161,8 +174,8 @@ Natural shift_limbs_up(const Natural& a, std::size_t k) {
     if (a.is_zero()) return {};
     Natural r;
     r.limbs.reserve(a.size() + k);
-    r.limbs.assign(k, 0);
-    r.limbs.insert(r.limbs.end(), a.limbs.begin(), a.limbs.end());
+    resize_with_checkpoints(r.limbs, k);
+    append_limbs_checked(r.limbs, a.limbs.data(), a.size());
     return r;
 }
 
@@ -182,14 +195,14 @@ Natural div_pow10(const Natural& a, std::uint64_t k) {
 
 Natural low_limbs(const Natural& a, std::size_t k) {
     Natural r;
-    r.limbs.assign(a.limbs.begin(), a.limbs.begin() + std::min(k, a.size()));
+    append_limbs_checked(r.limbs, a.limbs.data(), std::min(k, a.size()));
     r.normalise();
     return r;
 }
 
 Natural high_limbs(const Natural& a, std::size_t k) {
     Natural r;
-    if (k < a.size()) r.limbs.assign(a.limbs.begin() + k, a.limbs.end());
+    if (k < a.size()) append_limbs_checked(r.limbs, a.limbs.data() + k, a.size() - k);
     return r;
 }
 

@@ -58,11 +58,17 @@ Natural shift_limbs_up(const Natural& a, std::size_t k);
 Natural low_limbs(const Natural& a, std::size_t k);
 Natural high_limbs(const Natural& a, std::size_t k);
 
-// kernels::sub_n and kernels::mul_1 (r may alias a) with a checkpoint of the
-// engine's Control every 2^16 limbs, for passes over long operands. Same
-// results and cost O(n).
+// kernels::sub_n, kernels::add_n, kernels::add_1 and kernels::mul_1 (r may
+// alias a) with a checkpoint of the engine's Control every 2^16 limbs, for
+// passes over long operands. Same results and cost O(n).
 Limb sub_n_checked(Limb* r, const Limb* a, const Limb* b, std::size_t n);
+Limb add_n_checked(Limb* r, const Limb* a, const Limb* b, std::size_t n, Limb carry = 0);
+Limb add_1_checked(Limb* r, const Limb* a, std::size_t n, Limb carry);
 Limb mul_1_checked(Limb* r, const Limb* a, std::size_t n, Limb m);
+
+// Appends from[0 .. n) to v, with a checkpoint every 2^16 limbs: a copy of the
+// limbs of 10^8 digits takes longer than a call may go without one. Cost O(n).
+void append_limbs_checked(LimbVector& v, const Limb* from, std::size_t n);
 
 // Number of decimal digits of a (0 for zero). Cost O(1).
 std::uint64_t decimal_digit_count(const Natural& a);

@@ -2,6 +2,7 @@
 
 #include "engine/arena.hpp"
 #include "engine/cancellation.hpp"
+#include "engine/natural.hpp"
 
 #include "engine/ntt_avx2.hpp"
 #include "engine/ntt_limbs.hpp"
@@ -85,11 +86,11 @@ struct Twiddles {
     void reserve_radix2(const Field& f, std::size_t n) {
         if (n <= capacity) return;
         const std::size_t m = n / 2;
+        capacity = 0;  // a build stopped by a checkpoint is done again in full
         for (auto* v : {&w, &ws, &iw, &iws}) {
             TableVector<u64>().swap(*v);  // nothing to copy: every entry is written below
-            v->resize(n);
+            resize_with_checkpoints(*v, n);
         }
-        capacity = 0;  // a build stopped by a checkpoint is done again in full
         const u64 root = pow_mod(f.generator, (f.p - 1) / n, f.p);
         const u64 root_s = f.shoup(root);
         u64 x = 1;
@@ -125,11 +126,11 @@ struct Twiddles {
         if (m <= r3_capacity) return;
         const u64 root = pow_mod(f.generator, (f.p - 1) / (3 * m), f.p);
         const u64 inverse_root = pow_mod(root, f.p - 2, f.p);
+        r3_capacity = 0;  // a build stopped by a checkpoint is done again in full
         for (auto& v : r3) {
             TableVector<u64>().swap(v);
-            v.resize(m);
+            resize_with_checkpoints(v, m);
         }
-        r3_capacity = 0;  // a build stopped by a checkpoint is done again in full
         u64 x = 1, y = 1;
         const u64 root_s = f.shoup(root), inverse_root_s = f.shoup(inverse_root);
         for (std::size_t j = 0; j < m; ++j) {
@@ -377,6 +378,18 @@ LengthScale length_scale(std::size_t n, int field) {
     return scale;
 }
 
+// a[i] = a[i] * n^-1 * 2^64 mod p: the length factor that a transformed
+// operand kept for several products carries (see LengthScale).
+void scale_residues(u64* a, std::size_t n, int field) {
+    const Field f = kFields[field];
+    const LengthScale scale = length_scale(n, field);
+    for (std::size_t from = 0; from < n; from += kPassChunk) {
+        const std::size_t to = std::min(n, from + kPassChunk);
+        for (std::size_t i = from; i < to; ++i) a[i] = f.mul_shoup(a[i], scale.factor, scale.companion);
+        if (to < n) checkpoint(to - from);
+    }
+}
+
 // a[i] = a[i] * b[i] / 2^64 mod p (Montgomery), in [0, 2p).
 void pointwise(u64* a, const u64* b, std::size_t n, const Field& field) {
     const Field f = field;
@@ -407,7 +420,7 @@ u64* scratch(int which, std::size_t n) {
     TableVector<u64>& b = scratch_buffers[which];
     if (b.size() < n) {
         TableVector<u64>().swap(b);
-        b.resize(n);
+        resize_with_checkpoints(b, n);
     }
     return b.data();
 }
@@ -416,7 +429,7 @@ std::uint32_t* scratch32(int which, std::size_t n) {
     TableVector<std::uint32_t>& b = scratch32_buffers[which];
     if (b.size() < n) {
         TableVector<std::uint32_t>().swap(b);
-        b.resize(n);
+        resize_with_checkpoints(b, n);
     }
     return b.data();
 }
@@ -521,34 +534,40 @@ Operand::Operand(const Limb* limbs, std::size_t count, std::size_t length)
     if (vector_) {
         ntt32::prepare(length);
         for (int prime = 0; prime < 3; ++prime) {
-            vector_residues_[prime].resize(length);
+            resize_with_checkpoints(vector_residues_[prime], length);
             ntt32::transform(prime, limbs, count, length, vector_residues_[prime].data());
             ntt32::scale(prime, vector_residues_[prime].data(), length);
         }
         return;
     }
-    residues1_.resize(length);
-    residues2_.resize(length);
+    resize_with_checkpoints(residues1_, length);
+    resize_with_checkpoints(residues2_, length);
     prepare_tables(length);
     transform_into(residues1_.data(), residues2_.data(), limbs, count, length);
-    for (int field = 0; field < 2; ++field) {
-        const Field& f = kFields[field];
-        const LengthScale scale = length_scale(length, field);
-        for (u64& x : field == 0 ? residues1_ : residues2_) x = f.mul_shoup(x, scale.factor, scale.companion);
-    }
+    for (int field = 0; field < 2; ++field) scale_residues(field == 0 ? residues1_.data() : residues2_.data(), length, field);
 }
 
 LimbVector fold(const Limb* a, std::size_t na, std::size_t n) {
-    LimbVector folded(a, a + std::min(na, n));
-    folded.resize(n, 0);
+    LimbVector folded;
+    append_limbs_checked(folded, a, std::min(na, n));
+    resize_with_checkpoints(folded, n);
     for (std::size_t at = n; at < na; at += n) {
         const std::size_t len = std::min(n, na - at);
-        Limb carry = kernels::add_n(folded.data(), folded.data(), a + at, len);
-        carry = kernels::add_1(folded.data() + len, folded.data() + len, n - len, carry);
-        while (carry != 0) carry = kernels::add_1(folded.data(), folded.data(), n, carry);
+        Limb carry = add_n_checked(folded.data(), folded.data(), a + at, len);
+        carry = add_1_checked(folded.data() + len, folded.data() + len, n - len, carry);
+        // The carry that wraps around stops at the first limb below 10^9 - 1.
+        while (carry != 0) carry = add_1_checked(folded.data(), folded.data(), n, carry);
     }
-    if (std::all_of(folded.begin(), folded.end(), [](Limb x) { return x == kLimbBase - 1; }))
-        std::fill(folded.begin(), folded.end(), Limb(0));
+    // The residue (10^9)^n - 1 (all limbs 999999999) is zero; the search
+    // stops at the first other limb.
+    for (std::size_t from = 0; from < n; from += kPassChunk) {
+        const std::size_t to = std::min(n, from + kPassChunk);
+        if (!std::all_of(folded.begin() + std::ptrdiff_t(from), folded.begin() + std::ptrdiff_t(to),
+                         [](Limb x) { return x == kLimbBase - 1; }))
+            return folded;
+        if (to < n) checkpoint(to - from);
+    }
+    fill_with_checkpoints(folded.data(), n, Limb(0));
     return folded;
 }
 
@@ -655,14 +674,15 @@ void mul_ntt(Limb* r, const Limb* a, std::size_t na, const Limb* b, std::size_t 
     ntt::Operand transformed(b, nb, best);
     const std::size_t piece = best - nb + 1;
     if (piece >= na) return std::move(transformed).multiply_linear_once(a, na, r);
-    std::fill(r, r + na + nb, Limb(0));
-    LimbVector partial(piece + nb);
+    fill_with_checkpoints(r, na + nb, Limb(0));
+    LimbVector partial;
+    resize_with_checkpoints(partial, piece + nb);
     for (std::size_t at = 0; at < na; at += piece) {
         const std::size_t len = std::min(piece, na - at);
         transformed.multiply_linear(a + at, len, partial.data());
         const std::size_t span = len + nb;
-        Limb carry = kernels::add_n(r + at, r + at, partial.data(), span);
-        kernels::add_1(r + at + span, r + at + span, na + nb - at - span, carry);
+        Limb carry = add_n_checked(r + at, r + at, partial.data(), span);
+        add_1_checked(r + at + span, r + at + span, na + nb - at - span, carry);
     }
 }
 

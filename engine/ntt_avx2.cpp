@@ -109,11 +109,11 @@ struct Twiddles {
         if (n <= capacity) return;
         const std::size_t m = n / 2;
         const std::size_t inverse_length = std::min(n, 2 * kInverseTableStage);
+        capacity = 0;  // a build stopped by a checkpoint is done again in full
         for (auto* v : {&w, &ws, &iw, &iws}) {
             TableVector<u32>().swap(*v);  // nothing to copy: every entry is written below
-            v->resize(v == &iw || v == &iws ? inverse_length : n);
+            resize_with_checkpoints(*v, v == &iw || v == &iws ? inverse_length : n);
         }
-        capacity = 0;  // a build stopped by a checkpoint is done again in full
         const u32 root = u32(pow_mod(f.generator, (f.p - 1) / n, f.p));
         const u32 root_s = f.shoup(root);
         u32 x = 1;

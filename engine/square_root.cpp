@@ -85,8 +85,9 @@ Natural integer_sqrt(const Natural& n, Natural* remainder) {
     // Pad to an even number of limbs with a zero on top (the value is unchanged),
     // then scale by 4^j so that the top limb reaches 10^9 / 4 without a new limb.
     const std::size_t m = (n.size() + 1) / 2;
-    LimbVector x(n.limbs);
-    x.resize(2 * m, 0);
+    LimbVector x;
+    append_limbs_checked(x, n.limbs.data(), n.size());
+    resize_with_checkpoints(x, 2 * m);
     constexpr std::uint64_t kSquareBase = kLimbBase64 * kLimbBase64;  // 10^18
     std::uint64_t top = std::uint64_t(x[2 * m - 1]) * kLimbBase64 + x[2 * m - 2];
     unsigned j = 0;

@@ -35,7 +35,8 @@ struct Case {
 void PrintTo(const Case& row, std::ostream* os) { *os << row.name; }
 
 // Operands chosen so that each path with checkpoints runs: transforms of both
-// back ends, squaring, Newton division and reciprocal, division by one and two
+// back ends (the scalar one also in division and the root), squaring, Newton
+// division and reciprocal, division by one and two
 // limbs, algorithm D, the square root's recursion, long by short products, and
 // the text conversions on their own.
 std::vector<Case> rows() {
@@ -45,6 +46,9 @@ std::vector<Case> rows() {
     static const std::string divisor = digits(120'000, 5);
     static const std::string divisorD = digits(900, 6);
     static const std::string shortTimeout = digits(150, 7);
+    // A divisor of more than 2^16 limbs: its transform, the dividend's folds
+    // and the whole-array copies and fills pass checkpoints inside their passes.
+    static const std::string wideDivisor = digits(700'000, 8);
     return {
         {"Product", [] { return OpMultiplicar("", a, "-", b, 50); }},
         {"Square", [] { return OpMultiplicar("", a, "", a, 50); }},
@@ -55,6 +59,8 @@ std::vector<Case> rows() {
         {"RemainderByOneLimb", [] { return OpResto("", a, "", "7", 50); }},
         {"QuotientByTwoLimbs", [] { return OpDividir("", a, "", "123456789012", 10); }},
         {"SquareRoot", [] { return OpRaizQuadrada("", medium, 20000); }},
+        {"NewtonQuotientScalarBackEnd", [] { return OpDiv("", a, "", wideDivisor, 0); }, true},
+        {"SquareRootScalarBackEnd", [] { return OpRaizQuadrada("", medium, 20000); }, true},
         {"SumTextOnly", [] { return OpSomar("", a, "", b, 50); }},
     };
 }
@@ -142,7 +148,9 @@ TEST(Control, ACancelWhileTheTablesAreBuiltLeavesThemUsable) {
         ntt::enable_vector_back_end(!scalar);
         release_memory();
         const std::string expected = OpMultiplicar("", small, "", small, 0).value;
-        for (std::uint64_t k = 1; k <= 16; ++k) {
+        // The first 48 checkpoints reach past the building of every table
+        // (the resizes of the tables pass checkpoints of their own).
+        for (std::uint64_t k = 1; k <= 48; ++k) {
             release_memory();
             ASSERT_EQ(OpMultiplicar("", small, "", small, 0).value, expected);
             Control control;
