@@ -7,13 +7,17 @@
 // the longest of them. Steps run on the runner's one worker thread, as in the
 // window, so the engine's tables are warm after the first run.
 //
-//   step_cancel_bench [N=10000000]
+// With --scalar the engine's transforms run on the scalar back end (as on a
+// processor without AVX2, and above the vector one's longest length).
+//
+//   step_cancel_bench [N=10000000] [--scalar]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -21,6 +25,7 @@
 #include "calculator/calculator.hpp"
 #include "calculator/calculator_step.hpp"
 #include "calculator/step_runner.hpp"
+#include "engine/ntt.hpp"
 #include "settings/settings_record.hpp"
 
 using namespace numelio;
@@ -62,7 +67,16 @@ struct Run {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const qsizetype n = argc > 1 ? qsizetype(std::atoll(argv[1])) : qsizetype(10'000'000);
+    qsizetype n = 10'000'000;
+    bool scalar = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--scalar") == 0)
+            scalar = true;
+        else
+            n = qsizetype(std::atoll(argv[i]));
+    }
+    // Set before any step runs: the switch is not for use while products run.
+    engine::ntt::enable_vector_back_end(!scalar);
     std::mt19937_64 random(12345);
     QString digits(n, u'0');
     for (qsizetype i = 0; i < n; ++i)
@@ -123,7 +137,8 @@ int main(int argc, char** argv) {
         return r;
     };
 
-    std::printf("step_cancel_bench: %lld digits\n", static_cast<long long>(n));
+    std::printf("step_cancel_bench: %lld digits, %s back end\n", static_cast<long long>(n),
+                engine::ntt::vector_back_end_enabled() ? "vector" : "scalar");
     for (const Case& c : cases) {
         once(c, -1);  // the first run of a process builds the engine's tables
         const Run full = once(c, -1);

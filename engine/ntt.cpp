@@ -105,8 +105,8 @@ struct Twiddles {
             for (std::size_t j = 0; j < k; ++j) {
                 w[k + j] = w[m + j * stride];
                 ws[k + j] = ws[m + j * stride];
+                if ((j & (kPassChunk - 1)) == kPassChunk - 1) checkpoint(kPassChunk);
             }
-            if (k >= kPassChunk) checkpoint(k);
         }
         // Inverse roots: w^-j = -w^(k-j) within stage k; the companion of p - w is
         // 2^64 - 1 - companion(w), since w * 2^64 / p is never whole.
@@ -116,8 +116,8 @@ struct Twiddles {
             for (std::size_t j = 1; j < k; ++j) {
                 iw[k + j] = f.p - w[k + k - j];
                 iws[k + j] = ~ws[k + k - j];
+                if ((j & (kPassChunk - 1)) == kPassChunk - 1) checkpoint(kPassChunk);
             }
-            if (k >= kPassChunk) checkpoint(k);
         }
         capacity = n;
     }
@@ -146,7 +146,9 @@ struct Twiddles {
             r3[7][j] = f.shoup(y2);
             x = f.reduce_once(f.mul_shoup(x, root, root_s));
             y = f.reduce_once(f.mul_shoup(y, inverse_root, inverse_root_s));
-            if ((j & (kPassChunk - 1)) == kPassChunk - 1) checkpoint(kPassChunk);
+            // Four 128-bit divisions and eight fresh entries per step: a
+            // checkpoint every eighth of a pass chunk.
+            if ((j & (kPassChunk / 8 - 1)) == kPassChunk / 8 - 1) checkpoint(kPassChunk);
         }
         cube = pow_mod(f.generator, (f.p - 1) / 3, f.p);
         cube_s = f.shoup(cube);

@@ -128,8 +128,8 @@ struct Twiddles {
             for (std::size_t j = 0; j < k; ++j) {
                 w[k + j] = w[m + j * stride];
                 ws[k + j] = ws[m + j * stride];
+                if ((j & (kPassChunk - 1)) == kPassChunk - 1) checkpoint(kPassChunk);
             }
-            if (k >= kPassChunk) checkpoint(k);
         }
         for (std::size_t k = 1; 2 * k <= inverse_length; k *= 2) {  // w^-j = -w^(k-j) within stage k
             iw[k] = 1;
