@@ -59,7 +59,23 @@ std::size_t bytesOf(int cls) {
     return base + base / 4 * std::size_t(cls % 4 + 1);
 }
 
-// The header at the start of every block; a free block also links to the
+// Blocks of a huge page and more come from the upper half of the range, laid
+// out so that giving their pages back never splits a huge page: the data
+// starts on a huge page boundary and spans whole huge pages, and the header
+// sits at the end of a guard huge page before it, which is kept to small
+// pages (MADV_NOHUGEPAGE) so that the header costs one 4 KiB page. A huge page
+// given back in part is split for good: the kernel then serves that range
+// with 4 KiB faults, one per page, at every later use (measured: a root of
+// 10^7 digits after the window's trim took twice its first time, most of it in
+// 75000 small faults).
+constexpr std::size_t kBigRangeOffset = kReservedBytes / 2;
+
+bool isBig(int cls) { return bytesOf(cls) >= kHugePage; }
+
+// The data of a big block: its class's bytes rounded up to whole huge pages.
+std::size_t bigSpan(int cls) { return (bytesOf(cls) + kHugePage - 1) / kHugePage * kHugePage; }
+
+// The header just before every block's data; a free block also links to the
 // next free block of its class, so the lists need no storage of their own.
 struct Header {
     int cls;
@@ -70,7 +86,8 @@ static_assert(sizeof(Header) <= kHeaderBytes);
 
 struct Arena {
     char* base = nullptr;
-    std::atomic<std::size_t> used{0};
+    std::atomic<std::size_t> used{0};     // small blocks: [0, kBigRangeOffset)
+    std::atomic<std::size_t> bigUsed{0};  // big blocks: [kBigRangeOffset, kReservedBytes)
     std::mutex lock;
     std::array<Header*, kClasses> free{};
     std::size_t residentFree = 0;
@@ -84,11 +101,28 @@ struct Arena {
         // huge pages.
         const std::size_t skew = (kHugePage - reinterpret_cast<std::uintptr_t>(base) % kHugePage) % kHugePage;
         used = skew;
+        bigUsed = skew + kBigRangeOffset;
 #ifdef MADV_HUGEPAGE
         ::madvise(base, kReservedBytes, MADV_HUGEPAGE);
 #endif
     }
 };
+
+// Returns the pages of the free block with header h to the kernel: all the
+// data of a big block (whole huge pages); for a small one the whole pages
+// after the header and inside the block (small classes are not page
+// multiples, and a page shared with a neighbour must stay).
+void giveBack(Header* h) noexcept {
+    char* data = reinterpret_cast<char*>(h) + kHeaderBytes;
+    if (isBig(h->cls)) {
+        ::madvise(data, bigSpan(h->cls), MADV_DONTNEED);
+        return;
+    }
+    constexpr std::uintptr_t page = 4096;
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(h) + bytesOf(h->cls)) / page * page;
+    if (start < end) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+}
 
 // Never destroyed: blocks may be released by destructors that run late.
 Arena& instance() {
@@ -114,10 +148,20 @@ void* allocate(std::size_t bytes) noexcept {
             block = reinterpret_cast<char*>(h);
         }
     }
-    if (block == nullptr) {
+    if (block == nullptr && isBig(cls)) {
+        // A guard huge page, then the data.
+        const std::size_t size = kHugePage + bigSpan(cls);
+        const std::size_t offset = a.bigUsed.fetch_add(size);
+        if (offset + size > kReservedBytes) return nullptr;
+        char* guard = a.base + offset;
+#ifdef MADV_NOHUGEPAGE
+        ::madvise(guard, kHugePage, MADV_NOHUGEPAGE);
+#endif
+        block = guard + kHugePage - kHeaderBytes;
+    } else if (block == nullptr) {
         const std::size_t size = bytesOf(cls);
         const std::size_t offset = a.used.fetch_add(size);
-        if (offset + size > kReservedBytes) return nullptr;
+        if (offset + size > kBigRangeOffset) return nullptr;
         block = a.base + offset;
     }
     reinterpret_cast<Header*>(block)->cls = cls;
@@ -139,14 +183,9 @@ void release(void* p) noexcept {
     if (h->resident) {
         a.residentFree += size;
     } else {
-        // Past the budget the pages go back to the kernel: the whole pages
-        // after the header and inside the block (small classes are not page
-        // multiples, and a page shared with a neighbour must stay). The
-        // address stays ours for the next block of this class.
-        constexpr std::uintptr_t page = 4096;
-        const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(h) + kHeaderBytes + page - 1) / page * page;
-        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(h) + size) / page * page;
-        if (start < end) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+        // Past the budget the pages go back to the kernel. The address stays
+        // ours for the next block of this class.
+        giveBack(h);
     }
     h->next = a.free[std::size_t(h->cls)];
     a.free[std::size_t(h->cls)] = h;
@@ -159,12 +198,7 @@ void trim() noexcept {
     for (int cls = 0; cls < kClasses; ++cls) {
         for (Header* h = a.free[std::size_t(cls)]; h != nullptr; h = h->next) {
             if (!h->resident) continue;
-            // As in release: the whole pages after the header and inside the block.
-            constexpr std::uintptr_t page = 4096;
-            const std::uintptr_t start =
-                (reinterpret_cast<std::uintptr_t>(h) + kHeaderBytes + page - 1) / page * page;
-            const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(h) + bytesOf(cls)) / page * page;
-            if (start < end) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+            giveBack(h);
             h->resident = false;
         }
     }

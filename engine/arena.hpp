@@ -10,7 +10,9 @@
 // (madvise MADV_HUGEPAGE, where the kernel allows), hands out blocks by
 // bumping a pointer, and reuses freed blocks by size class, so their pages are
 // touched once per process. Freed blocks beyond a budget give their pages back
-// to the kernel (MADV_DONTNEED) but keep their addresses for reuse.
+// to the kernel (MADV_DONTNEED) but keep their addresses for reuse. Blocks of
+// a huge page and more start on a huge page boundary and give back whole huge
+// pages only, so that their next use is served by huge pages again.
 // Where no range can be reserved (or under AddressSanitizer) blocks come from
 // operator new.
 #pragma once

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "engine/arena.hpp"
 
 namespace arena = numelio::engine::arena;
@@ -107,3 +112,35 @@ TEST(Arena, PagesGivenBackKeepTheNeighbours) {
         EXPECT_TRUE(intact(blocks[i], sizes[i], static_cast<unsigned char>(40 + i))) << sizes[i];
     for (void* p : blocks) arena::release(p);
 }
+
+#ifdef __linux__
+// Blocks of a huge page (2 MiB) and more start on a huge page boundary, and
+// giving their pages back returns every page of the data: no huge page is
+// ever given back in part, which would split it and leave that range to
+// 4 KiB faults at every later use.
+TEST(Arena, BigBlocksAreGivenBackInWholeHugePages) {
+    if (!arenaServes()) GTEST_SKIP() << "no arena in this build (sanitizers or another system)";
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    ASSERT_GT(page, 0);
+    for (const std::size_t bytes : {kHugePage, std::size_t(3) << 20, (std::size_t(5) << 20) + 12345}) {
+        void* p = arena::allocate(bytes);
+        ASSERT_NE(p, nullptr) << bytes;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kHugePage, 0u) << bytes;
+        fill(p, bytes, 7);
+        arena::release(p);
+        arena::trim();
+        std::vector<unsigned char> resident((bytes + std::size_t(page) - 1) / std::size_t(page));
+        ASSERT_EQ(::mincore(p, bytes, resident.data()), 0);
+        std::size_t kept = 0;
+        for (unsigned char r : resident) kept += r & 1;
+        EXPECT_EQ(kept, 0u) << "pages of a freed block of " << bytes << " bytes stayed resident";
+        // Handed out again, whole and usable.
+        void* again = arena::allocate(bytes);
+        ASSERT_EQ(again, p) << bytes;
+        fill(again, bytes, 9);
+        EXPECT_TRUE(intact(again, bytes, 9));
+        arena::release(again);
+    }
+}
+#endif
