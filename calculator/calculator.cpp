@@ -257,7 +257,11 @@ void Calculator::calculate(const QString& code) {
     view_.setEntryText(formatForDisplay(operate(operationOfCode(op), state_.SinalA, asText(state_.ValorA),
                                                state_.SinalB, asText(state_.ValorB))));
     view_.progressSet(60);
-    MemoriaDeCalcAdcionar(operandLine(state_.SinalA, state_.ValorA), operandLine(state_.SinalB, state_.ValorB));
+    // A number times itself: its line is formatted once and shared by both
+    // operands (sizes differ at once for other pairs).
+    const platform::CompactText lineA = operandLine(state_.SinalA, state_.ValorA);
+    const bool sameOperands = state_.SinalB == state_.SinalA && state_.ValorB == state_.ValorA;
+    MemoriaDeCalcAdcionar(lineA, sameOperands ? lineA : operandLine(state_.SinalB, state_.ValorB));
     view_.progressSet(90);
 
     state_ = CalculationState{};
