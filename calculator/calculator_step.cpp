@@ -133,6 +133,10 @@ QString RecordingView::remainCaption() const {
     return remainCaption_;
 }
 
+void RecordingView::engineCallDone() {
+    CalculatorStep::releaseEngineMemory();
+}
+
 void RecordingView::applyTo(CalculatorView& view) const {
     for (const auto& [change, text] : entryChanges_) {
         switch (change) {
