@@ -527,7 +527,8 @@ void TForm1::startPaste(std::shared_ptr<BigTextEdit::LongPaste> paste) {
         const bool prepared = paste->prepare([&](qsizetype done, qsizetype total) {
             if (cancelled.load(std::memory_order_relaxed))
                 return false;
-            progress({.show = false, .position = int(std::min<qsizetype>(99, done * 100 / std::max<qsizetype>(1, total)))});
+            const qsizetype position = std::min<qsizetype>(99, done * 100 / std::max<qsizetype>(1, total));
+            progress({.show = false, .position = int(position)});
             return true;
         });
         return prepared ? Outcome::Done : Outcome::Cancelled;
