@@ -85,6 +85,7 @@ std::string Calculator::operate(BinaryOperation op, const QString& sinalA, std::
                                 const QString& sinalB, std::string_view valorB) {
     const QByteArray sa = sinalA.toLatin1(), sb = sinalB.toLatin1();
     engine::OpResult r = op(asText(sa), valorA, asText(sb), valorB, config_.CasasD);
+    view_.engineCallDone();
     view_.setErrorText(r.error ? QString::fromLatin1(engine::ErrorText) : QString());
     return std::move(r.value);
 }
@@ -92,6 +93,7 @@ std::string Calculator::operate(BinaryOperation op, const QString& sinalA, std::
 std::string Calculator::root(const QString& sign, std::string_view value) {
     const QByteArray s = sign.toLatin1();
     engine::OpResult r = engine::OpRaizQuadrada(asText(s), value, config_.CasasD);
+    view_.engineCallDone();
     view_.setErrorText(r.error ? QString::fromLatin1(engine::ErrorText) : QString());
     return std::move(r.value);
 }
@@ -257,7 +259,13 @@ void Calculator::calculate(const QString& code) {
     view_.setEntryText(formatForDisplay(operate(operationOfCode(op), state_.SinalA, asText(state_.ValorA),
                                                state_.SinalB, asText(state_.ValorB))));
     view_.progressSet(60);
-    MemoriaDeCalcAdcionar(operandLine(state_.SinalA, state_.ValorA), operandLine(state_.SinalB, state_.ValorB));
+    // A number times itself: its line is formatted once and shared by both
+    // operands (sizes differ at once for other pairs).
+    platform::CompactText lineA = operandLine(state_.SinalA, state_.ValorA);
+    const bool sameOperands = state_.SinalB == state_.SinalA && state_.ValorB == state_.ValorA;
+    if (sameOperands)
+        lineA.noteLineBreaks();  // once, for both lines' copies
+    MemoriaDeCalcAdcionar(lineA, sameOperands ? lineA : operandLine(state_.SinalB, state_.ValorB));
     view_.progressSet(90);
 
     state_ = CalculationState{};

@@ -51,12 +51,13 @@ platform::CompactText RecordingView::entryText() const {
 void RecordingView::setEntryText(const platform::CompactText& text) {
     engine::checkpoint();
     entry_ = text;
+    // Looked at here, on the worker, so that the window takes it unscanned;
+    // once, for the entry and for the history line that shares it.
+    entry_.noteLineBreaks();
     // Only the last whole text matters, and what was edited before it.
     if (!entryChanges_.empty() && entryChanges_.back().first == EntryChange::Set)
         entryChanges_.pop_back();
-    entryChanges_.emplace_back(EntryChange::Set, text);
-    // Looked at here, on the worker, so that the window takes it unscanned.
-    entryChanges_.back().second.noteLineBreaks();
+    entryChanges_.emplace_back(EntryChange::Set, entry_);
 }
 
 void RecordingView::replaceEntrySelection(const QString& text) {
@@ -130,6 +131,10 @@ void RecordingView::progressFinish(int pauseMs) {
 
 QString RecordingView::remainCaption() const {
     return remainCaption_;
+}
+
+void RecordingView::engineCallDone() {
+    CalculatorStep::releaseEngineMemory();
 }
 
 void RecordingView::applyTo(CalculatorView& view) const {

@@ -59,6 +59,8 @@ public:
     void progressSet(int position) override;
     void progressFinish(int pauseMs) override;
     QString remainCaption() const override;
+    // Gives the engine's memory above a modest size back (releaseEngineMemory).
+    void engineCallDone() override;
 
     // The last bar position the calculator set (0 before any).
     int lastPosition() const { return lastPosition_; }

@@ -40,6 +40,13 @@ public:
 
     // Current caption of the remainder key (SpButton_OpResto): the history's operator line.
     virtual QString remainCaption() const = 0;
+
+    // An engine call has returned; what follows formats and records. A view
+    // that runs the key off the window's thread gives the engine's large
+    // tables and scratch back here rather than at the end, so that the
+    // result's text is written into memory just given back instead of memory
+    // fresh from the system (slow to touch first). Nothing by default.
+    virtual void engineCallDone() {}
 };
 
 }  // namespace numelio::calculator

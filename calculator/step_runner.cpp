@@ -5,9 +5,50 @@
 #include <exception>
 #include <QMetaObject>
 #include <QSemaphore>
+#include <new>
 #include <utility>
 
 namespace numelio::calculator {
+
+// What the worker runs as a step: a calculator key or other work.
+class StepRunner::Task {
+public:
+    virtual ~Task() = default;
+    virtual CalculatorStep::Outcome run(const StepProgressSink& sink) = 0;
+    virtual void cancel() = 0;
+    // On the worker, once the end has been posted.
+    virtual void afterRun() {}
+};
+
+class StepRunner::CalculatorTask final : public Task {
+public:
+    explicit CalculatorTask(std::shared_ptr<CalculatorStep> step) : step_(std::move(step)) {}
+    CalculatorStep::Outcome run(const StepProgressSink& sink) override { return step_->run(sink); }
+    void cancel() override { step_->cancel(); }
+    void afterRun() override { CalculatorStep::releaseEngineMemory(); }
+
+private:
+    std::shared_ptr<CalculatorStep> step_;
+};
+
+class StepRunner::WorkTask final : public Task {
+public:
+    explicit WorkTask(Work work) : work_(std::move(work)) {}
+    CalculatorStep::Outcome run(const StepProgressSink& sink) override {
+        if (cancelled_.load(std::memory_order_relaxed))
+            return CalculatorStep::Outcome::Cancelled;
+        try {
+            return work_(sink, cancelled_);
+        } catch (const std::bad_alloc&) {
+            return CalculatorStep::Outcome::OutOfMemory;
+        }
+    }
+    void cancel() override { cancelled_.store(true, std::memory_order_relaxed); }
+
+private:
+    Work work_;
+    std::atomic<bool> cancelled_{false};
+};
 
 StepRunner::StepRunner(QObject* parent) : QObject(parent) {
     qRegisterMetaType<StepProgress>("numelio::calculator::StepProgress");
@@ -25,6 +66,14 @@ StepRunner::~StepRunner() {
 }
 
 void StepRunner::start(std::shared_ptr<CalculatorStep> step, Finished finished) {
+    startTask(std::make_shared<CalculatorTask>(std::move(step)), std::move(finished));
+}
+
+void StepRunner::start(Work work, Finished finished) {
+    startTask(std::make_shared<WorkTask>(std::move(work)), std::move(finished));
+}
+
+void StepRunner::startTask(std::shared_ptr<Task> step, Finished finished) {
     Q_ASSERT(!busy());
     step_ = step;
     finished_ = std::move(finished);
@@ -43,7 +92,7 @@ void StepRunner::start(std::shared_ptr<CalculatorStep> step, Finished finished) 
         const CalculatorStep::Outcome outcome = step->run(sink);
         QMetaObject::invokeMethod(this, [this, generation, outcome] { stepEnded(generation, outcome); },
                                   Qt::QueuedConnection);
-        CalculatorStep::releaseEngineMemory();
+        step->afterRun();
     }, Qt::QueuedConnection);
     updateBusy();
 }
@@ -138,7 +187,7 @@ void StepRunner::stepEnded(std::uint64_t generation, CalculatorStep::Outcome out
         return;
     Finished finished = std::move(finished_);
     finished_ = nullptr;
-    std::shared_ptr<CalculatorStep> step = std::move(step_);
+    std::shared_ptr<Task> step = std::move(step_);
     if (cancelled_)
         outcome = CalculatorStep::Outcome::Cancelled;
     if (finished)

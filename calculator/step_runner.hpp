@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QThread>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -28,6 +29,12 @@ class StepRunner : public QObject {
     Q_OBJECT
 public:
     using Finished = std::function<void(CalculatorStep::Outcome)>;
+    // Work other than a calculator key run as a step (the conversion of a
+    // pasted number of millions of digits): on the worker, it reports its
+    // progress through the sink, looks at the flag now and then and returns
+    // Cancelled once it is set. It may throw std::bad_alloc (OutOfMemory).
+    using Work = std::function<CalculatorStep::Outcome(const StepProgressSink& progress,
+                                                       const std::atomic<bool>& cancelled)>;
 
     explicit StepRunner(QObject* parent = nullptr);
     // Cancels a running step, waits for it and stops the worker thread.
@@ -43,6 +50,10 @@ public:
     // (before the queue goes on); progress arrives as the `progress` signal,
     // at most one bar position per ProgressInterval. Must not be busy.
     void start(std::shared_ptr<CalculatorStep> step, Finished finished);
+    // The same for `work`: busy, cancelled by cancel() and abandon(), its end
+    // reported to `finished` before the queue goes on, and `work` itself
+    // (with what it holds) freed on the worker.
+    void start(Work work, Finished finished);
 
     // Runs `action` now when nothing runs; otherwise queues it, after the
     // actions queued before it (an action queued by an action that is running
@@ -79,6 +90,10 @@ signals:
     void progress(const numelio::calculator::StepProgress& progress);
 
 private:
+    class Task;
+    class CalculatorTask;
+    class WorkTask;
+    void startTask(std::shared_ptr<Task> task, Finished finished);
     void stepEnded(std::uint64_t generation, CalculatorStep::Outcome outcome);
     void runQueue();
     // Signals busyChanged when busy() differs from what was signalled last.
@@ -86,7 +101,7 @@ private:
 
     QThread thread_;
     QObject* worker_ = nullptr;  // lives on thread_: the steps run as its queued calls
-    std::shared_ptr<CalculatorStep> step_;
+    std::shared_ptr<Task> step_;
     Finished finished_;
     bool cancelled_ = false;
     bool jobRunning_ = false;

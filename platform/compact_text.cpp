@@ -159,8 +159,10 @@ bool CompactText::equals(QStringView other) const {
 }
 
 bool CompactText::noteLineBreaks() {
-    lineBreaks_ = -1;
-    lineBreaks_ = containsLineBreak() ? 1 : 0;
+    // Every edit forgets the answer, so one kept is still true: a text shared
+    // by the entry and a history line is looked at once.
+    if (lineBreaks_ < 0)
+        lineBreaks_ = containsLineBreak() ? 1 : 0;
     return lineBreaks_ == 1;
 }
 

@@ -98,6 +98,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         return true;
     });
     new BusyEntryFilter(display_.Memo_Valor, display_.Memo_Valor->viewport(), *steps_, [this] { cancelStep(); });
+    setLongPasteLimit(BigTextEdit::LongPasteCharacters);
     advertising_ = std::make_unique<PresentationOnlyAdvertising>(*this);
 
     PTraduzir(QStringLiteral("EN"));
@@ -509,25 +510,57 @@ void TForm1::calculatorKey(const CalculatorKey& key) {
 void TForm1::startStep(std::function<void(calculator::Calculator&)> key) {
     auto step = std::make_shared<calculator::CalculatorStep>(*calc_, *this, settings::Configuracao(), std::move(key));
     steps_->start(step, [this, step](calculator::CalculatorStep::Outcome outcome) {
-        switch (outcome) {
-        case calculator::CalculatorStep::Outcome::Done:
-            step->apply(*calc_, *this);
-            break;
-        case calculator::CalculatorStep::Outcome::Cancelled:
-            progress_->hideNow();
-            break;
-        case calculator::CalculatorStep::Outcome::OutOfMemory: {
-            progress_->hideNow();
-            // The keys typed after it expected its result.
-            steps_->dropQueued();
-            const std::string_view text = localisation::stepTable(language_).outOfMemory;
-            QTimer::singleShot(0, this, [this, message = QString::fromUtf8(text.data(), qsizetype(text.size()))] {
-                QMessageBox::critical(this, windowTitle(), message);
-            });
-            break;
-        }
-        }
+        stepFinished(outcome, [this, &step] { step->apply(*calc_, *this); });
     });
+}
+
+void TForm1::setLongPasteLimit(qsizetype characters) {
+    display_.Memo_Valor->setLongPasteRunner(
+        [this](std::shared_ptr<BigTextEdit::LongPaste> paste) { whenIdle([this, paste] { startPaste(paste); }); },
+        characters);
+}
+
+void TForm1::startPaste(std::shared_ptr<BigTextEdit::LongPaste> paste) {
+    using Outcome = calculator::CalculatorStep::Outcome;
+    auto work = [paste](const calculator::StepProgressSink& progress, const std::atomic<bool>& cancelled) {
+        progress({.show = true, .position = 0});
+        const bool prepared = paste->prepare([&](qsizetype done, qsizetype total) {
+            if (cancelled.load(std::memory_order_relaxed))
+                return false;
+            const qsizetype position = std::min<qsizetype>(99, done * 100 / std::max<qsizetype>(1, total));
+            progress({.show = false, .position = int(position)});
+            return true;
+        });
+        return prepared ? Outcome::Done : Outcome::Cancelled;
+    };
+    // The paste (the replaced entry text with it) is freed on the worker.
+    steps_->start(std::move(work), [this, paste](Outcome outcome) {
+        stepFinished(outcome, [this, &paste] {
+            paste->commit();
+            progress_->hideNow();  // a paste has no closing pause
+        });
+    });
+}
+
+void TForm1::stepFinished(calculator::CalculatorStep::Outcome outcome, const std::function<void()>& apply) {
+    switch (outcome) {
+    case calculator::CalculatorStep::Outcome::Done:
+        apply();
+        break;
+    case calculator::CalculatorStep::Outcome::Cancelled:
+        progress_->hideNow();
+        break;
+    case calculator::CalculatorStep::Outcome::OutOfMemory: {
+        progress_->hideNow();
+        // The keys typed after it expected its result.
+        steps_->dropQueued();
+        const std::string_view text = localisation::stepTable(language_).outOfMemory;
+        QTimer::singleShot(0, this, [this, message = QString::fromUtf8(text.data(), qsizetype(text.size()))] {
+            QMessageBox::critical(this, windowTitle(), message);
+        });
+        break;
+    }
+    }
 }
 
 void TForm1::cancelStep() {

@@ -31,6 +31,7 @@
 #include "platform/text_files.hpp"
 #include "publ/advertising.hpp"
 #include "widgets/anchors.hpp"
+#include "widgets/big_text_edit.hpp"
 #include "shell/calculator_key.hpp"
 #include "shell/history_export.hpp"
 #include "shell/main_display.hpp"
@@ -163,6 +164,10 @@ public:
     // (they take well under a millisecond); bigger ones run as steps on the
     // worker thread. Tests set 0 to run every such key as a step.
     void setInPlaceLimit(qsizetype characters) { inPlaceLimit_ = characters; }
+    // Pastes (and drops) into the entry of at least this many characters are
+    // converted as a step on the worker thread; smaller ones in place. Tests
+    // lower it to run small pastes as steps.
+    void setLongPasteLimit(qsizetype characters);
 
     // CalculatorView
     platform::CompactText entryText() const override;
@@ -204,6 +209,12 @@ private:
     // history: run now, or queued behind the running step.
     void whenIdle(std::function<void()> action);
     void startStep(std::function<void(calculator::Calculator&)> key);
+    // A paste into the entry too long to convert on the window's thread: it
+    // runs as a step (Esc cancels it, what the user does meanwhile waits).
+    void startPaste(std::shared_ptr<widgets::BigTextEdit::LongPaste> paste);
+    // A step's end: `apply` shows its results when it is Done; a cancel or an
+    // out-of-memory leaves everything as before the step.
+    void stepFinished(calculator::CalculatorStep::Outcome outcome, const std::function<void()>& apply);
     void stepBusyChanged(bool busy);
     void stepProgress(const calculator::StepProgress& progress);
     void applyTexts(const localisation::MainTexts& textos);

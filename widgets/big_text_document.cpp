@@ -68,6 +68,7 @@ void BigTextEdit::resetLines(CompactLines lines) {
     const bool hadSelection = hasSelection();
     const qsizetype oldLength = length();
     lines_ = lines.isEmpty() ? CompactLines{CompactText()} : std::move(lines);
+    ++revision_;
     caret_ = anchor_ = 0;
     caretAtRowEnd_ = false;
     goalColumn_ = -1;
@@ -104,6 +105,7 @@ void BigTextEdit::insertLinesAtTop(const CompactLines& lines) {
         lines_.prepend(added.at(i));
         shift += added.at(i).size() + 1;
     }
+    ++revision_;
     caret_ += shift;
     anchor_ += shift;
     invalidateLayout();
@@ -131,6 +133,7 @@ void BigTextEdit::appendLines(const CompactLines& lines) {
     const bool atBottom = bar->value() == bar->maximum();
     const qsizetype oldLength = length();
     lines_.append(asLines(lines));
+    ++revision_;
     invalidateLayout();
     updateScrollBar();
     if (atBottom)
@@ -184,28 +187,35 @@ void BigTextEdit::replaceRange(qsizetype from, qsizetype to, const CompactText& 
     if (from == to && text.isEmpty())
         return;
     const bool hadSelection = hasSelection();
-    const LinePos a = linePos(from);
-    const LinePos b = linePos(to);
     CompactLines parts = splitCompactText(text);
     qsizetype inserted = parts.size() - 1;
     for (const CompactText& p : parts)
         inserted += p.size();
+    spliceLines(lines_, linePos(from), linePos(to), std::move(parts));
+    ++revision_;
+    rangeReplaced(from, to, inserted, hadSelection);
+}
+
+void BigTextEdit::spliceLines(CompactLines& lines, LinePos a, LinePos b, CompactLines parts) {
     if (a.line == b.line && parts.size() == 1) {
-        CompactText& l = lines_[a.line];
+        CompactText& l = lines[a.line];
         if (a.column == 0 && b.column == l.size())
             l = parts.front();  // keeps sharing the given text
         else
             l.replace(a.column, b.column - a.column, parts.front());
     } else {
-        parts.front().prepend(lines_.at(a.line).sliced(0, a.column));
-        parts.back().append(lines_.at(b.line).sliced(b.column));
+        parts.front().prepend(lines.at(a.line).sliced(0, a.column));
+        parts.back().append(lines.at(b.line).sliced(b.column));
         CompactLines next;
-        next.reserve(lines_.size() - (b.line - a.line + 1) + parts.size());
-        next.append(lines_.mid(0, a.line));
+        next.reserve(lines.size() - (b.line - a.line + 1) + parts.size());
+        next.append(lines.mid(0, a.line));
         next.append(parts);
-        next.append(lines_.mid(b.line + 1));
-        lines_ = std::move(next);
+        next.append(lines.mid(b.line + 1));
+        lines = std::move(next);
     }
+}
+
+void BigTextEdit::rangeReplaced(qsizetype from, qsizetype to, qsizetype inserted, bool hadSelection) {
     invalidateLayout();
     caret_ = anchor_ = from + inserted;
     caretAtRowEnd_ = false;

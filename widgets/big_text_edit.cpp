@@ -44,6 +44,7 @@ void BigTextEdit::setAcceptLineBreaks(bool accept) {
     if (accept == acceptLineBreaks_)
         return;
     acceptLineBreaks_ = accept;
+    ++revision_;
     if (!accept && lines_.size() > 1)
         setText(platform::joinCompact(lines_, u""));
 }

@@ -24,10 +24,13 @@
 #include <QBasicTimer>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "platform/compact_text.hpp"
@@ -153,6 +156,19 @@ public:
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // ---- pastes of millions of characters
+    // Converting a pasted number of 10^8 digits to the form the box holds
+    // takes tenths of a second. With a runner set, a paste or drop of at
+    // least `minimumCharacters` characters is handed to it as a LongPaste
+    // (below) instead of being converted in place: the runner prepares it
+    // away from the window's thread and commits it on that thread, or drops
+    // it (cancelled). Until the commit the box is unchanged; the owner keeps
+    // what the user does to the box meanwhile waiting.
+    class LongPaste;
+    using LongPasteRunner = std::function<void(std::shared_ptr<LongPaste>)>;
+    static constexpr qsizetype LongPasteCharacters = qsizetype(4) << 20;
+    void setLongPasteRunner(LongPasteRunner runner, qsizetype minimumCharacters = LongPasteCharacters);
+
 public slots:
     void selectAll();
     // Puts the selection on the clipboard, lines joined with "\n".
@@ -225,6 +241,12 @@ private:
     QString cleaned(const QString& text) const;
     platform::CompactText cleaned(const platform::CompactText& text) const;
     void replaceRange(qsizetype from, qsizetype to, const platform::CompactText& text);
+    // Puts `parts` (a text cut at its line breaks) in place of the text from
+    // `a` to `b` of `lines`.
+    static void spliceLines(platform::CompactLines& lines, LinePos a, LinePos b, platform::CompactLines parts);
+    // What follows every replacement of [from, to) by `inserted` characters:
+    // the caret after them, the view, and the signals.
+    void rangeReplaced(qsizetype from, qsizetype to, qsizetype inserted, bool hadSelection);
     void userReplaceSelection(const QString& text);
     void deleteBackward(bool word);
     void deleteForward(bool word);
@@ -249,6 +271,11 @@ private:
     void drawRun(class QPainter& painter, qreal x, qreal baseline, QStringView run) const;
 
     platform::CompactLines lines_{platform::CompactText()};
+    // Counts the changes of lines_ (and of the line-break mode): a long paste
+    // prepared from an older text is put in at the selection as it stands.
+    quint64 revision_ = 0;
+    LongPasteRunner longPasteRunner_;
+    qsizetype longPasteMinimum_ = LongPasteCharacters;
     bool readOnly_ = false;
     bool acceptLineBreaks_ = true;
 
@@ -277,6 +304,43 @@ private:
     mutable int layoutColumns_ = 1;
     mutable std::vector<qsizetype> lineStart_;  // text offset of each line, and length() + 1
     mutable std::vector<qsizetype> rowStart_;   // first visual row of each line, and the row count
+};
+
+// A paste or drop of millions of characters on its way into the box. The box
+// makes it on the window's thread from the given text (shared, not copied)
+// and the selection it replaces. prepare() converts the text and builds the
+// box's new lines on any thread; commit() then puts them in on the window's
+// thread in O(1): the caret, the signals and what assistive technology hears
+// are those of a paste in place. A box changed in between gets the converted
+// text at its selection as it then stands. The lines it replaced stay here,
+// so that the owner can free them away from the window's thread.
+class BigTextEdit::LongPaste {
+public:
+    // Hears `done` of `total` characters converted; returning false stops
+    // the preparation.
+    using Progress = std::function<bool(qsizetype done, qsizetype total)>;
+
+    LongPaste(BigTextEdit* box, QString text);
+    // Characters given.
+    qsizetype size() const { return source_.size(); }
+    // Any thread, once. False when `progress` stopped it; commit then does
+    // nothing. May throw std::bad_alloc, leaving the box as it is.
+    bool prepare(const Progress& progress);
+    // The window's thread, after prepare returned true.
+    void commit();
+
+private:
+    QPointer<BigTextEdit> box_;
+    QString source_;
+    bool acceptLineBreaks_ = true;
+    quint64 revision_ = 0;
+    platform::CompactLines lines_;  // the box's lines, then the same with the text in place
+    LinePos from_, to_;
+    qsizetype fromPosition_ = 0, toPosition_ = 0;
+    bool prepared_ = false;
+    platform::CompactText text_;  // the text as the box holds it
+    qsizetype inserted_ = 0;
+    platform::CompactLines replaced_;
 };
 
 }  // namespace numelio::widgets

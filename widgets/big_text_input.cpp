@@ -14,6 +14,10 @@
 #include <QScrollBar>
 #include <QStyleHints>
 
+#include <utility>
+
+#include "widgets/big_text_line_breaks.hpp"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -88,45 +92,73 @@ const Navigation NavigationKeys[] = {
     {QKeySequence::SelectNextPage, Step::NextPage, true},
 };
 
-// Pasted or dropped `text` as the lines hold it (what CompactText(text)
-// gives), with its line breaks noted so that they are looked for once, in the
-// bytes. A pasted number is ASCII: sixteen characters are checked and narrowed
-// at a time in one pass; any other character hands the text to CompactText's
-// own conversion.
-CompactText compactPasted(const QString& text) {
-#ifdef __SSE2__
-    const qsizetype n = text.size();
-    QByteArray bytes(n, Qt::Uninitialized);
-    const QChar* in = text.constData();
-    char* out = bytes.data();
-    const __m128i notAscii = _mm_set1_epi16(short(0xFF80));
-    bool ascii = true;
+// Characters converted between two looks at a long paste's progress.
+constexpr qsizetype PasteChunk = qsizetype(1) << 20;
+
+// Narrows `n` characters of ASCII into `out`, sixteen at a time; false (with
+// `out` partly written) when a character is not ASCII.
+bool narrowAscii(const QChar* in, qsizetype n, char* out) {
     qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i notAscii = _mm_set1_epi16(short(0xFF80));
     for (; i + 16 <= n; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
         const __m128i high = _mm_and_si128(_mm_or_si128(a, b), notAscii);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) {
-            ascii = false;
-            break;
-        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+            return false;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
     }
-    for (; ascii && i < n; ++i) {
-        if (in[i].unicode() >= 0x80)
-            ascii = false;
-        else
-            out[i] = char(in[i].unicode());
-    }
-    if (ascii) {
-        CompactText t = CompactText::fromWindows1252(std::move(bytes));
-        t.noteLineBreaks();
-        return t;
-    }
 #endif
-    CompactText t(text);
+    for (; i < n; ++i) {
+        if (in[i].unicode() >= 0x80)
+            return false;
+        out[i] = char(in[i].unicode());
+    }
+    return true;
+}
+
+// Pasted or dropped `text` as the lines hold it (what CompactText(text)
+// gives), with its line breaks noted so that they are looked for once, in the
+// bytes. A pasted number is ASCII: it is checked and narrowed sixteen
+// characters at a time, a piece of PasteChunk characters at once; a piece with
+// other characters is encoded to Windows-1252, and a character without a byte
+// there hands the whole text to CompactText's own conversion. `progress`, when
+// given, hears each piece done; when it returns false the conversion stops
+// and `*stopped` is set.
+CompactText compactPasted(const QString& text, const BigTextEdit::LongPaste::Progress* progress = nullptr,
+                          bool* stopped = nullptr) {
+    const qsizetype n = text.size();
+    QByteArray bytes(n, Qt::Uninitialized);
+    const QChar* in = text.constData();
+    char* out = bytes.data();
+    for (qsizetype i = 0; i < n; i += PasteChunk) {
+        const qsizetype piece = std::min(PasteChunk, n - i);
+        if (!narrowAscii(in + i, piece, out + i)
+            && platform::encode1252Into(QStringView(in + i, piece), out + i) >= 0) {
+            CompactText t(text);
+            t.noteLineBreaks();
+            if (progress && *progress && !(*progress)(n, n)) {
+                *stopped = true;
+                return CompactText();
+            }
+            return t;
+        }
+        if (progress && *progress && !(*progress)(i + piece, n)) {
+            *stopped = true;
+            return CompactText();
+        }
+    }
+    CompactText t = CompactText::fromWindows1252(std::move(bytes));
     t.noteLineBreaks();
     return t;
+}
+
+// `text` without its line breaks.
+CompactText withoutLineBreaks(const CompactText& text) {
+    QString s = text.toString();
+    s.removeIf(BigTextEdit::isLineBreak);
+    return CompactText(s);
 }
 
 bool isBackspace(const QKeyEvent* event) {
@@ -185,11 +217,76 @@ void BigTextEdit::typeText(const QString& text) {
 void BigTextEdit::insertMimeData(const QMimeData* source) {
     if (readOnly_ || !source || !source->hasText())
         return;
+    QString text = source->text();
+    if (longPasteRunner_ && text.size() >= longPasteMinimum_) {
+        longPasteRunner_(std::make_shared<LongPaste>(this, std::move(text)));
+        return;
+    }
     // Converted once, to the form the lines hold; line breaks are looked for
     // in its bytes rather than twice in a UTF-16 text of twice the size.
-    const CompactText t = cleaned(compactPasted(source->text()));
+    const CompactText t = cleaned(compactPasted(text));
     if (!t.isEmpty())
         replaceRange(selectionStart(), selectionEnd(), t);
+}
+
+void BigTextEdit::setLongPasteRunner(LongPasteRunner runner, qsizetype minimumCharacters) {
+    longPasteRunner_ = std::move(runner);
+    longPasteMinimum_ = std::max<qsizetype>(1, minimumCharacters);
+}
+
+// ---------------------------------------------------------------------------
+// Long pastes
+
+BigTextEdit::LongPaste::LongPaste(BigTextEdit* box, QString text)
+    : box_(box),
+      source_(std::move(text)),
+      acceptLineBreaks_(box->acceptLineBreaks_),
+      revision_(box->revision_),
+      lines_(box->lines_),
+      from_(box->linePos(box->selectionStart())),
+      to_(box->linePos(box->selectionEnd())),
+      fromPosition_(box->selectionStart()),
+      toPosition_(box->selectionEnd()) {}
+
+bool BigTextEdit::LongPaste::prepare(const Progress& progress) {
+    bool stopped = false;
+    CompactText t = compactPasted(source_, &progress, &stopped);
+    if (stopped)
+        return false;
+    source_ = QString();
+    if (!acceptLineBreaks_ && t.containsLineBreak()) {
+        t = withoutLineBreaks(t);
+        t.noteLineBreaks();
+    }
+    text_ = std::move(t);
+    if (!text_.isEmpty()) {
+        CompactLines parts = splitCompactText(text_);
+        inserted_ = parts.size() - 1;
+        for (const CompactText& p : parts)
+            inserted_ += p.size();
+        const qsizetype added = parts.size();
+        spliceLines(lines_, from_, to_, std::move(parts));
+        // Looked at here, so that the window's thread takes the lines unscanned.
+        for (qsizetype i = from_.line; i < from_.line + added; ++i)
+            lines_[i].noteLineBreaks();
+    }
+    prepared_ = true;
+    return true;
+}
+
+void BigTextEdit::LongPaste::commit() {
+    BigTextEdit* box = box_;
+    if (!box || !prepared_ || text_.isEmpty() || box->readOnly_)
+        return;
+    if (box->revision_ != revision_ || box->selectionStart() != fromPosition_
+        || box->selectionEnd() != toPosition_) {
+        box->replaceRange(box->selectionStart(), box->selectionEnd(), box->cleaned(text_));
+        return;
+    }
+    const bool hadSelection = box->hasSelection();
+    replaced_ = std::exchange(box->lines_, std::move(lines_));
+    ++box->revision_;
+    box->rangeReplaced(fromPosition_, toPosition_, inserted_, hadSelection);
 }
 
 // One step left or right that never splits a surrogate pair.

@@ -95,6 +95,7 @@ private slots:
     void cancelledAtEveryCheckpoint_data();
     void cancelledAtEveryCheckpoint();
     void progressGoesForward();
+    void engineMemoryGivenBackBeforeFormatting();
     void runnerQueuesInOrder();
     void runnerCancelsARunningStep();
     void runnerCancelWinsOverAFinishedStep();
@@ -212,6 +213,36 @@ void CalculatorStepTest::progressGoesForward() {
     QCOMPARE(interpolatedPosition(20, 1, 2), 40);
     QCOMPARE(interpolatedPosition(20, 5, 2), 59);  // the estimate passed: short of the next position
     QCOMPARE(interpolatedPosition(20, 5, 0), 20);
+}
+
+// A step gives the engine's large tables back as soon as the product has
+// returned, before its result is formatted: once run() has returned, no more
+// than the everyday tables are held. The same key in place (the window's own
+// calculator, small numbers only) keeps them, as the operations do.
+void CalculatorStepTest::engineMemoryGivenBackBeforeFormatting() {
+    const QString big = randomDigits(12'000'000, 4);
+    auto square = [&](Bench& b) {
+        b.view.paste(big);
+        b.calc.OrdenarCalculo(QStringLiteral("*"));
+        b.view.paste(big);
+    };
+    numelio::engine::release_memory();
+    {
+        Bench b;
+        square(b);
+        b.calc.OrdenarCalculo(QStringLiteral("="));
+        QVERIFY2(numelio::engine::held_memory_bytes() > numelio::engine::kKeptBetweenCalls,
+                 qPrintable(QStringLiteral("held %1 bytes").arg(numelio::engine::held_memory_bytes())));
+    }
+    numelio::engine::release_memory();
+    Bench b;
+    prepare(b, square);
+    CalculatorStep step(b.calc, b.view, b.config, [](Calculator& c) { c.OrdenarCalculo(QStringLiteral("=")); });
+    QCOMPARE(step.run({}), Outcome::Done);
+    QVERIFY(numelio::engine::held_memory_bytes() <= numelio::engine::kKeptBetweenCalls);
+    step.apply(b.calc, b.view);
+    // The square of a 12 000 000-digit number has 23 999 999 or 24 000 000 digits.
+    QVERIFY(b.view.screen.integer == 23'999'999 || b.view.screen.integer == 24'000'000);
 }
 
 // A product too big for the memory left: the step reports it, and the

@@ -38,6 +38,8 @@ private slots:
     void memoryReadWithCurrentSettings();
     void piWithAllPlaces();
     void resetEmptiesStateAndMemory();
+    void aNumberTimesItselfIsFormattedOnce_data();
+    void aNumberTimesItselfIsFormattedOnce();
 };
 
 // ---- sequences of keys ------------------------------------------------------
@@ -449,6 +451,31 @@ void CalculatorTest::resetEmptiesStateAndMemory() {
     QCOMPARE(b.view.screen.memoryIndicator, QString());
     b.typeKeys(QStringLiteral("m"));
     QCOMPARE(b.view.screen.entry, QString());
+}
+
+// The history lines of a number times itself share one formatted text (a
+// square of 10^8 digits formats its operand once); other pairs get their own.
+void CalculatorTest::aNumberTimesItselfIsFormattedOnce_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("square") << "1234567*1234567=" << QStringLiteral("1.234.567,0 \u00D7 1.234.567,0 = 1.524.155.677.489,0") << true;
+    QTest::newRow("same value, other digits") << "2,50*2,5=" << QStringLiteral("2,5 \u00D7 2,5 = 6,25") << true;
+    QTest::newRow("same size, other digits") << "1234567*7654321=" << QStringLiteral("1.234.567,0 \u00D7 7.654.321,0 = 9.449.772.114.007,0")
+                                             << false;
+    QTest::newRow("other sign") << "5i*5=" << QStringLiteral("-5,0 \u00D7 5,0 = -25,0") << false;
+}
+
+void CalculatorTest::aNumberTimesItselfIsFormattedOnce() {
+    QFETCH(QString, keys);
+    QFETCH(QString, history);
+    QFETCH(bool, shared);
+    Bench b;
+    configure(b.config, CompactHistory);
+    b.typeKeys(keys);
+    const numelio::platform::CompactLines& lines = b.calc.history().lines();
+    QCOMPARE(numelio::platform::toStringList(lines).join(u' '), history);
+    QCOMPARE(lines.at(0).bytes().constData() == lines.at(2).bytes().constData(), shared);
 }
 
 QTEST_APPLESS_MAIN(CalculatorTest)

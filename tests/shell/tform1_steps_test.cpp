@@ -74,6 +74,7 @@ private slots:
     void escapeDropsTheKeysQueuedBeforeIt();
     void cancelButton();
     void escapeWhenIdleDoesNothing();
+    void longPasteWaitsAndCancels();
     void bigProductCancelledAndRedone();
     void closeDuringAStepSavesTheHistoryBeforeIt();
     void historyLoadAndSaveRunOffTheWindowThread();
@@ -145,8 +146,8 @@ void TForm1StepsTest::enter(const QString& sequence) const {
     }
 }
 
-// Each row runs twice: every long key as a step (the keys after it queued),
-// then every key in place, in a fresh window each time.
+// Each row runs twice: every long key and every paste as a step (the keys
+// after it queued), then every key in place, in a fresh window each time.
 void TForm1StepsTest::queuedKeysGiveTheInPlaceResults_data() {
     QTest::addColumn<QString>("sequence");
     QTest::newRow("typed sum") << "'2+3='";
@@ -161,6 +162,8 @@ void TForm1StepsTest::queuedKeysGiveTheInPlaceResults_data() {
     QTest::newRow("sign and pi") << "'2' +/- + Pi =";
     QTest::newRow("history cleared between") << "'2+3=' clear '4+4='";
     QTest::newRow("paste after an operator") << "'2+' paste '='";
+    QTest::newRow("paste after digits, keys after it") << "'45' paste '6*2='";
+    QTest::newRow("two pastes and a sum") << "paste '+' paste '7='";
     QTest::newRow("division by zero, then more") << "'1/0=' CE '8/2='";
     QTest::newRow("remainder") << "'7' Rem '2='";
 }
@@ -170,6 +173,7 @@ void TForm1StepsTest::queuedKeysGiveTheInPlaceResults() {
     QApplication::clipboard()->setText(QStringLiteral("123"));
 
     form->setInPlaceLimit(0);
+    form->setLongPasteLimit(1);
     enter(sequence);
     QVERIFY(waitUntilIdle(form.get()));
     const Shown asSteps = shown();
@@ -245,6 +249,46 @@ void TForm1StepsTest::cancelButton() {
     form->PTraduzir(QStringLiteral("PT"));
     QCOMPARE(cancelButton->text(), QStringLiteral("Cancelar"));
     QCOMPARE(cancelButton->accessibleName(), QStringLiteral("Cancelar o cálculo"));
+}
+
+// A long paste runs beside the window: keys typed meanwhile land after the
+// pasted text, in order; Esc or Cancel during it leaves the entry as it was,
+// and the keys typed after Esc run on that entry.
+void TForm1StepsTest::longPasteWaitsAndCancels() {
+    auto* cancelButton = form->findChild<QPushButton*>(QStringLiteral("Button_Cancelar"));
+    QApplication::clipboard()->setText(QStringLiteral("345"));
+    form->setLongPasteLimit(3);
+    enter(QStringLiteral("'12'"));
+    QTest::keyClick(entry(), Qt::Key_Left);
+    enter(QStringLiteral("paste '67'"));
+    QVERIFY(form->property("calculating").toBool());
+    QVERIFY(!cancelButton->isHidden());
+    QCOMPARE(entry()->text(), QStringLiteral("12"));
+    QVERIFY(waitUntilIdle(form.get()));
+    QCOMPARE(entry()->text(), QStringLiteral("1345672"));
+    QCOMPARE(entry()->cursorPosition(), qsizetype(6));
+
+    enter(QStringLiteral("C '12'"));
+    entry()->setSelection(0, 1);
+    const Shown before = shown();
+    enter(QStringLiteral("paste '8'"));
+    QVERIFY(form->property("calculating").toBool());
+    QTest::keyClick(entry(), Qt::Key_Escape);
+    QVERIFY(waitUntilIdle(form.get()));
+    QCOMPARE(shown(), before);
+    QCOMPARE(entry()->selectedText(), QStringLiteral("1"));
+    QVERIFY(!form->findChild<QWidget*>(QStringLiteral("Panel_Barra"))->isVisible());
+    enter(QStringLiteral("paste"));
+    cancelButton->click();
+    enter(QStringLiteral("'9'"));
+    QVERIFY(waitUntilIdle(form.get()));
+    QCOMPARE(entry()->text(), QStringLiteral("92"));
+
+    // Shorter than the limit: in place.
+    QApplication::clipboard()->setText(QStringLiteral("45"));
+    enter(QStringLiteral("paste"));
+    QVERIFY(!form->property("calculating").toBool());
+    QCOMPARE(entry()->text(), QStringLiteral("9452"));
 }
 
 void TForm1StepsTest::escapeWhenIdleDoesNothing() {

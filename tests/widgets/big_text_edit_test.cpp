@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "widgets/big_text_edit.hpp"
 
@@ -96,6 +97,9 @@ private slots:
     void lineSwitchesFormOnEdit();
     void pastedTextKeepsItsCharacters_data();
     void pastedTextKeepsItsCharacters();
+    void longPasteGivesWhatAPasteInPlaceGives_data();
+    void longPasteGivesWhatAPasteInPlaceGives();
+    void longPasteStoppedOrOvertaken();
     void bothFormsPaintAlike();
 
 private:
@@ -870,6 +874,162 @@ void BigTextEditTest::pastedTextKeepsItsCharacters() {
     QCOMPARE(b->cursorPosition(), b->length());
     for (qsizetype i = 0; i < b->lineCount(); ++i)
         QCOMPARE(b->compactLine(i).isNarrow(), platform::CompactText(b->line(i)).isNarrow());
+}
+
+// What a box tells of its edits, in order.
+struct EditSignals {
+    QList<QList<QVariant>> contents;
+    int text = 0, cursor = 0, selection = 0;
+    QList<bool> copyAvailable;
+    bool operator==(const EditSignals&) const = default;
+};
+
+// A paste long enough to go to the box's runner gives exactly the box, caret
+// and signals of the same paste in place. The runner prepares it on another
+// thread, as the window's does. The text is long when "long" is in the row's
+// name: its pieces of a million characters then meet a character that is not
+// ASCII after the first piece.
+void BigTextEditTest::longPasteGivesWhatAPasteInPlaceGives_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("acceptBreaks");
+    QTest::addColumn<qsizetype>("anchor");
+    QTest::addColumn<qsizetype>("caret");
+    QTest::addColumn<QString>("pasted");
+    const QString far = digits(qsizetype(1) << 20);
+    QTest::newRow("into an empty entry") << QStringList{} << false << qsizetype(0) << qsizetype(0) << digits(50);
+    QTest::newRow("middle of the entry") << QStringList{digits(20)} << false << qsizetype(7) << qsizetype(7)
+                                         << digits(30, 5);
+    QTest::newRow("selection in the entry replaced") << QStringList{digits(20)} << false << qsizetype(15)
+                                                     << qsizetype(4) << digits(9, 3);
+    QTest::newRow("line breaks dropped in the entry") << QStringList{digits(10)} << false << qsizetype(10)
+                                                      << qsizetype(10) << QStringLiteral("12\r\n34\n5\u20286");
+    QTest::newRow("line breaks kept in lines") << QStringList{digits(10), digits(5)} << true << qsizetype(3)
+                                               << qsizetype(3) << QStringLiteral("ab\r\ncd\ref\u2029");
+    QTest::newRow("selection over lines replaced") << QStringList{digits(10), digits(5), digits(8)} << true
+                                                   << qsizetype(4) << qsizetype(19) << QStringLiteral("7\n8");
+    QTest::newRow("euro and e acute") << QStringList{digits(10)} << false << qsizetype(2) << qsizetype(2)
+                                      << QStringLiteral("1\u20AC2\u00E93");
+    QTest::newRow("pi") << QStringList{digits(10)} << false << qsizetype(2) << qsizetype(2)
+                        << QStringLiteral("1\u03C02");
+    QTest::newRow("only line breaks, in the entry") << QStringList{digits(10)} << false << qsizetype(0)
+                                                    << qsizetype(4) << QStringLiteral("\r\n");
+    QTest::newRow("long, e acute after the first piece") << QStringList{digits(10)} << false << qsizetype(5)
+                                                         << qsizetype(5) << far + QStringLiteral("\u00E9") + digits(9);
+    QTest::newRow("long, pi after the first piece") << QStringList{digits(10)} << false << qsizetype(5)
+                                                    << qsizetype(5) << far + QStringLiteral("\u03C0") + digits(9);
+    QTest::newRow("long, line break after the first piece")
+        << QStringList{digits(10)} << false << qsizetype(10) << qsizetype(10) << far + QStringLiteral("\n") + digits(9);
+}
+
+void BigTextEditTest::longPasteGivesWhatAPasteInPlaceGives() {
+    QFETCH(QStringList, lines);
+    QFETCH(bool, acceptBreaks);
+    QFETCH(qsizetype, anchor);
+    QFETCH(qsizetype, caret);
+    QFETCH(QString, pasted);
+    QGuiApplication::clipboard()->setText(pasted);
+    auto pasteInto = [&](BigTextEdit* b, EditSignals& heard) {
+        b->setAcceptLineBreaks(acceptBreaks);
+        b->setLines(lines);
+        b->setSelection(anchor, caret);
+        connect(b, &BigTextEdit::contentsChange, b, [&heard](qsizetype p, qsizetype r, qsizetype a) {
+            heard.contents.append({p, r, a});
+        });
+        connect(b, &BigTextEdit::textChanged, b, [&heard] { ++heard.text; });
+        connect(b, &BigTextEdit::cursorPositionChanged, b, [&heard] { ++heard.cursor; });
+        connect(b, &BigTextEdit::selectionChanged, b, [&heard] { ++heard.selection; });
+        connect(b, &BigTextEdit::copyAvailable, b, [&heard](bool on) { heard.copyAvailable.append(on); });
+        QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+    };
+    EditSignals inPlace, asLong;
+    BigTextEdit* reference = box({}, 10);
+    pasteInto(reference, inPlace);
+
+    BigTextEdit* b = box({}, 10);
+    std::shared_ptr<BigTextEdit::LongPaste> waiting;
+    b->setLongPasteRunner([&](std::shared_ptr<BigTextEdit::LongPaste> p) { waiting = std::move(p); }, 1);
+    pasteInto(b, asLong);
+    QVERIFY(waiting);
+    QCOMPARE(waiting->size(), pasted.size());
+    // Nothing changes before the commit.
+    const QString before = lines.join(acceptBreaks ? QStringLiteral("\n") : QString());
+    QCOMPARE(b->text(), before);
+    QCOMPARE(asLong, EditSignals{});
+    qsizetype lastDone = 0, total = 0;
+    bool prepared = false;
+    std::thread worker([&] {
+        prepared = waiting->prepare([&](qsizetype done, qsizetype all) {
+            lastDone = done;
+            total = all;
+            return true;
+        });
+    });
+    worker.join();
+    QVERIFY(prepared);
+    QCOMPARE(lastDone, pasted.size());
+    QCOMPARE(total, pasted.size());
+    waiting->commit();
+
+    QString kept = pasted;
+    if (acceptBreaks)
+        kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(QChar::LineSeparator, u'\n').replace(QChar::ParagraphSeparator, u'\n');
+    else
+        kept.removeIf(BigTextEdit::isLineBreak);
+    const qsizetype from = std::min(anchor, caret), to = std::max(anchor, caret);
+    QCOMPARE(b->text(), kept.isEmpty() ? before : before.left(from) + kept + before.mid(to));
+    QCOMPARE(b->text(), reference->text());
+    QCOMPARE(b->lineCount(), reference->lineCount());
+    QCOMPARE(b->cursorPosition(), reference->cursorPosition());
+    QCOMPARE(b->anchorPosition(), reference->anchorPosition());
+    QCOMPARE(asLong.contents, inPlace.contents);
+    QCOMPARE(asLong.text, inPlace.text);
+    QCOMPARE(asLong.cursor, inPlace.cursor);
+    QCOMPARE(asLong.selection, inPlace.selection);
+    QCOMPARE(asLong.copyAvailable, inPlace.copyAvailable);
+    for (qsizetype i = 0; i < b->lineCount(); ++i)
+        QCOMPARE(b->compactLine(i).isNarrow(), platform::CompactText(b->line(i)).isNarrow());
+    // The box goes on editing as usual.
+    QTest::keyClick(b, Qt::Key_Backspace);
+    QTest::keyClick(reference, Qt::Key_Backspace);
+    QCOMPARE(b->text(), reference->text());
+}
+
+// A long paste stopped while it is prepared never reaches the box; one whose
+// box was changed meanwhile goes in at the selection as it then stands; a
+// paste smaller than the runner's minimum goes in at once.
+void BigTextEditTest::longPasteStoppedOrOvertaken() {
+    BigTextEdit* b = box({}, 10);
+    b->setAcceptLineBreaks(false);
+    b->setText(platform::CompactText(digits(6)));
+    b->setCursorPosition(3);
+    std::shared_ptr<BigTextEdit::LongPaste> waiting;
+    b->setLongPasteRunner([&](std::shared_ptr<BigTextEdit::LongPaste> p) { waiting = std::move(p); }, 5);
+    QGuiApplication::clipboard()->setText(digits(5, 0));
+    QSignalSpy changed(b, &BigTextEdit::textChanged);
+
+    b->paste();
+    QVERIFY(waiting);
+    QVERIFY(!waiting->prepare([](qsizetype, qsizetype) { return false; }));
+    waiting->commit();
+    QCOMPARE(b->text(), digits(6));
+    QCOMPARE(b->cursorPosition(), qsizetype(3));
+    QCOMPARE(changed.size(), 0);
+
+    waiting.reset();
+    b->paste();
+    QVERIFY(waiting);
+    QVERIFY(waiting->prepare({}));
+    b->setText(platform::CompactText(QStringLiteral("ab")));
+    b->setCursorPosition(1);
+    waiting->commit();
+    QCOMPARE(b->text(), QStringLiteral("a01234b"));
+    QCOMPARE(b->cursorPosition(), qsizetype(6));
+
+    waiting.reset();
+    QGuiApplication::clipboard()->setText(QStringLiteral("9999"));
+    b->paste();
+    QVERIFY(!waiting);
+    QCOMPARE(b->text(), QStringLiteral("a012349999b"));
 }
 
 // The rows are drawn from the one-byte form exactly as from UTF-16: the same
