@@ -130,13 +130,11 @@ function(numelio_precompile_test_headers)
     foreach(target IN LISTS targets_${key})
       target_precompile_headers(${target} REUSE_FROM ${holder})
       # The moc file of a test program is nearly empty: loading the headers
-      # would cost it more than it saves.
-      get_target_property(automoc ${target} AUTOMOC)
-      if(automoc)
-        set_source_files_properties(
-          ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-          PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-      endif()
+      # would cost it more than it saves. (Whether the program has one is
+      # decided later, by numelio_enable_qt_autogen.)
+      set_source_files_properties(
+        ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endforeach()
   endforeach()
 endfunction()
