@@ -1,14 +1,19 @@
-# Precompiled headers for the test programs. Every test program compiles the
-# same large Qt and GoogleTest headers; here they are compiled once for each set
-# of libraries that test programs use, and every program with that set reuses
-# the result (REUSE_FROM). The set decides which macros (QT_WIDGETS_LIB, ...)
-# the headers see, so programs are only paired with a header built with the same
-# set.
+# Precompiled headers. Every Qt source compiles the same large Qt headers (two
+# to three seconds of each compile), every test program also GoogleTest's; here
+# they are compiled once for each set of libraries that targets use, and every
+# target with that set reuses the result (REUSE_FROM). The set decides which
+# macros (QT_WIDGETS_LIB, ...) the headers see, so targets are only paired with
+# a header built with the same set.
+#
+# The product's libraries and programs share one header per set across the
+# tree: numelio_precompile_library_headers(), called once at the end of the
+# top CMakeLists.txt, handles every target outside tests/, fuzz/ and bench/.
 #
 # Qt gives every test program macros naming its own source and build folders
 # (QT_TESTCASE_SOURCEDIR, QT_TESTCASE_BUILDDIR), and a precompiled header only
-# fits programs whose macros are all the same; so the headers are shared within
-# one folder. The last line of each tests/ folder's CMakeLists.txt,
+# fits programs whose macros are all the same; so the test programs' headers
+# are shared within one folder. The last line of each tests/ folder's
+# CMakeLists.txt,
 #   numelio_precompile_test_headers()
 # handles every executable defined there, so a newly added test program takes
 # part without a line of its own.
@@ -56,6 +61,9 @@ endfunction()
 # The target holding the precompiled headers for <modules>, made on first use.
 function(_numelio_pch_holder out modules)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder STREQUAL "")
+    set(folder product)
+  endif()
   string(REGEX REPLACE "[^A-Za-z0-9]+" "_" key "${folder} ${modules}")
   set(holder numelio_pch_${key})
   if(NOT TARGET ${holder})
@@ -66,8 +74,8 @@ function(_numelio_pch_holder out modules)
     target_link_libraries(${holder} PRIVATE ${modules})
     set(headers <string> <vector> <memory> <functional>)
     if("Qt6::Core" IN_LIST modules)
-      list(APPEND headers <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <QtCore/QList>
-                          <QtCore/QDir> <QtCore/QFile> <QtCore/QTemporaryDir> <QtCore/QTimer>
+      list(APPEND headers <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QList>
+                          <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QTemporaryDir> <QtCore/QTimer>
                           <QtCore/QCoreApplication>)
     endif()
     if("Qt6::Gui" IN_LIST modules)
@@ -75,7 +83,8 @@ function(_numelio_pch_holder out modules)
     endif()
     if("Qt6::Widgets" IN_LIST modules)
       list(APPEND headers <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QPushButton>
-                          <QtWidgets/QLabel> <QtWidgets/QMenu> <QtWidgets/QDialog>)
+                          <QtWidgets/QLabel> <QtWidgets/QMenu> <QtWidgets/QDialog>
+                          <QtWidgets/QMessageBox> <QtWidgets/QScrollBar>)
     endif()
     if("Qt6::Network" IN_LIST modules)
       list(APPEND headers <QtNetwork/QNetworkAccessManager> <QtNetwork/QNetworkReply>)
@@ -91,28 +100,34 @@ function(_numelio_pch_holder out modules)
   set(${out} ${holder} PARENT_SCOPE)
 endfunction()
 
-function(numelio_precompile_test_headers)
-  if(NOT NUMELIO_PCH OR CMAKE_CROSSCOMPILING)
-    return()
-  endif()
-  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
-  # First the C++ files per set of libraries: a header used by one file alone
-  # would cost a compile more than it saves.
+# Gives the targets <targets> (in any folder) the shared headers of their set of
+# libraries, where the set has headers to share and at least two C++ files use it:
+# a header used by one file alone would cost a compile more than it saves.
+function(_numelio_share_precompiled_headers)
   set(keys "")
-  foreach(target IN LISTS targets)
+  foreach(target IN LISTS ARGN)
     get_target_property(type ${target} TYPE)
-    if(NOT type STREQUAL "EXECUTABLE")
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+       OR target MATCHES "^numelio_pch_")
+      continue()
+    endif()
+    # Tools built only on request would make every build compile their header.
+    get_target_property(on_request ${target} EXCLUDE_FROM_ALL)
+    if(on_request)
+      continue()
+    endif()
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(own OR reused)
       continue()
     endif()
     _numelio_pch_modules(modules ${target})
-    # Only the QtTest programs gain enough from it: their Qt headers dominate
-    # each compile, where GoogleTest's alone cost little.
-    if(NOT "Qt6::Test" IN_LIST modules)
+    if(NOT modules)
       continue()
     endif()
     string(REGEX REPLACE "[^A-Za-z0-9]+" "_" key "${modules}")
     get_target_property(sources ${target} SOURCES)
-    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
     list(LENGTH sources count)
     if(NOT DEFINED files_${key})
       set(files_${key} 0)
@@ -129,14 +144,44 @@ function(numelio_precompile_test_headers)
     _numelio_pch_holder(holder "${modules_${key}}")
     foreach(target IN LISTS targets_${key})
       target_precompile_headers(${target} REUSE_FROM ${holder})
-      # The moc file of a test program is nearly empty: loading the headers
-      # would cost it more than it saves.
-      get_target_property(automoc ${target} AUTOMOC)
-      if(automoc)
-        set_source_files_properties(
-          ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-          PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-      endif()
+      # The moc file is small: loading the headers would cost it more than it
+      # saves. (Whether the target has one is decided later, by
+      # numelio_enable_qt_autogen.)
+      get_target_property(binary_dir ${target} BINARY_DIR)
+      set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endforeach()
   endforeach()
+endfunction()
+
+function(numelio_precompile_test_headers)
+  if(NOT NUMELIO_PCH OR CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  _numelio_share_precompiled_headers(${targets})
+endfunction()
+
+# The targets defined in <dir> and the folders below it, except tests/, fuzz/
+# and bench/.
+function(_numelio_product_targets out dir)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${sub})
+    if(relative MATCHES "^(tests|fuzz|bench)(/|$)" OR relative MATCHES "^\\.\\.")
+      continue()
+    endif()
+    _numelio_product_targets(more ${sub})
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+function(numelio_precompile_library_headers)
+  if(NOT NUMELIO_PCH OR CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  _numelio_product_targets(targets ${PROJECT_SOURCE_DIR})
+  _numelio_share_precompiled_headers(${targets})
 endfunction()

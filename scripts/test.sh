@@ -22,9 +22,11 @@ run_suite() {
 # The benchmarks are built by their own scripts (bench/), not here. Nobody
 # debugs these trees: the normal one is built without debug information (it
 # costs compile and link time), the sanitizer one with line tables only, enough
-# for the file and line in every sanitizer report.
+# for the file and line in every sanitizer report. The normal tree's test
+# programs (not the libraries they test) are compiled at -O1: they are compiled
+# once and run once, and -O2 costs them more compile time than it saves.
 run_suite test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O1
 
 # The toolkit-free parts built for Windows with MinGW-w64 and their tests run
 # under Wine, the batch program's files compared byte for byte with the Linux

@@ -17,7 +17,11 @@ using TwoOperand = std::function<OpResult(std::string_view, std::string_view, st
                                           std::string_view, unsigned)>;
 
 std::string vector_path(const std::string& name) {
-    return std::string(NUMELIO_ENGINE_VECTORS_DIR) + "/" + name;
+    // Appended in place: GCC 12 warns falsely (-Warray-bounds) on the chain of operator+.
+    std::string path = NUMELIO_ENGINE_VECTORS_DIR;
+    path += '/';
+    path += name;
+    return path;
 }
 
 struct TwoOperandFile {
