@@ -218,9 +218,11 @@ void CalculatorStepTest::progressGoesForward() {
 // A step gives the engine's large tables back as soon as the product has
 // returned, before its result is formatted: once run() has returned, no more
 // than the everyday tables are held. The same key in place (the window's own
-// calculator, small numbers only) keeps them, as the operations do.
+// calculator, small numbers only) keeps them, as the operations do. The
+// operands are large enough that the square's tables alone exceed what a step
+// keeps, in builds without the block cache (sanitizers) too.
 void CalculatorStepTest::engineMemoryGivenBackBeforeFormatting() {
-    const QString big = randomDigits(12'000'000, 4);
+    const QString big = randomDigits(16'000'000, 4);
     auto square = [&](Bench& b) {
         b.view.paste(big);
         b.calc.OrdenarCalculo(QStringLiteral("*"));
@@ -241,8 +243,8 @@ void CalculatorStepTest::engineMemoryGivenBackBeforeFormatting() {
     QCOMPARE(step.run({}), Outcome::Done);
     QVERIFY(numelio::engine::held_memory_bytes() <= numelio::engine::kKeptBetweenCalls);
     step.apply(b.calc, b.view);
-    // The square of a 12 000 000-digit number has 23 999 999 or 24 000 000 digits.
-    QVERIFY(b.view.screen.integer == 23'999'999 || b.view.screen.integer == 24'000'000);
+    // The square of a 16 000 000-digit number has 31 999 999 or 32 000 000 digits.
+    QVERIFY(b.view.screen.integer == 31'999'999 || b.view.screen.integer == 32'000'000);
 }
 
 // A product too big for the memory left: the step reports it, and the
