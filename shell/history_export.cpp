@@ -9,9 +9,9 @@
 
 namespace numelio::shell {
 
-void HistoryExport::run(calculator::ExportFormat format, const localisation::MainTexts& textos,
+void HistoryExport::run(calculator::ExportFormat format, const localisation::MainTexts& texts,
                         const platform::CompactLines& lines, const QImage& logo) {
-    const calculator::ExportDialog parameters = calculator::ExportDialogParameters(format, textos);
+    const calculator::ExportDialog parameters = calculator::ExportDialogParameters(format, texts);
     if (!SaveDialog_MCalculo) {
         SaveDialog_MCalculo = new QFileDialog(owner_);
         SaveDialog_MCalculo->setObjectName(QStringLiteral("SaveDialog_MCalculo"));
@@ -45,7 +45,7 @@ void HistoryExport::run(calculator::ExportFormat format, const localisation::Mai
         status = calculator::SaveLogoBmp(logo, logoFile);
         if (status.ok())
             status = calculator::SaveDocument(
-                path, calculator::HtmlDocument(caption, history, textos.TxtIdiomaHtml, logoFile,
+                path, calculator::HtmlDocument(caption, history, texts.TxtIdiomaHtml, logoFile,
                                                 QString::fromLatin1(app::MakerWebSite)));
         break;
     }
@@ -54,7 +54,7 @@ void HistoryExport::run(calculator::ExportFormat format, const localisation::Mai
         break;
     }
     if (status.ok())
-        QMessageBox::information(owner_, owner_->windowTitle(), textos.TxtConvertido);
+        QMessageBox::information(owner_, owner_->windowTitle(), texts.TxtConvertido);
     else
         QMessageBox::critical(owner_, owner_->windowTitle(), status.error);
 }

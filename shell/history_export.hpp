@@ -26,7 +26,7 @@ public:
     // offers the name last chosen; the chosen file is replaced without a
     // question), writes `lines` in `format` titled with the owner's caption
     // (HTML with `logo` as a bitmap beside the page), then tells the outcome.
-    void run(calculator::ExportFormat format, const localisation::MainTexts& textos,
+    void run(calculator::ExportFormat format, const localisation::MainTexts& texts,
              const platform::CompactLines& lines, const QImage& logo);
 
 private:

@@ -22,8 +22,8 @@ struct MainMenus {
     // menu bar of `window`; each pop-up menu opens on its box's context-menu
     // request and takes its shortcuts while the box has the focus.
     void build(QMainWindow* window, QWidget* historyBox, QWidget* entryBox);
-    // The main menu's captions in the language of `textos`.
-    void translate(const localisation::MainTexts& textos);
+    // The main menu's captions in the language of `texts`.
+    void translate(const localisation::MainTexts& texts);
     // The pop-up menus repeat the main menu's words; "Delete" repeats the
     // history's clear button.
     void copyCaptionsToPopups(const QString& clearCaption);

@@ -323,10 +323,10 @@ void TForm1::MemoriaDeCalcCarregar() {
     lifecycle_->historyLoadFinished();
 }
 
-void TForm1::PTraduzir(const QString& codigo) {
-    if (const localisation::MainTexts* texts = localisation::TextsForLanguage(codigo)) {
+void TForm1::PTraduzir(const QString& code) {
+    if (const localisation::MainTexts* texts = localisation::TextsForLanguage(code)) {
         applyTexts(*texts);
-        language_ = localisation::languageFromCode(codigo.toStdString()).value_or(localisation::Language::EN);
+        language_ = localisation::languageFromCode(code.toStdString()).value_or(localisation::Language::EN);
     }
 
     const localisation::StepTable& stepTexts = localisation::stepTable(language_);
@@ -336,7 +336,7 @@ void TForm1::PTraduzir(const QString& codigo) {
     menus_.copyCaptionsToPopups(display_.Button_LimparCalculoAnterior->text());
 }
 
-const localisation::MainTexts& TForm1::textos() const {
+const localisation::MainTexts& TForm1::texts() const {
     return calc_->texts();
 }
 
@@ -424,8 +424,8 @@ void TForm1::setErrorText(const QString& text) {
     setCaption(display_.Label_MostrarErro, text);
 }
 
-void TForm1::setDigitCounters(qsizetype inteiro, qsizetype decimal) {
-    setCaption(display_.Label_MostrarInteiro, QString::number(inteiro));
+void TForm1::setDigitCounters(qsizetype integer, qsizetype decimal) {
+    setCaption(display_.Label_MostrarInteiro, QString::number(integer));
     setCaption(display_.Label_MostrarDecimal, QString::number(decimal));
 }
 
@@ -496,8 +496,8 @@ void TForm1::calculatorKey(const CalculatorKey& key) {
         // The numbers such a key reads: the entry, the operands and the
         // memory register. Small ones are done in less time than a step's
         // round trip to the worker.
-        const calculator::CalculationState& estado = calc_->state();
-        const qsizetype size = display_.Memo_Valor->length() + estado.ValorA.size() + estado.ValorB.size() +
+        const calculator::CalculationState& operands = calc_->state();
+        const qsizetype size = display_.Memo_Valor->length() + operands.ValorA.size() + operands.ValorB.size() +
                                calc_->memory().size();
         if (key.mayTakeLong() && size > inPlaceLimit_)
             startStep([key](calculator::Calculator& calc) { key.run(calc); });

@@ -100,7 +100,7 @@ public:
     // message texts to the calculator (the history counter follows at once).
     // For any other code the table is left alone. Either way the pop-up menus'
     // captions are then copied from the main menu.
-    void PTraduzir(const QString& codigo);
+    void PTraduzir(const QString& code);
     // Reads LC.INI (kept for CodigoPubl), sets IdiomaPendente and translates
     // the window: the file's language when language and country are both
     // valid, English otherwise. A file that exists but cannot be read is
@@ -108,7 +108,7 @@ public:
     void PTraduz_LC_INI() override;
     // The current-language texts as PTraduzir set them last, message texts
     // (TxtFormato ... TxtData) included.
-    const localisation::MainTexts& textos() const;
+    const localisation::MainTexts& texts() const;
 
     // The advertisement rotation. Until one is set, the window uses a rotation
     // that reaches no server and only ends the splash presentations.
@@ -175,7 +175,7 @@ public:
     void replaceEntrySelection(const QString& text) override;
     void entryBackspace() override;
     void setErrorText(const QString& text) override;
-    void setDigitCounters(qsizetype inteiro, qsizetype decimal) override;
+    void setDigitCounters(qsizetype integer, qsizetype decimal) override;
     void setMemoryIndicator(const QString& text) override;
     void setHistoryCounter(const QString& text) override;
     void historyInsertAtTop(const platform::CompactLines& lines) override;
@@ -217,7 +217,7 @@ private:
     void stepFinished(calculator::CalculatorStep::Outcome outcome, const std::function<void()>& apply);
     void stepBusyChanged(bool busy);
     void stepProgress(const calculator::StepProgress& progress);
-    void applyTexts(const localisation::MainTexts& textos);
+    void applyTexts(const localisation::MainTexts& texts);
     void Timer_Fechar_Form3Timer();
     void Timer_Fechar_Form4Timer();
     void Timer_Fechar_Form6Timer();

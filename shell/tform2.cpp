@@ -58,8 +58,8 @@ TForm2::TForm2(QWidget* parent)
     PTraduzir(QString::fromLatin1(localisation::languageCode(localisation::simpleRuleLanguage(lcIni))));
 }
 
-void TForm2::PTraduzir(const QString& codigo) {
-    const std::optional<localisation::Language> language = localisation::languageFromCode(codigo.toStdString());
+void TForm2::PTraduzir(const QString& code) {
+    const std::optional<localisation::Language> language = localisation::languageFromCode(code.toStdString());
     if (!language)
         return;
     labels_.apply(identityTexts(*language));

@@ -24,7 +24,7 @@ public:
 
     // Applies the splash texts for "EN", "ES" or "PT"; any other code changes
     // nothing.
-    void PTraduzir(const QString& codigo);
+    void PTraduzir(const QString& code);
 
     // ProgressBar_Carregar, 0..100.
     int progress() const;

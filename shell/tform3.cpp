@@ -38,14 +38,14 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
     anchors_.place(labels_.Label_Software, QRect(2, 72, W - 4, 16), L | T | R);
     anchors_.place(labels_.Label_Distribuicao, QRect(2, 88, W - 4, 16), L | T | R);
 
-    regua_ = new QFrame(this);
-    regua_->setObjectName(QStringLiteral("Panel_Regua"));
-    regua_->setFrameShape(QFrame::NoFrame);
-    regua_->setAutoFillBackground(true);
-    QPalette green = regua_->palette();
+    rule_ = new QFrame(this);
+    rule_->setObjectName(QStringLiteral("Panel_Regua"));
+    rule_->setFrameShape(QFrame::NoFrame);
+    rule_->setAutoFillBackground(true);
+    QPalette green = rule_->palette();
     green.setColor(QPalette::Window, QColor(0, 64, 0));
-    regua_->setPalette(green);
-    anchors_.place(regua_, QRect(0, 104, W, 9), L | T | R);
+    rule_->setPalette(green);
+    anchors_.place(rule_, QRect(0, 104, W, 9), L | T | R);
 
     anchors_.place(labels_.Label_Convite, QRect(2, 112, W - 4, 16), L | T | R);
     // Reachable with Tab; Enter or Space opens the web site.
@@ -112,8 +112,8 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
     PTraduzir(QString::fromLatin1(localisation::languageCode(localisation::simpleRuleLanguage(lcIni))));
 }
 
-void TForm3::PTraduzir(const QString& codigo) {
-    const std::optional<localisation::Language> language = localisation::languageFromCode(codigo.toStdString());
+void TForm3::PTraduzir(const QString& code) {
+    const std::optional<localisation::Language> language = localisation::languageFromCode(code.toStdString());
     if (!language)
         return;
     const IdentityTexts texts = identityTexts(*language);

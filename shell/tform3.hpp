@@ -28,7 +28,7 @@ public:
 
     // Applies the about texts for "EN", "ES" or "PT" and fills the licence box;
     // any other code changes nothing.
-    void PTraduzir(const QString& codigo);
+    void PTraduzir(const QString& code);
 
     // 0 while open; 1 once Close was pressed. The main window's watch closes
     // and destroys the window when it sees 1.
@@ -46,7 +46,7 @@ private:
     void Button_FecharClick();
 
     IdentityLabels labels_;
-    QFrame* regua_ = nullptr;  // the dark green rule
+    QFrame* rule_ = nullptr;  // the dark green rule
     QLabel* Label_Licensa = nullptr;
     QPlainTextEdit* Memo_Licensa = nullptr;
     QPushButton* Button_Fechar = nullptr;

@@ -15,7 +15,7 @@
 namespace numelio::calculator {
 
 void PrintTo(const MemoryContent& c, std::ostream* os) {
-    *os << "{qtd " << c.count << ", linhas [";
+    *os << "{count " << c.count << ", lines [";
     for (const QString& l : numelio::platform::toStringList(c.lines)) *os << '"' << l.toStdString() << "\" ";
     *os << "]}";
 }

@@ -36,21 +36,21 @@ namespace {
 
 QString q(std::string_view t) { return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())); }
 
-Language languageFor(const QString& codigo) {
-    return numelio::localisation::languageFromCode(codigo.toStdString()).value();
+Language languageFor(const QString& code) {
+    return numelio::localisation::languageFromCode(code.toStdString()).value();
 }
 
-bool writeFile(const QString& nome, const QByteArray& bytes) {
-    QFile f(QDir::current().filePath(nome));
+bool writeFile(const QString& name, const QByteArray& bytes) {
+    QFile f(QDir::current().filePath(name));
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // The captions a window shows, by control name: labels, buttons, group box
 // titles, menu titles and actions.
-QString captionOf(const QObject* janela, const QString& nome) {
-    const QObject* o = janela->findChild<QObject*>(nome);
+QString captionOf(const QObject* window, const QString& name) {
+    const QObject* o = window->findChild<QObject*>(name);
     if (!o)
-        return QStringLiteral("<missing %1>").arg(nome);
+        return QStringLiteral("<missing %1>").arg(name);
     if (auto* l = qobject_cast<const QLabel*>(o))
         return l->text();
     if (auto* b = qobject_cast<const QAbstractButton*>(o))
@@ -61,12 +61,12 @@ QString captionOf(const QObject* janela, const QString& nome) {
         return m->title();
     if (auto* a = qobject_cast<const QAction*>(o))
         return a->text();
-    return QStringLiteral("<no caption %1>").arg(nome);
+    return QStringLiteral("<no caption %1>").arg(name);
 }
 
 // The splash/about table's cells for one language, with the deployment values
 // the windows add, by control name.
-QList<std::pair<QString, QString>> identityCells(Language l, bool sobre) {
+QList<std::pair<QString, QString>> identityCells(Language l, bool about) {
     const numelio::localisation::SplashAboutTable& t = numelio::localisation::splashAboutTable(l);
     using numelio::app::CountryOfProduction;
     using numelio::app::RightsNotice;
@@ -83,7 +83,7 @@ QList<std::pair<QString, QString>> identityCells(Language l, bool sobre) {
         {"Label_Pais", q(CountryOfProduction.in(l))},
         {"Label_Ano", QStringLiteral("2026")},
     };
-    if (sobre) {
+    if (about) {
         r << std::pair{QStringLiteral("Label_Licensa"), q(t.Label_Licensa)};
         r << std::pair{QStringLiteral("Button_Fechar"), q(t.Button_Fechar)};
     }
@@ -124,8 +124,8 @@ private slots:
     void linksOpenTheWebSite();
 
 private:
-    const QString pastaOriginal = QDir::currentPath();
-    std::unique_ptr<QTemporaryDir> pasta;
+    const QString originalFolder = QDir::currentPath();
+    std::unique_ptr<QTemporaryDir> folder;
 };
 
 void SplashAboutTest::initTestCase() {
@@ -133,34 +133,34 @@ void SplashAboutTest::initTestCase() {
 }
 
 void SplashAboutTest::init() {
-    pasta = std::make_unique<QTemporaryDir>();
-    QVERIFY(pasta->isValid());
-    QVERIFY(QDir::setCurrent(pasta->path()));
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    QVERIFY(QDir::setCurrent(folder->path()));
 }
 
 void SplashAboutTest::cleanup() {
-    QDir::setCurrent(pastaOriginal);
-    pasta.reset();
+    QDir::setCurrent(originalFolder);
+    folder.reset();
 }
 
 void SplashAboutTest::languageChanges_data() {
-    QTest::addColumn<QString>("de");
-    QTest::addColumn<QString>("para");
-    for (const char* de : {"EN", "ES", "PT"})
-        for (const char* para : {"EN", "ES", "PT"})
-            QTest::addRow("%s to %s", de, para) << QString::fromLatin1(de) << QString::fromLatin1(para);
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    for (const char* from : {"EN", "ES", "PT"})
+        for (const char* to : {"EN", "ES", "PT"})
+            QTest::addRow("%s to %s", from, to) << QString::fromLatin1(from) << QString::fromLatin1(to);
 }
 
 // Every caption of the main table and every message text in the new language,
 // the pop-up menus copying the main menu.
 void SplashAboutTest::mainWindowTranslation() {
-    QFETCH(QString, de);
-    QFETCH(QString, para);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
     TForm1 form;
-    form.PTraduzir(de);
-    form.PTraduzir(para);
-    const numelio::localisation::MainWindowTable& t = numelio::localisation::mainWindowTable(languageFor(para));
-    const std::pair<const char*, std::string_view> legendas[] = {
+    form.PTraduzir(from);
+    form.PTraduzir(to);
+    const numelio::localisation::MainWindowTable& t = numelio::localisation::mainWindowTable(languageFor(to));
+    const std::pair<const char*, std::string_view> captions[] = {
         {"MM_Valor", t.MM_Valor},
         {"MI_Selecionar", t.MI_Selecionar},
         {"MI_Colar", t.MI_Colar},
@@ -196,10 +196,10 @@ void SplashAboutTest::mainWindowTranslation() {
         {"MenuItem_SalvarTXT", t.MI_SalvarTXT},
         {"MenuItem_Limpar", t.Button_LimparCalculoAnterior},
     };
-    for (const auto& [nome, celula] : legendas)
-        QCOMPARE(captionOf(&form, QLatin1String(nome)), q(celula));
-    const numelio::localisation::MainTexts& m = form.textos();
-    const std::pair<QString, std::string_view> mensagens[] = {
+    for (const auto& [name, cell] : captions)
+        QCOMPARE(captionOf(&form, QLatin1String(name)), q(cell));
+    const numelio::localisation::MainTexts& m = form.texts();
+    const std::pair<QString, std::string_view> messages[] = {
         {m.TxtFormato, t.TxtFormato},
         {m.TxtConvertido, t.TxtConvertido},
         {m.TxtIdiomaHtml, t.TxtIdiomaHtml},
@@ -208,25 +208,25 @@ void SplashAboutTest::mainWindowTranslation() {
         {m.TxtNumero, t.TxtNumero},
         {m.TxtData, t.TxtData},
     };
-    for (const auto& [texto, celula] : mensagens)
-        QCOMPARE(texto, q(celula));
+    for (const auto& [message, cell] : messages)
+        QCOMPARE(message, q(cell));
     // The history counter follows at once.
     QCOMPARE(captionOf(&form, QStringLiteral("Label_MostrarCalculoAnterior")), QStringLiteral("0") + q(t.TxtCalcAnteriores));
 }
 
 void SplashAboutTest::splashAndAboutTranslation() {
-    QFETCH(QString, de);
-    QFETCH(QString, para);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
     TForm2 splash;
-    TForm3 sobre;
-    splash.PTraduzir(de);
-    sobre.PTraduzir(de);
-    splash.PTraduzir(para);
-    sobre.PTraduzir(para);
-    for (const auto& [nome, celula] : identityCells(languageFor(para), false))
-        QCOMPARE(captionOf(&splash, nome), celula);
-    for (const auto& [nome, celula] : identityCells(languageFor(para), true))
-        QCOMPARE(captionOf(&sobre, nome), celula);
+    TForm3 aboutWindow;
+    splash.PTraduzir(from);
+    aboutWindow.PTraduzir(from);
+    splash.PTraduzir(to);
+    aboutWindow.PTraduzir(to);
+    for (const auto& [name, cell] : identityCells(languageFor(to), false))
+        QCOMPARE(captionOf(&splash, name), cell);
+    for (const auto& [name, cell] : identityCells(languageFor(to), true))
+        QCOMPARE(captionOf(&aboutWindow, name), cell);
 }
 
 // Any code but "EN", "ES" and "PT" leaves the texts as they are; the main
@@ -234,43 +234,43 @@ void SplashAboutTest::splashAndAboutTranslation() {
 void SplashAboutTest::unknownCodeChangesNothing() {
     TForm1 form;
     TForm2 splash;
-    TForm3 sobre;
+    TForm3 aboutWindow;
     form.PTraduzir(QStringLiteral("PT"));
     splash.PTraduzir(QStringLiteral("ES"));
-    sobre.PTraduzir(QStringLiteral("ES"));
+    aboutWindow.PTraduzir(QStringLiteral("ES"));
     form.findChild<QAction*>(QStringLiteral("MI_Copiar"))->setText(QStringLiteral("Copiar!"));
-    for (const QString& codigo : {QStringLiteral("pt"), QStringLiteral("XX"), QString(), QStringLiteral("EN ")}) {
-        form.PTraduzir(codigo);
-        splash.PTraduzir(codigo);
-        sobre.PTraduzir(codigo);
+    for (const QString& code : {QStringLiteral("pt"), QStringLiteral("XX"), QString(), QStringLiteral("EN ")}) {
+        form.PTraduzir(code);
+        splash.PTraduzir(code);
+        aboutWindow.PTraduzir(code);
         QCOMPARE(captionOf(&form, QStringLiteral("MM_ajuda")), QStringLiteral("Ajuda"));
         QCOMPARE(captionOf(&form, QStringLiteral("MenuItem_VCopiar")), QStringLiteral("Copiar!"));
         QCOMPARE(captionOf(&splash, QStringLiteral("Label_Idioma1")), QStringLiteral("Ingl\u00e9s"));
-        QCOMPARE(captionOf(&sobre, QStringLiteral("Button_Fechar")), QStringLiteral("Cerrar"));
+        QCOMPARE(captionOf(&aboutWindow, QStringLiteral("Button_Fechar")), QStringLiteral("Cerrar"));
     }
 }
 
 // A few cells written out, so that the tables themselves are checked.
 void SplashAboutTest::knownCells() {
-    TForm3 sobre;
-    sobre.PTraduzir(QStringLiteral("EN"));
-    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Versao")), QStringLiteral("Release " NUMELIO_VERSION));
-    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Convite")), QStringLiteral("Visit our website: https://numelio.example"));
-    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Desenvolvedor")), QStringLiteral("Developer: The Numelio developers"));
-    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Licensa")), QStringLiteral("License to Use"));
-    sobre.PTraduzir(QStringLiteral("ES"));
-    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Ano_Software")), QStringLiteral("A\u00f1o de Desarrollo 2026"));
-    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Convite")), QStringLiteral("Visite nuestro sitio web: https://numelio.example"));
-    sobre.PTraduzir(QStringLiteral("PT"));
-    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Versao")), QStringLiteral("Vers\u00e3o " NUMELIO_VERSION));
-    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Idioma3")), QStringLiteral("Portugu\u00eas"));
-    QCOMPARE(captionOf(&sobre, QStringLiteral("Label_Licensa")), QStringLiteral("Licen\u00e7a de Uso"));
-    QCOMPARE(captionOf(&sobre, QStringLiteral("Button_Fechar")), QStringLiteral("Fechar"));
+    TForm3 aboutWindow;
+    aboutWindow.PTraduzir(QStringLiteral("EN"));
+    QCOMPARE(captionOf(&aboutWindow, QStringLiteral("Label_Versao")), QStringLiteral("Release " NUMELIO_VERSION));
+    QCOMPARE(captionOf(&aboutWindow, QStringLiteral("Label_Convite")), QStringLiteral("Visit our website: https://numelio.example"));
+    QCOMPARE(captionOf(&aboutWindow, QStringLiteral("Label_Desenvolvedor")), QStringLiteral("Developer: The Numelio developers"));
+    QCOMPARE(captionOf(&aboutWindow, QStringLiteral("Label_Licensa")), QStringLiteral("License to Use"));
+    aboutWindow.PTraduzir(QStringLiteral("ES"));
+    QCOMPARE(captionOf(&aboutWindow, QStringLiteral("Label_Ano_Software")), QStringLiteral("A\u00f1o de Desarrollo 2026"));
+    QCOMPARE(captionOf(&aboutWindow, QStringLiteral("Label_Convite")), QStringLiteral("Visite nuestro sitio web: https://numelio.example"));
+    aboutWindow.PTraduzir(QStringLiteral("PT"));
+    QCOMPARE(captionOf(&aboutWindow, QStringLiteral("Label_Versao")), QStringLiteral("Vers\u00e3o " NUMELIO_VERSION));
+    QCOMPARE(captionOf(&aboutWindow, QStringLiteral("Label_Idioma3")), QStringLiteral("Portugu\u00eas"));
+    QCOMPARE(captionOf(&aboutWindow, QStringLiteral("Label_Licensa")), QStringLiteral("Licen\u00e7a de Uso"));
+    QCOMPARE(captionOf(&aboutWindow, QStringLiteral("Button_Fechar")), QStringLiteral("Fechar"));
 }
 
 void SplashAboutTest::languageAtCreation_data() {
     QTest::addColumn<QByteArray>("lcIni");  // empty: no file
-    QTest::addColumn<QString>("idioma1");
+    QTest::addColumn<QString>("language1");
     QTest::newRow("no file: English") << QByteArray() << "English";
     QTest::newRow("XX, BR: English") << QByteArray("XX\r\nBR\r\n") << "English";
     QTest::newRow("ES, XX: Spanish, line 2 plays no part") << QByteArray("ES\r\nXX\r\n") << "Ingl\u00e9s";
@@ -284,9 +284,9 @@ void SplashAboutTest::languageAtCreation() {
     if (!lcIni.isEmpty())
         QVERIFY(writeFile(QStringLiteral("LC.INI"), lcIni));
     TForm2 splash;
-    TForm3 sobre;
-    QTEST(captionOf(&splash, QStringLiteral("Label_Idioma1")), "idioma1");
-    QTEST(captionOf(&sobre, QStringLiteral("Label_Idioma1")), "idioma1");
+    TForm3 aboutWindow;
+    QTEST(captionOf(&splash, QStringLiteral("Label_Idioma1")), "language1");
+    QTEST(captionOf(&aboutWindow, QStringLiteral("Label_Idioma1")), "language1");
 }
 
 void SplashAboutTest::splash() {
@@ -296,98 +296,98 @@ void SplashAboutTest::splash() {
     QVERIFY(splash.isWindow());
     QCOMPARE(splash.size(), QSize(390, 260));
     QCOMPARE(splash.palette().color(QPalette::Window), QColor(Qt::white));
-    auto* barra = splash.findChild<QProgressBar*>(QStringLiteral("ProgressBar_Carregar"));
-    QVERIFY(barra);
-    QCOMPARE(barra->minimum(), 0);
-    QCOMPARE(barra->maximum(), 100);
-    QCOMPARE(barra->value(), 0);
-    QCOMPARE(barra->geometry(), QRect(-2, 122, 392, 14));
+    auto* bar = splash.findChild<QProgressBar*>(QStringLiteral("ProgressBar_Carregar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 100);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->geometry(), QRect(-2, 122, 392, 14));
     QCOMPARE(splash.findChild<QLabel*>(QStringLiteral("Label_Convite"))->geometry(), QRect(2, 136, 388, 16));
     QCOMPARE(splash.findChild<QLabel*>(QStringLiteral("Image_logo"))->geometry(), QRect(248, 216, 136, 40));
     // Centred on the screen.
     splash.show();
-    const QRect tela = splash.screen()->availableGeometry();
-    QVERIFY(qAbs(splash.geometry().center().x() - tela.center().x()) <= 1);
-    QVERIFY(qAbs(splash.geometry().center().y() - tela.center().y()) <= 1);
+    const QRect screenArea = splash.screen()->availableGeometry();
+    QVERIFY(qAbs(splash.geometry().center().x() - screenArea.center().x()) <= 1);
+    QVERIFY(qAbs(splash.geometry().center().y() - screenArea.center().y()) <= 1);
     // The bar moves only when told.
     QTest::qWait(0);
     QCOMPARE(splash.progress(), 0);
     splash.setProgress(40);
-    QCOMPARE(barra->value(), 40);
+    QCOMPARE(bar->value(), 40);
     // Closing it reports it.
-    QSignalSpy fechada(&splash, &TForm2::closed);
+    QSignalSpy closedSpy(&splash, &TForm2::closed);
     splash.close();
-    QCOMPARE(fechada.size(), 1);
+    QCOMPARE(closedSpy.size(), 1);
 }
 
 void SplashAboutTest::about() {
-    TForm3 sobre;
-    QVERIFY(sobre.isWindow());
-    QVERIFY(!(sobre.windowFlags() & Qt::FramelessWindowHint));
-    QCOMPARE(sobre.minimumSize(), QSize(585, 390));
-    sobre.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&sobre));
-    auto* memo = sobre.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Licensa"));
-    auto* fechar = sobre.findChild<QPushButton*>(QStringLiteral("Button_Fechar"));
+    TForm3 aboutWindow;
+    QVERIFY(aboutWindow.isWindow());
+    QVERIFY(!(aboutWindow.windowFlags() & Qt::FramelessWindowHint));
+    QCOMPARE(aboutWindow.minimumSize(), QSize(585, 390));
+    aboutWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&aboutWindow));
+    auto* memo = aboutWindow.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Licensa"));
+    auto* closeButton = aboutWindow.findChild<QPushButton*>(QStringLiteral("Button_Fechar"));
     QCOMPARE(memo->geometry(), QRect(2, 144, 581, 390 - 54 - 144));
-    QCOMPARE(fechar->size(), QSize(67, 29));
-    QVERIFY(fechar->font().bold());
+    QCOMPARE(closeButton->size(), QSize(67, 29));
+    QVERIFY(closeButton->font().bold());
     // The licence box and the bottom line follow the window's edges.
-    sobre.resize(785, 490);
+    aboutWindow.resize(785, 490);
     QCOMPARE(memo->geometry(), QRect(2, 144, 781, 490 - 54 - 144));
-    QCOMPARE(fechar->geometry().bottom(), 490 - 12 - 1);
-    QCOMPARE(sobre.findChild<QLabel*>(QStringLiteral("Image_logo"))->geometry().right(), 785 - 2 - 1);
+    QCOMPARE(closeButton->geometry().bottom(), 490 - 12 - 1);
+    QCOMPARE(aboutWindow.findChild<QLabel*>(QStringLiteral("Image_logo"))->geometry().right(), 785 - 2 - 1);
     // Close sets the outcome; the window stays until the main window's watch.
-    QSignalSpy fechada(&sobre, &TForm3::closed);
-    QCOMPARE(sobre.outcome(), 0);
-    QTest::mouseClick(fechar, Qt::LeftButton);
-    QCOMPARE(sobre.outcome(), 1);
-    QVERIFY(sobre.isVisible());
-    QCOMPARE(fechada.size(), 0);
+    QSignalSpy closedSpy(&aboutWindow, &TForm3::closed);
+    QCOMPARE(aboutWindow.outcome(), 0);
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    QCOMPARE(aboutWindow.outcome(), 1);
+    QVERIFY(aboutWindow.isVisible());
+    QCOMPARE(closedSpy.size(), 0);
     // The close box hides it and reports it.
-    sobre.close();
-    QVERIFY(!sobre.isVisible());
-    QCOMPARE(fechada.size(), 1);
+    aboutWindow.close();
+    QVERIFY(!aboutWindow.isVisible());
+    QCOMPARE(closedSpy.size(), 1);
 }
 
 void SplashAboutTest::licence() {
-    TForm3 sobre;
-    sobre.show();
-    sobre.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&sobre));
-    auto* memo = sobre.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Licensa"));
+    TForm3 aboutWindow;
+    aboutWindow.show();
+    aboutWindow.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&aboutWindow));
+    auto* memo = aboutWindow.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Licensa"));
     QVERIFY(memo->hasFocus());
     QVERIFY(memo->isReadOnly());
     QVERIFY(!memo->accessibleName().isEmpty());
-    const QString texto = memo->toPlainText();
+    const QString licenceText = memo->toPlainText();
     // English first, then the Spanish and Portuguese translations, each saying
     // that the English text is the one that applies.
-    const qsizetype en = texto.indexOf(QStringLiteral("MIT License"));
-    const qsizetype es = texto.indexOf(QStringLiteral("Licencia MIT"));
-    const qsizetype pt = texto.indexOf(QStringLiteral("Licen\u00e7a MIT"));
+    const qsizetype en = licenceText.indexOf(QStringLiteral("MIT License"));
+    const qsizetype es = licenceText.indexOf(QStringLiteral("Licencia MIT"));
+    const qsizetype pt = licenceText.indexOf(QStringLiteral("Licen\u00e7a MIT"));
     QVERIFY(en == 0);
     QVERIFY(es > en);
     QVERIFY(pt > es);
-    QVERIFY(texto.contains(QStringLiteral("Copyright (c) 2026 The Numelio developers")));
-    QVERIFY(texto.contains(QStringLiteral("solo a t\u00edtulo informativo")));
-    QVERIFY(texto.contains(QStringLiteral("apenas para fins informativos")));
+    QVERIFY(licenceText.contains(QStringLiteral("Copyright (c) 2026 The Numelio developers")));
+    QVERIFY(licenceText.contains(QStringLiteral("solo a t\u00edtulo informativo")));
+    QVERIFY(licenceText.contains(QStringLiteral("apenas para fins informativos")));
     // The same text in every language.
-    sobre.PTraduzir(QStringLiteral("PT"));
-    QCOMPARE(memo->toPlainText(), texto);
+    aboutWindow.PTraduzir(QStringLiteral("PT"));
+    QCOMPARE(memo->toPlainText(), licenceText);
     // The English part is the LICENSE file at the repository's root.
-    QFile licenca(QStringLiteral(NUMELIO_SOURCE_DIR "/LICENSE"));
-    QVERIFY(licenca.open(QIODevice::ReadOnly));
-    QVERIFY(texto.startsWith(QString::fromUtf8(licenca.readAll())));
+    QFile licenceFile(QStringLiteral(NUMELIO_SOURCE_DIR "/LICENSE"));
+    QVERIFY(licenceFile.open(QIODevice::ReadOnly));
+    QVERIFY(licenceText.startsWith(QString::fromUtf8(licenceFile.readAll())));
 
     // Escape closes the window as Close does.
-    QCOMPARE(sobre.outcome(), 0);
+    QCOMPARE(aboutWindow.outcome(), 0);
     QTest::keyClick(memo, Qt::Key_Escape);
-    QCOMPARE(sobre.outcome(), 1);
+    QCOMPARE(aboutWindow.outcome(), 1);
 }
 
 void SplashAboutTest::linksOpenTheWebSite_data() {
-    QTest::addColumn<bool>("ehSobre");
-    QTest::addColumn<QString>("controle");
+    QTest::addColumn<bool>("isAbout");
+    QTest::addColumn<QString>("control");
     QTest::newRow("splash, invitation") << false << "Label_Convite";
     QTest::newRow("splash, logo") << false << "Image_logo";
     QTest::newRow("about, invitation") << true << "Label_Convite";
@@ -397,26 +397,26 @@ void SplashAboutTest::linksOpenTheWebSite_data() {
 // A click, or Enter on the focused link in the about window, opens the
 // maker's web site; the window stays.
 void SplashAboutTest::linksOpenTheWebSite() {
-    QFETCH(bool, ehSobre);
-    QFETCH(QString, controle);
-    std::unique_ptr<QWidget> janela;
-    if (ehSobre)
-        janela = std::make_unique<TForm3>();
+    QFETCH(bool, isAbout);
+    QFETCH(QString, control);
+    std::unique_ptr<QWidget> window;
+    if (isAbout)
+        window = std::make_unique<TForm3>();
     else
-        janela = std::make_unique<TForm2>();
-    janela->show();
+        window = std::make_unique<TForm2>();
+    window->show();
     UrlRecorder recorder;
     const QUrl site(QString::fromLatin1(numelio::app::MakerWebSite));
     QDesktopServices::setUrlHandler(site.scheme(), &recorder, "open");
-    auto* ligacao = janela->findChild<QLabel*>(controle);
-    QTest::mouseClick(ligacao, Qt::LeftButton, {}, QPoint(10, 5));
-    if (ehSobre) {
-        ligacao->setFocus();
-        QTest::keyClick(ligacao, Qt::Key_Return);
+    auto* link = window->findChild<QLabel*>(control);
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(10, 5));
+    if (isAbout) {
+        link->setFocus();
+        QTest::keyClick(link, Qt::Key_Return);
     }
     QDesktopServices::unsetUrlHandler(site.scheme());
-    QCOMPARE(recorder.opened, QList<QUrl>(ehSobre ? 2 : 1, site));
-    QVERIFY(janela->isVisible());
+    QCOMPARE(recorder.opened, QList<QUrl>(isAbout ? 2 : 1, site));
+    QVERIFY(window->isVisible());
 }
 
 QTEST_MAIN(SplashAboutTest)

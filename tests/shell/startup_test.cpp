@@ -40,10 +40,10 @@ using numelio::shell::TForm3;
 namespace {
 
 // A whole settings file: "." as the decimal symbol, 30 % for the history.
-const QByteArray ConfigPontoE30 = ".S,11\r\n50\r\n30\r\n200\r\n0SSNS\r\nNNN\r\n\r\n";
+const QByteArray ConfigDotAnd30 = ".S,11\r\n50\r\n30\r\n200\r\n0SSNS\r\nNNN\r\n\r\n";
 
-bool writeFile(const QString& nome, const QByteArray& bytes) {
-    QFile f(QDir::current().filePath(nome));
+bool writeFile(const QString& name, const QByteArray& bytes) {
+    QFile f(QDir::current().filePath(name));
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
@@ -51,19 +51,19 @@ bool writeFile(const QString& nome, const QByteArray& bytes) {
 // whether MEMORY.TXT existed at each call.
 class RecordedRotation : public numelio::publ::Advertising {
 public:
-    explicit RecordedRotation(QStringList& registro) : registro_(registro) {}
-    void activate(const QString& endereco, const QString& caminho, const QString& codigo) override {
-        registro_ << QStringLiteral("activate %1 %2 %3").arg(endereco, caminho, codigo);
+    explicit RecordedRotation(QStringList& rotationCalls) : rotationCalls_(rotationCalls) {}
+    void activate(const QString& address, const QString& fullPath, const QString& code) override {
+        rotationCalls_ << QStringLiteral("activate %1 %2 %3").arg(address, fullPath, code);
     }
-    void stopTimers() override { registro_ << QStringLiteral("stopTimers") + memoryFile(); }
-    void BufferExcluir() override { registro_ << QStringLiteral("BufferExcluir") + memoryFile(); }
+    void stopTimers() override { rotationCalls_ << QStringLiteral("stopTimers") + memoryFile(); }
+    void BufferExcluir() override { rotationCalls_ << QStringLiteral("BufferExcluir") + memoryFile(); }
 
 private:
     static QString memoryFile() {
         return QFile::exists(QDir::current().filePath(QStringLiteral("MEMORY.TXT"))) ? QStringLiteral(" memory")
                                                                                     : QString();
     }
-    QStringList& registro_;
+    QStringList& rotationCalls_;
 };
 
 }  // namespace
@@ -89,7 +89,7 @@ private slots:
     void aboutClose();
     void aboutCloseBox();
     void openAndCloseQuickly();
-    void ajudaPelaTeclaF1();
+    void helpByTheF1Key();
     void settingsSaved_data();
     void settingsSaved();
     void languageSaved();
@@ -99,19 +99,19 @@ private slots:
 
 private:
     template <typename T>
-    T* child(const char* nome) const {
-        T* w = form->findChild<T*>(QLatin1String(nome));
+    T* child(const char* name) const {
+        T* w = form->findChild<T*>(QLatin1String(name));
         if (!w)
-            qFatal("no object named %s", nome);
+            qFatal("no object named %s", name);
         return w;
     }
-    QTimer* timer(const char* nome) const { return child<QTimer>(nome); }
+    QTimer* timer(const char* name) const { return child<QTimer>(name); }
     // One tick of a running timer, as the event loop would deliver it.
     static bool tick(QTimer* t) {
         if (!t->isActive())
             return false;
-        QTimerEvent evento(t->timerId());
-        QCoreApplication::sendEvent(t, &evento);
+        QTimerEvent event(t->timerId());
+        QCoreApplication::sendEvent(t, &event);
         return true;
     }
     // Windows destroyed with deleteLater are gone after this.
@@ -127,9 +127,9 @@ private:
     int endPresentation();
 
     std::unique_ptr<TForm1> form;
-    QStringList registro;  // calls to the advertisement rotation
-    const QString pastaOriginal = QDir::currentPath();
-    std::unique_ptr<QTemporaryDir> pasta;
+    QStringList rotationCalls;  // calls to the advertisement rotation
+    const QString originalFolder = QDir::currentPath();
+    std::unique_ptr<QTemporaryDir> folder;
 };
 
 void StartupTest::initTestCase() {
@@ -138,23 +138,23 @@ void StartupTest::initTestCase() {
 
 void StartupTest::init() {
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
-    pasta = std::make_unique<QTemporaryDir>();
-    QVERIFY(pasta->isValid());
-    QVERIFY(QDir::setCurrent(pasta->path()));
-    registro.clear();
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    QVERIFY(QDir::setCurrent(folder->path()));
+    rotationCalls.clear();
 }
 
 void StartupTest::cleanup() {
     form.reset();
     deleteDeferred();
-    QDir::setCurrent(pastaOriginal);
-    pasta.reset();
+    QDir::setCurrent(originalFolder);
+    folder.reset();
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
 }
 
 void StartupTest::openWindow() {
     form = std::make_unique<TForm1>();
-    form->setAdvertising(std::make_unique<RecordedRotation>(registro));
+    form->setAdvertising(std::make_unique<RecordedRotation>(rotationCalls));
     form->show();
 }
 
@@ -174,14 +174,14 @@ int StartupTest::endPresentation() {
 // whether the window is minimized.
 void StartupTest::startupOrder() {
     QVERIFY(writeFile(QStringLiteral("LC.INI"), "ES\r\nBR\r\n"));
-    QVERIFY(writeFile(QStringLiteral("CONFIG.INI"), ConfigPontoE30));
+    QVERIFY(writeFile(QStringLiteral("CONFIG.INI"), ConfigDotAnd30));
     form = std::make_unique<TForm1>();
-    QStringList passos;
-    form->setStartupObserver([&](const QString& passo) {
-        const int historico = form->findChild<QWidget*>(QStringLiteral("Memo_CalculoAnterior"))->height();
-        passos << QStringLiteral("%1 | %2 %3 %4 %5 %6 %7 %8 %9")
-                      .arg(passo, form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title())
-                      .arg(historico == 57 ? QStringLiteral("30%") : QStringLiteral("-"))
+    QStringList steps;
+    form->setStartupObserver([&](const QString& step) {
+        const int history = form->findChild<QWidget*>(QStringLiteral("Memo_CalculoAnterior"))->height();
+        steps << QStringLiteral("%1 | %2 %3 %4 %5 %6 %7 %8 %9")
+                      .arg(step, form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title())
+                      .arg(history == 57 ? QStringLiteral("30%") : QStringLiteral("-"))
                       .arg(form->findChild<QToolButton*>(QStringLiteral("SpButton_Separador"))->text())
                       .arg(form->findChildren<TForm2*>().size())
                       .arg(int(form->emApresentacao()))
@@ -190,7 +190,7 @@ void StartupTest::startupOrder() {
                       .arg(form->isMinimized() ? QStringLiteral("min") : QStringLiteral("normal"));
     });
     form->showMinimized();
-    const QStringList esperados{
+    const QStringList expectedSteps{
         "ContCarregarMemoria | Help - , 0 0 - 0 min",
         "Dimensoes_Iniciais | Help - , 0 0 - 0 min",
         "PTraduz_LC_INI | Ayuda - , 0 0 - 0 min",
@@ -207,7 +207,7 @@ void StartupTest::startupOrder() {
         "Timer_Ini_Publ | Ayuda 30% . 1 1 -br 1 normal",
         "Memo_Valor | Ayuda 30% . 1 1 -br 1 normal",
     };
-    QCOMPARE(passos, esperados);
+    QCOMPARE(steps, expectedSteps);
     QCOMPARE(form->enderecoPubl(), QString::fromLatin1(numelio::app::AdvertisingServer));
     QCOMPARE(form->caminhoPubl(), QStringLiteral("va01/va01"));
     QCOMPARE(form->focusWidget(), form->findChild<QWidget*>(QStringLiteral("Memo_Valor")));
@@ -220,17 +220,17 @@ void StartupTest::startupOrder() {
     QCOMPARE(timer("Timer_Fim_Apresentacao")->interval(), 900);
 
     // Showing the window again runs nothing a second time.
-    passos.clear();
+    steps.clear();
     form->hide();
     form->show();
-    QCOMPARE(passos, QStringList());
+    QCOMPARE(steps, QStringList());
 }
 
 // ---- the splash presentation -----------------------------------------------
 
 void StartupTest::presentation_data() {
     QTest::addColumn<QByteArray>("lcIni");
-    QTest::addColumn<bool>("janelaDeIdioma");
+    QTest::addColumn<bool>("languageWindowFollows");
     QTest::newRow("no LC.INI: the language window follows") << QByteArray() << true;
     QTest::newRow("PT and BR: nothing follows") << QByteArray("PT\r\nBR\r\n") << false;
     QTest::newRow("ES and XX: the language window follows") << QByteArray("ES\r\nXX\r\n") << true;
@@ -238,7 +238,7 @@ void StartupTest::presentation_data() {
 
 void StartupTest::presentation() {
     QFETCH(QByteArray, lcIni);
-    QFETCH(bool, janelaDeIdioma);
+    QFETCH(bool, languageWindowFollows);
     if (!lcIni.isEmpty())
         QVERIFY(writeFile(QStringLiteral("LC.INI"), lcIni));
     openWindow();
@@ -259,11 +259,11 @@ void StartupTest::presentation() {
     deleteDeferred();
     QVERIFY(splash.isNull());
     QVERIFY(timer("Timer_CarregarMemoria")->isActive());
-    QCOMPARE(countOf<TForm4>(), qsizetype(janelaDeIdioma));
-    if (janelaDeIdioma) {
-        auto* idioma = form->findChild<TForm4*>();
-        QVERIFY(idioma->isVisible());
-        QCOMPARE(idioma->windowTitle(), form->findChild<QAction*>(QStringLiteral("MI_Idioma"))->text());
+    QCOMPARE(countOf<TForm4>(), qsizetype(languageWindowFollows));
+    if (languageWindowFollows) {
+        auto* language = form->findChild<TForm4*>();
+        QVERIFY(language->isVisible());
+        QCOMPARE(language->windowTitle(), form->findChild<QAction*>(QStringLiteral("MI_Idioma"))->text());
         QVERIFY(timer("Timer_Fechar_Form4")->isActive());
     }
 }
@@ -315,27 +315,27 @@ void StartupTest::defaultActivation() {
     QVERIFY(writeFile(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
     form = std::make_unique<TForm1>();
     form->show();
-    QTimer* apresentacao = timer("Timer_Fim_Apresentacao");
-    apresentacao->stop();
+    QTimer* presentationTimer = timer("Timer_Fim_Apresentacao");
+    presentationTimer->stop();
     QVERIFY(form->emApresentacao());
-    QTimer* ini = timer("Timer_Ini_Publ");
-    QCOMPARE(ini->interval(), 100);
-    QVERIFY(tick(ini));
-    QVERIFY(!ini->isActive());  // one shot
+    QTimer* adStart = timer("Timer_Ini_Publ");
+    QCOMPARE(adStart->interval(), 100);
+    QVERIFY(tick(adStart));
+    QVERIFY(!adStart->isActive());  // one shot
     QVERIFY(!form->emApresentacao());
-    QVERIFY(apresentacao->isActive());
+    QVERIFY(presentationTimer->isActive());
     QCOMPARE(endPresentation(), 11);
     QCOMPARE(countOf<TForm2>(), 0);
     // Once the presentation flag is clear, an activation leaves the timer alone.
-    QVERIFY(QMetaObject::invokeMethod(ini, "timeout", Qt::DirectConnection));
-    QVERIFY(!apresentacao->isActive());
+    QVERIFY(QMetaObject::invokeMethod(adStart, "timeout", Qt::DirectConnection));
+    QVERIFY(!presentationTimer->isActive());
 }
 
 // ---- CodigoPubl --------------------------------------------------------------
 
 void StartupTest::codigoPubl_data() {
     QTest::addColumn<QByteArray>("lcIni");  // empty: no file
-    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("code");
     QTest::newRow("no file") << QByteArray() << "-ou-en";
     QTest::newRow("empty file") << QByteArray("") << "-ou-en";
     QTest::newRow("one line") << QByteArray("PT\r\n") << "-ou-en";
@@ -353,15 +353,15 @@ void StartupTest::codigoPubl_data() {
 
 void StartupTest::codigoPubl() {
     QFETCH(QByteArray, lcIni);
-    QFETCH(QString, codigo);
+    QFETCH(QString, code);
     if (QTest::currentDataTag() != QLatin1String("no file"))
         QVERIFY(writeFile(QStringLiteral("LC.INI"), lcIni));
     openWindow();
-    QCOMPARE(form->codigoPubl(), codigo);
+    QCOMPARE(form->codigoPubl(), code);
     // The activation receives the server, the index path and the suffix.
     QVERIFY(tick(timer("Timer_Ini_Publ")));
-    QCOMPARE(registro, QStringList{QStringLiteral("activate %1 va01/va01 %2")
-                                       .arg(QString::fromLatin1(numelio::app::AdvertisingServer), codigo)});
+    QCOMPARE(rotationCalls, QStringList{QStringLiteral("activate %1 va01/va01 %2")
+                                       .arg(QString::fromLatin1(numelio::app::AdvertisingServer), code)});
 }
 
 // ---- the secondary windows -------------------------------------------------
@@ -383,8 +383,8 @@ void StartupTest::oneWindowPerKind() {
     QFETCH(QString, watch);
     QVERIFY(writeFile(QStringLiteral("LC.INI"), "PT\r\nBR\r\n"));
     openWindow();
-    auto* acao = form->findChild<QAction*>(item);
-    QVERIFY(acao);
+    auto* action = form->findChild<QAction*>(item);
+    QVERIFY(action);
     // The secondary windows the main window holds.
     auto windows = [&] {
         deleteDeferred();
@@ -395,47 +395,47 @@ void StartupTest::oneWindowPerKind() {
                 r << w;
         return r;
     };
-    acao->trigger();
+    action->trigger();
     QCOMPARE(windows().size(), 1);
-    QPointer<QWidget> primeira = windows().constFirst();
-    QVERIFY(primeira->isVisible());
-    QCOMPARE(primeira->windowTitle(), acao->text());
-    QVERIFY(primeira->windowTitle().contains(QRegularExpression(QStringLiteral("Sobre|Idioma|Ajuda|Configura"))));
+    QPointer<QWidget> first = windows().constFirst();
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->windowTitle(), action->text());
+    QVERIFY(first->windowTitle().contains(QRegularExpression(QStringLiteral("Sobre|Idioma|Ajuda|Configura"))));
     if (!watch.isEmpty()) {
         QVERIFY(form->findChild<QTimer*>(watch)->isActive());
         QCOMPARE(form->findChild<QTimer*>(watch)->interval(), 1000);
     }
-    acao->trigger();
-    QCOMPARE(windows(), QList<QWidget*>{primeira.data()});
+    action->trigger();
+    QCOMPARE(windows(), QList<QWidget*>{first.data()});
 
-    primeira->close();
-    QVERIFY(!primeira->isVisible());
+    first->close();
+    QVERIFY(!first->isVisible());
     if (!watch.isEmpty()) {
         // The watch keeps running without effect.
         QVERIFY(tick(form->findChild<QTimer*>(watch)));
-        QVERIFY(primeira);
+        QVERIFY(first);
     }
-    acao->trigger();
+    action->trigger();
     QCOMPARE(windows().size(), 1);
-    QVERIFY(primeira.isNull());
+    QVERIFY(first.isNull());
     QVERIFY(windows().constFirst()->isVisible());
 }
 
 void StartupTest::aboutClose() {
     openWindow();
     form->findChild<QAction*>(QStringLiteral("MI_sobre"))->trigger();
-    QPointer<TForm3> sobre = form->findChild<TForm3*>();
-    QCOMPARE(sobre->outcome(), 0);
+    QPointer<TForm3> about = form->findChild<TForm3*>();
+    QCOMPARE(about->outcome(), 0);
     QTimer* watch = timer("Timer_Fechar_Form3");
     QVERIFY(tick(watch));
-    QVERIFY(sobre->isVisible());
-    QTest::mouseClick(sobre->findChild<QPushButton*>(QStringLiteral("Button_Fechar")), Qt::LeftButton);
-    QCOMPARE(sobre->outcome(), 1);
-    QVERIFY(sobre->isVisible());  // until the watch sees it
+    QVERIFY(about->isVisible());
+    QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("Button_Fechar")), Qt::LeftButton);
+    QCOMPARE(about->outcome(), 1);
+    QVERIFY(about->isVisible());  // until the watch sees it
     QVERIFY(tick(watch));
     QVERIFY(!watch->isActive());
     deleteDeferred();
-    QVERIFY(sobre.isNull());
+    QVERIFY(about.isNull());
     // "About the Program" opens a fresh one.
     form->findChild<QAction*>(QStringLiteral("MI_sobre"))->trigger();
     QCOMPARE(countOf<TForm3>(), 1);
@@ -445,15 +445,15 @@ void StartupTest::aboutClose() {
 
 void StartupTest::aboutCloseBox() {
     openWindow();
-    QAction* sobreItem = form->findChild<QAction*>(QStringLiteral("MI_sobre"));
-    sobreItem->trigger();
-    QPointer<TForm3> primeira = form->findChild<TForm3*>();
-    QVERIFY(primeira->close());
-    QVERIFY(!primeira->isVisible());
-    QVERIFY(primeira);  // hidden, kept until the next opening
-    sobreItem->trigger();
+    QAction* aboutItem = form->findChild<QAction*>(QStringLiteral("MI_sobre"));
+    aboutItem->trigger();
+    QPointer<TForm3> first = form->findChild<TForm3*>();
+    QVERIFY(first->close());
+    QVERIFY(!first->isVisible());
+    QVERIFY(first);  // hidden, kept until the next opening
+    aboutItem->trigger();
     QCOMPARE(countOf<TForm3>(), 1);
-    QVERIFY(primeira.isNull());
+    QVERIFY(first.isNull());
     QVERIFY(form->findChild<TForm3*>()->isVisible());
 }
 
@@ -462,13 +462,13 @@ void StartupTest::aboutCloseBox() {
 // remains. The same for a saved settings window.
 void StartupTest::openAndCloseQuickly() {
     openWindow();
-    QAction* sobreItem = form->findChild<QAction*>(QStringLiteral("MI_sobre"));
-    for (int volta = 0; volta < 3; ++volta) {
-        sobreItem->trigger();
-        auto* sobre = form->findChild<TForm3*>();
-        QTest::mouseClick(sobre->findChild<QPushButton*>(QStringLiteral("Button_Fechar")), Qt::LeftButton);
-        sobre->close();
-        sobreItem->trigger();
+    QAction* aboutItem = form->findChild<QAction*>(QStringLiteral("MI_sobre"));
+    for (int round = 0; round < 3; ++round) {
+        aboutItem->trigger();
+        auto* about = form->findChild<TForm3*>();
+        QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("Button_Fechar")), Qt::LeftButton);
+        about->close();
+        aboutItem->trigger();
         QCOMPARE(countOf<TForm3>(), 1);
         QCOMPARE(form->findChild<TForm3*>()->outcome(), 0);
         QVERIFY(form->findChild<TForm3*>()->isVisible());
@@ -476,7 +476,7 @@ void StartupTest::openAndCloseQuickly() {
 
     // Settings saved with a new decimal symbol and closed by the close box
     // within the second: reopening applies the save first.
-    QVERIFY(writeFile(QStringLiteral("CONFIG.INI"), ConfigPontoE30));
+    QVERIFY(writeFile(QStringLiteral("CONFIG.INI"), ConfigDotAnd30));
     QAction* configItem = form->findChild<QAction*>(QStringLiteral("MI_Config"));
     configItem->trigger();
     auto* config = form->findChild<TForm6*>();
@@ -489,12 +489,12 @@ void StartupTest::openAndCloseQuickly() {
     QVERIFY(!form->findChild<TForm6*>()->outcome());
 
     // The main window destroyed with windows open leaves nothing behind.
-    sobreItem->trigger();
+    aboutItem->trigger();
     form.reset();
     deleteDeferred();
 }
 
-void StartupTest::ajudaPelaTeclaF1() {
+void StartupTest::helpByTheF1Key() {
     openWindow();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -507,34 +507,34 @@ void StartupTest::ajudaPelaTeclaF1() {
 // ---- the watches' outcomes ----------------------------------------------------
 
 void StartupTest::settingsSaved_data() {
-    QTest::addColumn<QString>("botao");
+    QTest::addColumn<QString>("button");
     QTest::addColumn<int>("outcome");
-    QTest::addColumn<QString>("separador");
-    QTest::addColumn<int>("historico");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<int>("history");
     QTest::newRow("saved: reloaded and applied") << "Button6_Salvar" << 1 << "." << 57;
     QTest::newRow("left without saving: nothing changes") << "Button6_NSalvar" << 2 << "," << 114;
 }
 
 void StartupTest::settingsSaved() {
-    QFETCH(QString, botao);
+    QFETCH(QString, button);
     QFETCH(int, outcome);
     openWindow();
     // The file the settings window will show and save.
-    QVERIFY(writeFile(QStringLiteral("CONFIG.INI"), ConfigPontoE30));
+    QVERIFY(writeFile(QStringLiteral("CONFIG.INI"), ConfigDotAnd30));
     form->findChild<QAction*>(QStringLiteral("MI_Config"))->trigger();
     QPointer<TForm6> config = form->findChild<TForm6*>();
     QTimer* watch = timer("Timer_Fechar_Form6");
     QVERIFY(tick(watch));
     QVERIFY(config);
-    QTest::mouseClick(config->findChild<QPushButton*>(botao), Qt::LeftButton);
+    QTest::mouseClick(config->findChild<QPushButton*>(button), Qt::LeftButton);
     QCOMPARE(config->outcome(), outcome);
     QCOMPARE(child<QToolButton>("SpButton_Separador")->text(), QStringLiteral(","));
     QVERIFY(tick(watch));
     QVERIFY(!watch->isActive());
     deleteDeferred();
     QVERIFY(config.isNull());
-    QTEST(child<QToolButton>("SpButton_Separador")->text(), "separador");
-    QTEST(child<QWidget>("Memo_CalculoAnterior")->height(), "historico");
+    QTEST(child<QToolButton>("SpButton_Separador")->text(), "separator");
+    QTEST(child<QWidget>("Memo_CalculoAnterior")->height(), "history");
 }
 
 void StartupTest::languageSaved() {
@@ -543,21 +543,21 @@ void StartupTest::languageSaved() {
     QCOMPARE(endPresentation(), 11);
     QCOMPARE(countOf<TForm2>(), 0);
     QVERIFY(tick(timer("Timer_Ini_Publ")));
-    registro.clear();
+    rotationCalls.clear();
 
     // The window preselects the stored choice, which it then saves again: the
     // main window has not read it yet.
     QVERIFY(writeFile(QStringLiteral("LC.INI"), "PT\r\nBR\r\n"));
     form->findChild<QAction*>(QStringLiteral("MI_Idioma"))->trigger();
-    QPointer<TForm4> segunda = form->findChild<TForm4*>();
-    QTest::mouseClick(segunda->findChild<QPushButton*>(QStringLiteral("Button_Salvar")), Qt::LeftButton);
-    QVERIFY(segunda->saveRequested());
+    QPointer<TForm4> second = form->findChild<TForm4*>();
+    QTest::mouseClick(second->findChild<QPushButton*>(QStringLiteral("Button_Salvar")), Qt::LeftButton);
+    QVERIFY(second->saveRequested());
     QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Help"));
 
     QVERIFY(tick(timer("Timer_Fechar_Form4")));
     QVERIFY(!timer("Timer_Fechar_Form4")->isActive());
     deleteDeferred();
-    QVERIFY(segunda.isNull());
+    QVERIFY(second.isNull());
     // The main window speaks Portuguese, a new splash starts from 0 and the
     // advertisements restart for the new locale.
     QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Ajuda"));
@@ -570,7 +570,7 @@ void StartupTest::languageSaved() {
     QCOMPARE(splash->findChild<QLabel*>(QStringLiteral("Label_Versao"))->text().left(7), QStringLiteral("Vers\u00e3o "));
     QVERIFY(form->emApresentacao());
     QVERIFY(tick(timer("Timer_Ini_Publ")));
-    QCOMPARE(registro, QStringList{QStringLiteral("activate %1 va01/va01 -br")
+    QCOMPARE(rotationCalls, QStringList{QStringLiteral("activate %1 va01/va01 -br")
                                        .arg(QString::fromLatin1(numelio::app::AdvertisingServer))});
     // The recorded rotation does not end the presentation; the timer, once
     // handed the splash, runs it up from 0.
@@ -587,9 +587,9 @@ void StartupTest::languageCancelled() {
     QCOMPARE(endPresentation(), 11);
     QVERIFY(tick(timer("Timer_Ini_Publ")));
     form->findChild<QAction*>(QStringLiteral("MI_Idioma"))->trigger();
-    auto* idioma = form->findChild<TForm4*>();
+    auto* language = form->findChild<TForm4*>();
     QVERIFY(writeFile(QStringLiteral("LC.INI"), "PT\r\nBR\r\n"));  // written by someone else meanwhile
-    QTest::mouseClick(idioma->findChild<QPushButton*>(QStringLiteral("Button_N_Salvar")), Qt::LeftButton);
+    QTest::mouseClick(language->findChild<QPushButton*>(QStringLiteral("Button_N_Salvar")), Qt::LeftButton);
     QVERIFY(tick(timer("Timer_Fechar_Form4")));
     QCOMPARE(countOf<TForm4>(), 0);
     QVERIFY(!timer("Timer_Fechar_Form4")->isActive());
@@ -626,17 +626,17 @@ void StartupTest::shutdown() {
     QVERIFY(writeFile(QStringLiteral("LC.INI"), "EN\r\nOU\r\n"));
     openWindow();
     numelio::settings::Configuracao().SalvarCalcAnterior = 0;  // save at close
-    for (const char* tecla : {"SpButton_02", "SpButton_OpSomar", "SpButton_03", "SpButton_Igual"})
-        QTest::mouseClick(child<QToolButton>(tecla), Qt::LeftButton);
+    for (const char* key : {"SpButton_02", "SpButton_OpSomar", "SpButton_03", "SpButton_Igual"})
+        QTest::mouseClick(child<QToolButton>(key), Qt::LeftButton);
     form->findChild<QAction*>(QStringLiteral("MI_sobre"))->trigger();
     form->findChild<QAction*>(QStringLiteral("MM_fechar"))->trigger();
     QVERIFY(!form->isVisible());
-    QCOMPARE(registro, (QStringList{QStringLiteral("stopTimers"), QStringLiteral("BufferExcluir")}));
+    QCOMPARE(rotationCalls, (QStringList{QStringLiteral("stopTimers"), QStringLiteral("BufferExcluir")}));
     QVERIFY(QFile::exists(QStringLiteral("MEMORY.TXT")));
     // Nothing deferred runs after the close.
-    for (const char* nome : {"Timer_Fim_Apresentacao", "Timer_Ini_Publ", "Timer_CarregarMemoria",
+    for (const char* name : {"Timer_Fim_Apresentacao", "Timer_Ini_Publ", "Timer_CarregarMemoria",
                              "Timer_Fechar_Form3"})
-        QVERIFY2(!timer(nome)->isActive(), nome);
+        QVERIFY2(!timer(name)->isActive(), name);
 }
 
 QTEST_MAIN(StartupTest)

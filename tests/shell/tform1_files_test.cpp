@@ -43,66 +43,66 @@ using numelio::testing::SeenModal;
 
 namespace {
 
-const QByteArray SeparadorBytes(72, '=');
-const QString Separador(72, u'=');
-const QString Ingles = QStringLiteral(" Previous calculations");
+const QByteArray SeparatorBytes(72, '=');
+const QString Separator(72, u'=');
+const QString CounterSuffix = QStringLiteral(" Previous calculations");
 
 // Each line followed by CR LF; lines given as Windows-1252 bytes.
-QByteArray crlf(const QList<QByteArray>& linhas) {
+QByteArray crlf(const QList<QByteArray>& lines) {
     QByteArray bytes;
-    for (const QByteArray& l : linhas)
+    for (const QByteArray& l : lines)
         bytes += l + "\r\n";
     return bytes;
 }
 
 // Windows-1252 lines as text. The history's bytes above 127 (0xAF, 0xD7, 0xF7)
 // are the same characters in Latin-1.
-QStringList textLines(const QList<QByteArray>& linhas) {
+QStringList textLines(const QList<QByteArray>& lines) {
     QStringList r;
-    for (const QByteArray& l : linhas)
+    for (const QByteArray& l : lines)
         r << QString::fromLatin1(l);
     return r;
 }
 
-QByteArray readBytes(const QString& caminho) {
-    QFile f(caminho);
+QByteArray readBytes(const QString& fullPath) {
+    QFile f(fullPath);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-bool writeBytes(const QString& caminho, const QByteArray& bytes) {
-    QFile f(caminho);
+bool writeBytes(const QString& fullPath, const QByteArray& bytes) {
+    QFile f(fullPath);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // A stored history of three calculations: a root, an integer quotient (a
 // backslash line) and a product.
-const QList<QByteArray> HistoricoGuardado{
-    "Number: 3", "V\xAF", "81,0", "=", "9,0", SeparadorBytes,
-    "Number: 2", "7,0", "\\", "2,0", "=", "3,0", SeparadorBytes,
-    "Number: 1", "1,5", "\xD7", "4,0", "=", "6,0", SeparadorBytes};
-QByteArray storedMemory(const QByteArray& contagem = "3") {
-    return crlf(QList<QByteArray>{contagem} + HistoricoGuardado);
+const QList<QByteArray> StoredHistory{
+    "Number: 3", "V\xAF", "81,0", "=", "9,0", SeparatorBytes,
+    "Number: 2", "7,0", "\\", "2,0", "=", "3,0", SeparatorBytes,
+    "Number: 1", "1,5", "\xD7", "4,0", "=", "6,0", SeparatorBytes};
+QByteArray storedMemory(const QByteArray& countLine = "3") {
+    return crlf(QList<QByteArray>{countLine} + StoredHistory);
 }
 
 // The history lines of one calculation, "|" between lines, SEP the separator.
-QStringList splitLines(const QString& compacto) {
-    if (compacto.isEmpty())
+QStringList splitLines(const QString& compact) {
+    if (compact.isEmpty())
         return {};
-    QStringList r = compacto.split(u'|');
+    QStringList r = compact.split(u'|');
     for (QString& l : r)
         if (l == u"SEP")
-            l = Separador;
+            l = Separator;
     return r;
 }
 
-QString keyName(const QString& simbolo) {
-    static const QHash<QString, QString> nomes{
+QString keyName(const QString& symbol) {
+    static const QHash<QString, QString> names{
         {"0", "SpButton_001"}, {"1", "SpButton_01"},        {"2", "SpButton_02"},     {"3", "SpButton_03"},
         {"4", "SpButton_04"},  {"5", "SpButton_05"},        {"7", "SpButton_07"},     {"9", "SpButton_09"},
         {"+", "SpButton_OpSomar"}, {"x", "SpButton_OpMultiplicar"}, {"Div", "SpButton_OpDiv"},
         {"=", "SpButton_Igual"}, {"C", "SpButton_C"},       {"V", "SpButton_OpRaiz"},
     };
-    return nomes.value(simbolo);
+    return names.value(symbol);
 }
 
 }  // namespace
@@ -141,9 +141,9 @@ private:
     // eleven ticks of its timer), which starts the history load; nothing runs
     // the event loop here, so the load timer has not ticked yet. The window
     // reads CONFIG.INI as it first shows; the cases here mostly set the
-    // settings record directly instead, and unless `lerConfig` their record is
+    // settings record directly instead, and unless `readConfig` their record is
     // put back after the start-up.
-    void openWindow(bool lerConfig = false);
+    void openWindow(bool readConfig = false);
     // One tick of the load timer, as the event loop would deliver it; false
     // when the timer is not running.
     bool tick();
@@ -153,9 +153,9 @@ private:
                 return false;
         return true;
     }
-    void enterKeys(const QString& sequencia);
+    void enterKeys(const QString& sequence);
     void closeWindow() { action("MM_fechar")->trigger(); }
-    QAction* action(const char* nome) const;
+    QAction* action(const char* name) const;
     QTimer* loadTimer() const;
     QString counter() const;
     // The history box's text, as Select All and Copy from its pop-up menu give it.
@@ -163,8 +163,8 @@ private:
     QString memoryFile() const { return QDir::current().filePath(QStringLiteral("MEMORY.TXT")); }
 
     std::unique_ptr<TForm1> form;
-    const QString pastaOriginal = QDir::currentPath();
-    std::unique_ptr<QTemporaryDir> pasta;
+    const QString originalFolder = QDir::currentPath();
+    std::unique_ptr<QTemporaryDir> tempFolder;
 };
 
 void TForm1FilesTest::initTestCase() {
@@ -174,33 +174,33 @@ void TForm1FilesTest::initTestCase() {
 
 void TForm1FilesTest::init() {
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
-    pasta = std::make_unique<QTemporaryDir>();
-    QVERIFY(pasta->isValid());
-    QVERIFY(QDir::setCurrent(pasta->path()));
+    tempFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(tempFolder->isValid());
+    QVERIFY(QDir::setCurrent(tempFolder->path()));
 }
 
 void TForm1FilesTest::cleanup() {
     form.reset();
-    QDir::setCurrent(pastaOriginal);
-    pasta.reset();
+    QDir::setCurrent(originalFolder);
+    tempFolder.reset();
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
 }
 
-void TForm1FilesTest::openWindow(bool lerConfig) {
-    const numelio::settings::TConfiguracao registro = numelio::settings::Configuracao();
+void TForm1FilesTest::openWindow(bool readConfig) {
+    const numelio::settings::TConfiguracao savedSettings = numelio::settings::Configuracao();
     form = std::make_unique<TForm1>();
     form->show();
-    if (!lerConfig)
-        numelio::settings::Configuracao() = registro;
+    if (!readConfig)
+        numelio::settings::Configuracao() = savedSettings;
     form->findChild<QTimer*>(QStringLiteral("Timer_Ini_Publ"))->stop();
-    auto* apresentacao = form->findChild<QTimer*>(QStringLiteral("Timer_Fim_Apresentacao"));
+    auto* presentation = form->findChild<QTimer*>(QStringLiteral("Timer_Fim_Apresentacao"));
     for (int i = 0; i < 11; ++i) {
-        if (!apresentacao->isActive())
+        if (!presentation->isActive())
             qFatal("the presentation ended after %d ticks", i);
-        QTimerEvent evento(apresentacao->timerId());
-        QCoreApplication::sendEvent(apresentacao, &evento);
+        QTimerEvent event(presentation->timerId());
+        QCoreApplication::sendEvent(presentation, &event);
     }
-    if (apresentacao->isActive())
+    if (presentation->isActive())
         qFatal("the presentation did not end");
 }
 
@@ -215,29 +215,29 @@ bool TForm1FilesTest::tick() {
     QTimer* t = loadTimer();
     if (!t->isActive())
         return false;
-    QTimerEvent evento(t->timerId());
-    QCoreApplication::sendEvent(t, &evento);
+    QTimerEvent event(t->timerId());
+    QCoreApplication::sendEvent(t, &event);
     return true;
 }
 
-void TForm1FilesTest::enterKeys(const QString& sequencia) {
-    for (const QString& simbolo : sequencia.split(u' ', Qt::SkipEmptyParts)) {
-        if (simbolo == u"CLEAR") {
+void TForm1FilesTest::enterKeys(const QString& sequence) {
+    for (const QString& symbol : sequence.split(u' ', Qt::SkipEmptyParts)) {
+        if (symbol == u"CLEAR") {
             QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Button_LimparCalculoAnterior")),
                               Qt::LeftButton);
             continue;
         }
-        auto* key = form->findChild<QToolButton*>(keyName(simbolo));
+        auto* key = form->findChild<QToolButton*>(keyName(symbol));
         if (!key)
-            qFatal("no key for %s", qPrintable(simbolo));
+            qFatal("no key for %s", qPrintable(symbol));
         QTest::mouseClick(key, Qt::LeftButton);
     }
 }
 
-QAction* TForm1FilesTest::action(const char* nome) const {
-    auto* a = form->findChild<QAction*>(QLatin1String(nome));
+QAction* TForm1FilesTest::action(const char* name) const {
+    auto* a = form->findChild<QAction*>(QLatin1String(name));
     if (!a)
-        qFatal("no action %s", nome);
+        qFatal("no action %s", name);
     return a;
 }
 
@@ -264,48 +264,48 @@ void TForm1FilesTest::loadOnTheSixthTick() {
     for (int i = 1; i <= 5; ++i) {
         QVERIFY(tick());
         QVERIFY(t->isActive());
-        QCOMPARE(counter(), QStringLiteral("0") + Ingles);
+        QCOMPARE(counter(), QStringLiteral("0") + CounterSuffix);
     }
     QCOMPARE(historyBoxLines(), QStringList());
 
     QVERIFY(tick());
     QVERIFY(!t->isActive());
-    QCOMPARE(historyBoxLines(), textLines(HistoricoGuardado));
-    QCOMPARE(counter(), QStringLiteral("3") + Ingles);
+    QCOMPARE(historyBoxLines(), textLines(StoredHistory));
+    QCOMPARE(counter(), QStringLiteral("3") + CounterSuffix);
     // The progress panel stands at 100 for its pause, then hides.
-    auto* painel = form->findChild<QWidget*>(QStringLiteral("Panel_Barra"));
-    QVERIFY(painel->isVisible());
+    auto* panel = form->findChild<QWidget*>(QStringLiteral("Panel_Barra"));
+    QVERIFY(panel->isVisible());
     QCOMPARE(form->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Barra"))->value(), 100);
-    QTRY_VERIFY(!painel->isVisible());
+    QTRY_VERIFY(!panel->isVisible());
 
     // The history is loaded once: later ticks of the same handler leave it alone.
     QVERIFY(writeBytes(memoryFile(), crlf({"1", "other"})));
     for (int i = 0; i < 3; ++i)
         QVERIFY(QMetaObject::invokeMethod(t, "timeout", Qt::DirectConnection));
     QVERIFY(!t->isActive());
-    QCOMPARE(historyBoxLines(), textLines(HistoricoGuardado));
-    QCOMPARE(counter(), QStringLiteral("3") + Ingles);
+    QCOMPARE(historyBoxLines(), textLines(StoredHistory));
+    QCOMPARE(counter(), QStringLiteral("3") + CounterSuffix);
 
     // Calculations go on from the loaded count.
     enterKeys(QStringLiteral("C 2 + 3 ="));
     QCOMPARE(historyBoxLines().mid(0, 2), (QStringList{QStringLiteral("Number: 4"), QStringLiteral("2,0")}));
-    QCOMPARE(counter(), QStringLiteral("4") + Ingles);
+    QCOMPARE(counter(), QStringLiteral("4") + CounterSuffix);
 }
 
 void TForm1FilesTest::loadByTheTimer() {
     QVERIFY(writeBytes(memoryFile(), storedMemory()));
     openWindow();
-    QTRY_COMPARE(counter(), QStringLiteral("3") + Ingles);
+    QTRY_COMPARE(counter(), QStringLiteral("3") + CounterSuffix);
     QVERIFY(!loadTimer()->isActive());
-    QCOMPARE(historyBoxLines(), textLines(HistoricoGuardado));
+    QCOMPARE(historyBoxLines(), textLines(StoredHistory));
 }
 
 void TForm1FilesTest::limitQuestion_data() {
-    QTest::addColumn<QByteArray>("contagem");  // first line of MEMORY.TXT
-    QTest::addColumn<int>("limite");           // LimparCalcAnt
-    QTest::addColumn<int>("resposta");         // 0: no question expected
-    QTest::addColumn<bool>("carregado");       // the stored history stays
-    QTest::addColumn<QString>("proximo");      // number line of the next calculation
+    QTest::addColumn<QByteArray>("countLine");  // first line of MEMORY.TXT
+    QTest::addColumn<int>("limit");             // LimparCalcAnt
+    QTest::addColumn<int>("answer");            // 0: no question expected
+    QTest::addColumn<bool>("loaded");           // the stored history stays
+    QTest::addColumn<QString>("nextNumber");    // number line of the next calculation
 
     QTest::newRow("below the limit: no question") << QByteArray("199") << 200 << 0 << true << "Number: 200";
     QTest::newRow("at the limit, No keeps it") << QByteArray("200") << 200 << int(QMessageBox::No) << true
@@ -318,48 +318,48 @@ void TForm1FilesTest::limitQuestion_data() {
 }
 
 void TForm1FilesTest::limitQuestion() {
-    QFETCH(QByteArray, contagem);
-    QFETCH(int, limite);
-    QFETCH(int, resposta);
-    QFETCH(bool, carregado);
-    QFETCH(QString, proximo);
+    QFETCH(QByteArray, countLine);
+    QFETCH(int, limit);
+    QFETCH(int, answer);
+    QFETCH(bool, loaded);
+    QFETCH(QString, nextNumber);
 
-    numelio::settings::Configuracao().LimparCalcAnt = limite;
-    QVERIFY(writeBytes(memoryFile(), storedMemory(contagem)));
+    numelio::settings::Configuracao().LimparCalcAnt = limit;
+    QVERIFY(writeBytes(memoryFile(), storedMemory(countLine)));
     openWindow();
     QVERIFY(ticks(5));
     {
-        ModalAnswerer respondedor(
-            resposta ? QList<ModalAction>{clickButton(QMessageBox::StandardButton(resposta))} : QList<ModalAction>{});
+        ModalAnswerer answerer(
+            answer ? QList<ModalAction>{clickButton(QMessageBox::StandardButton(answer))} : QList<ModalAction>{});
         QVERIFY(tick());
-        if (resposta == 0) {
-            QCOMPARE(respondedor.seen.size(), 0);
+        if (answer == 0) {
+            QCOMPARE(answerer.seen.size(), 0);
         } else {
-            QCOMPARE(respondedor.seen.size(), 1);
-            const SeenModal& pergunta = respondedor.seen.first();
-            QCOMPARE(pergunta.className, QStringLiteral("QMessageBox"));
-            QCOMPARE(pergunta.title, form->windowTitle());
-            QCOMPARE(pergunta.text, numelio::localisation::EnglishTexts().TxtLimiteCalcAnt);
-            QCOMPARE(pergunta.buttons, int(QMessageBox::Yes | QMessageBox::No));
+            QCOMPARE(answerer.seen.size(), 1);
+            const SeenModal& question = answerer.seen.first();
+            QCOMPARE(question.className, QStringLiteral("QMessageBox"));
+            QCOMPARE(question.title, form->windowTitle());
+            QCOMPARE(question.text, numelio::localisation::EnglishTexts().TxtLimiteCalcAnt);
+            QCOMPARE(question.buttons, int(QMessageBox::Yes | QMessageBox::No));
         }
     }
-    QCOMPARE(historyBoxLines(), carregado ? textLines(HistoricoGuardado) : QStringList());
-    QCOMPARE(counter(), (carregado ? QString::fromLatin1(contagem) : QStringLiteral("0")) + Ingles);
+    QCOMPARE(historyBoxLines(), loaded ? textLines(StoredHistory) : QStringList());
+    QCOMPARE(counter(), (loaded ? QString::fromLatin1(countLine) : QStringLiteral("0")) + CounterSuffix);
 
     enterKeys(QStringLiteral("C 1 + 1 ="));
-    QCOMPARE(historyBoxLines().value(0), proximo);
-    QCOMPARE(counter(), proximo.mid(8) + Ingles);
+    QCOMPARE(historyBoxLines().value(0), nextNumber);
+    QCOMPARE(counter(), nextNumber.mid(8) + CounterSuffix);
 }
 
 // Calculations made before the load: afterwards the box reads as if the stored
 // history had been loaded first, and the numbers follow the stored count.
 void TForm1FilesTest::calculationsBeforeTheLoad_data() {
     QTest::addColumn<int>("incCalcAnt");
-    QTest::addColumn<QString>("teclas");     // pressed before the load
-    QTest::addColumn<QString>("antes");      // the new lines above the stored history
-    QTest::addColumn<QString>("depois");     // and below it
-    QTest::addColumn<bool>("guardado");      // the stored history is in the box
-    QTest::addColumn<int>("qtd");
+    QTest::addColumn<QString>("keys");       // pressed before the load
+    QTest::addColumn<QString>("above");      // the new lines above the stored history
+    QTest::addColumn<QString>("below");      // and below it
+    QTest::addColumn<bool>("storedShown");   // the stored history is in the box
+    QTest::addColumn<int>("count");
 
     QTest::newRow("at the top") << 0 << "2 + 3 = C 9 V"
                                 << "Number: 5|V\u00AF|9,0|=|3,0|SEP|Number: 4|2,0|+|3,0|=|5,0|SEP" << "" << true << 5;
@@ -371,27 +371,27 @@ void TForm1FilesTest::calculationsBeforeTheLoad_data() {
 
 void TForm1FilesTest::calculationsBeforeTheLoad() {
     QFETCH(int, incCalcAnt);
-    QFETCH(QString, teclas);
-    QFETCH(QString, antes);
-    QFETCH(QString, depois);
-    QFETCH(bool, guardado);
-    QFETCH(int, qtd);
+    QFETCH(QString, keys);
+    QFETCH(QString, above);
+    QFETCH(QString, below);
+    QFETCH(bool, storedShown);
+    QFETCH(int, count);
 
     numelio::settings::Configuracao().IncCalcAnt = quint8(incCalcAnt);
     QVERIFY(writeBytes(memoryFile(), storedMemory()));
     openWindow();
     QVERIFY(ticks(2));
-    enterKeys(teclas);
+    enterKeys(keys);
     QVERIFY(ticks(4));
     QVERIFY(!loadTimer()->isActive());
 
-    const QStringList esperado = splitLines(antes) + (guardado ? textLines(HistoricoGuardado) : QStringList()) + splitLines(depois);
-    QCOMPARE(historyBoxLines(), esperado);
-    QCOMPARE(counter(), QString::number(qtd) + Ingles);
+    const QStringList expected = splitLines(above) + (storedShown ? textLines(StoredHistory) : QStringList()) + splitLines(below);
+    QCOMPARE(historyBoxLines(), expected);
+    QCOMPARE(counter(), QString::number(count) + CounterSuffix);
 
     enterKeys(QStringLiteral("C 1 + 1 ="));
-    const QString numero = QStringLiteral("Number: ") + QString::number(qtd + 1);
-    QCOMPARE(incCalcAnt == 0 ? historyBoxLines().value(0) : historyBoxLines().value(esperado.size() + 1), numero);
+    const QString numberLine = QStringLiteral("Number: ") + QString::number(count + 1);
+    QCOMPARE(incCalcAnt == 0 ? historyBoxLines().value(0) : historyBoxLines().value(expected.size() + 1), numberLine);
 }
 
 void TForm1FilesTest::loadThatFails() {
@@ -402,81 +402,81 @@ void TForm1FilesTest::loadThatFails() {
     enterKeys(QStringLiteral("2 + 3 ="));
     QVERIFY(ticks(5));
     {
-        ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
+        ModalAnswerer answerer({clickButton(QMessageBox::Ok)});
         QVERIFY(tick());
-        QCOMPARE(respondedor.seen.size(), 1);
-        QCOMPARE(respondedor.seen[0].className, QStringLiteral("QMessageBox"));
-        QCOMPARE(respondedor.seen[0].title, form->windowTitle());
-        QVERIFY2(respondedor.seen[0].text.contains(QStringLiteral("MEMORY.TXT")),
-                 qPrintable(respondedor.seen[0].text));
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].className, QStringLiteral("QMessageBox"));
+        QCOMPARE(answerer.seen[0].title, form->windowTitle());
+        QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("MEMORY.TXT")),
+                 qPrintable(answerer.seen[0].text));
     }
     // The box keeps what it showed, and closing does not try to replace a
     // history that was never loaded.
     QCOMPARE(historyBoxLines(), splitLines(QStringLiteral("Number: 1|2,0|+|3,0|=|5,0|SEP")));
-    QCOMPARE(counter(), QStringLiteral("1") + Ingles);
-    ModalAnswerer respondedor;
+    QCOMPARE(counter(), QStringLiteral("1") + CounterSuffix);
+    ModalAnswerer answerer;
     closeWindow();
     QVERIFY(!form->isVisible());
-    QCOMPARE(respondedor.seen.size(), 0);
+    QCOMPARE(answerer.seen.size(), 0);
     QVERIFY(QFileInfo(memoryFile()).isDir());
 }
 
 // ---- the save at close ------------------------------------------------------
 
 void TForm1FilesTest::saveAtClose_data() {
-    QTest::addColumn<int>("tiquesAntes");  // load ticks before the calculation
+    QTest::addColumn<int>("ticksBefore");  // load ticks before the calculation
     QTest::newRow("after the load") << 6;
     QTest::newRow("closed before the load") << 2;
 }
 
 void TForm1FilesTest::saveAtClose() {
-    QFETCH(int, tiquesAntes);
+    QFETCH(int, ticksBefore);
     numelio::settings::Configuracao().SalvarCalcAnterior = 0;
     QVERIFY(writeBytes(memoryFile(), storedMemory()));
     openWindow();
-    QVERIFY(ticks(tiquesAntes));
+    QVERIFY(ticks(ticksBefore));
     enterKeys(QStringLiteral("C 2 + 3 ="));
     closeWindow();
     QVERIFY(!form->isVisible());
-    const QByteArray salvo =
-        crlf(QList<QByteArray>{"4", "Number: 4", "2,0", "+", "3,0", "=", "5,0", SeparadorBytes} + HistoricoGuardado);
-    QCOMPARE(readBytes(memoryFile()), salvo);
+    const QByteArray saved =
+        crlf(QList<QByteArray>{"4", "Number: 4", "2,0", "+", "3,0", "=", "5,0", SeparatorBytes} + StoredHistory);
+    QCOMPARE(readBytes(memoryFile()), saved);
     // Shown and closed again, the window writes the same.
     form->show();
     closeWindow();
-    QCOMPARE(readBytes(memoryFile()), salvo);
+    QCOMPARE(readBytes(memoryFile()), saved);
 
     // A new start loads it, and closing it again gives the file back byte for byte.
     form.reset();
     openWindow();
     QVERIFY(ticks(6));
-    QCOMPARE(historyBoxLines(), textLines(QList<QByteArray>{"Number: 4", "2,0", "+", "3,0", "=", "5,0", SeparadorBytes} +
-                            HistoricoGuardado));
-    QCOMPARE(counter(), QStringLiteral("4") + Ingles);
+    QCOMPARE(historyBoxLines(), textLines(QList<QByteArray>{"Number: 4", "2,0", "+", "3,0", "=", "5,0", SeparatorBytes} +
+                            StoredHistory));
+    QCOMPARE(counter(), QStringLiteral("4") + CounterSuffix);
     closeWindow();
-    QCOMPARE(readBytes(memoryFile()), salvo);
+    QCOMPARE(readBytes(memoryFile()), saved);
 }
 
 void TForm1FilesTest::noSaveAtClose_data() {
-    QTest::addColumn<bool>("existe");  // MEMORY.TXT before the start
+    QTest::addColumn<bool>("memoryExists");  // MEMORY.TXT before the start
     QTest::newRow("the file stays as it was") << true;
     QTest::newRow("no file is made") << false;
 }
 
 void TForm1FilesTest::noSaveAtClose() {
-    QFETCH(bool, existe);
+    QFETCH(bool, memoryExists);
     QCOMPARE(numelio::settings::Configuracao().SalvarCalcAnterior, quint8(1));  // the default
-    if (existe)
+    if (memoryExists)
         QVERIFY(writeBytes(memoryFile(), storedMemory()));
     openWindow();
     QVERIFY(ticks(6));
     enterKeys(QStringLiteral("C 2 + 3 ="));
-    QCOMPARE(counter(), QString::fromLatin1(existe ? "4" : "1") + Ingles);
+    QCOMPARE(counter(), QString::fromLatin1(memoryExists ? "4" : "1") + CounterSuffix);
     closeWindow();
     QVERIFY(!form->isVisible());
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden),
-             existe ? QStringList{QStringLiteral("MEMORY.TXT")} : QStringList{});
-    if (existe)
+             memoryExists ? QStringList{QStringLiteral("MEMORY.TXT")} : QStringList{});
+    if (memoryExists)
         QCOMPARE(readBytes(memoryFile()), storedMemory());
 }
 
@@ -489,13 +489,13 @@ void TForm1FilesTest::saveThatFails() {
     // asked; Retry asks again, and the window closes only when the user
     // chooses to close without saving.
     QVERIFY(QDir::current().mkdir(QStringLiteral("MEMORY.TXT")));
-    ModalAnswerer respondedor({clickButton(QMessageBox::Retry), clickButton(QMessageBox::Discard)});
+    ModalAnswerer answerer({clickButton(QMessageBox::Retry), clickButton(QMessageBox::Discard)});
     closeWindow();
-    QCOMPARE(respondedor.seen.size(), 2);
-    for (const SeenModal& pergunta : respondedor.seen) {
-        QCOMPARE(pergunta.title, form->windowTitle());
-        QCOMPARE(pergunta.buttons, int(QMessageBox::Retry | QMessageBox::Save | QMessageBox::Discard));
-        QVERIFY2(pergunta.text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(pergunta.text));
+    QCOMPARE(answerer.seen.size(), 2);
+    for (const SeenModal& question : answerer.seen) {
+        QCOMPARE(question.title, form->windowTitle());
+        QCOMPARE(question.buttons, int(QMessageBox::Retry | QMessageBox::Save | QMessageBox::Discard));
+        QVERIFY2(question.text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(question.text));
     }
     QVERIFY(!form->isVisible());
     QVERIFY(QFileInfo(memoryFile()).isDir());
@@ -505,12 +505,12 @@ void TForm1FilesTest::saveThatFails() {
 
 void TForm1FilesTest::exportHistory_data() {
     QTest::addColumn<QString>("item");       // the menu item chosen, or a key in the history box
-    QTest::addColumn<int>("formato");
-    QTest::addColumn<QString>("nome");       // typed into the dialog
-    QTest::addColumn<QString>("arquivo");    // the file written
-    QTest::addColumn<QString>("titulo");
-    QTest::addColumn<QString>("filtro");
-    QTest::addColumn<QString>("sufixo");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("name");       // typed into the dialog
+    QTest::addColumn<QString>("file");       // the file written
+    QTest::addColumn<QString>("expectedTitle");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("suffix");
 
     using numelio::calculator::ExportFormat;
     const QString txt = QStringLiteral("Save as TXT (Plain Text)");
@@ -532,22 +532,22 @@ void TForm1FilesTest::exportHistory_data() {
 
 void TForm1FilesTest::exportHistory() {
     QFETCH(QString, item);
-    QFETCH(int, formato);
-    QFETCH(QString, nome);
-    QFETCH(QString, arquivo);
-    QFETCH(QString, titulo);
-    QFETCH(QString, filtro);
+    QFETCH(int, format);
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QFETCH(QString, expectedTitle);
+    QFETCH(QString, filter);
 
     openWindow();
     loadTimer()->stop();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     enterKeys(QStringLiteral("7 Div 2 = C 1 0 0 V C 2 x 3 ="));
-    const QStringList historico = historyBoxLines();
-    QCOMPARE(historico.size(), 20);
-    const QString caminho = QDir::current().filePath(arquivo);
+    const QStringList history = historyBoxLines();
+    QCOMPARE(history.size(), 20);
+    const QString fullPath = QDir::current().filePath(file);
 
-    ModalAnswerer respondedor({saveAs(QDir::current().filePath(nome)), clickButton(QMessageBox::Ok)});
+    ModalAnswerer answerer({saveAs(QDir::current().filePath(name)), clickButton(QMessageBox::Ok)});
     if (item.startsWith(u'F')) {
         auto* box = form->findChild<QWidget*>(QStringLiteral("Memo_CalculoAnterior"));
         box->setFocus();
@@ -556,32 +556,32 @@ void TForm1FilesTest::exportHistory() {
         action(qPrintable(item))->trigger();
     }
 
-    QCOMPARE(respondedor.seen.size(), 2);
-    const SeenModal& dialogo = respondedor.seen[0];
-    QCOMPARE(dialogo.className, QStringLiteral("QFileDialog"));
-    QCOMPARE(dialogo.title, titulo);
-    QCOMPARE(dialogo.nameFilters, QStringList{filtro});
-    QTEST(dialogo.defaultSuffix, "sufixo");
-    const SeenModal& aviso = respondedor.seen[1];
-    QCOMPARE(aviso.className, QStringLiteral("QMessageBox"));
-    QCOMPARE(aviso.text, QStringLiteral("Converted successfully."));
-    QCOMPARE(aviso.title, form->windowTitle());
+    QCOMPARE(answerer.seen.size(), 2);
+    const SeenModal& dialog = answerer.seen[0];
+    QCOMPARE(dialog.className, QStringLiteral("QFileDialog"));
+    QCOMPARE(dialog.title, expectedTitle);
+    QCOMPARE(dialog.nameFilters, QStringList{filter});
+    QTEST(dialog.defaultSuffix, "suffix");
+    const SeenModal& notice = answerer.seen[1];
+    QCOMPARE(notice.className, QStringLiteral("QMessageBox"));
+    QCOMPARE(notice.text, QStringLiteral("Converted successfully."));
+    QCOMPARE(notice.title, form->windowTitle());
 
     using numelio::calculator::ExportFormat;
-    QStringList documento;
-    QStringList esperados{arquivo};
-    switch (ExportFormat(formato)) {
+    QStringList document;
+    QStringList expectedFiles{file};
+    switch (ExportFormat(format)) {
     case ExportFormat::TXT:
-        documento = numelio::calculator::TxtDocument(form->windowTitle(), historico);
+        document = numelio::calculator::TxtDocument(form->windowTitle(), history);
         break;
     case ExportFormat::RTF:
-        documento = numelio::calculator::RtfDocument(form->windowTitle(), historico);
+        document = numelio::calculator::RtfDocument(form->windowTitle(), history);
         break;
     case ExportFormat::HTML: {
-        const QString logo = numelio::calculator::HtmlLogoName(caminho);
-        documento = numelio::calculator::HtmlDocument(form->windowTitle(), historico, QStringLiteral("en"), logo,
+        const QString logo = numelio::calculator::HtmlLogoName(fullPath);
+        document = numelio::calculator::HtmlDocument(form->windowTitle(), history, QStringLiteral("en"), logo,
                                                        QString::fromLatin1(numelio::app::MakerWebSite));
-        esperados << QFileInfo(logo).fileName();
+        expectedFiles << QFileInfo(logo).fileName();
         // The logo bitmap beside the page is the window's logo.
         const QImage bmp(logo, "BMP");
         QVERIFY(!bmp.isNull());
@@ -590,10 +590,10 @@ void TForm1FilesTest::exportHistory() {
     }
     }
     QByteArray bytes;
-    QVERIFY(numelio::platform::encodeLines(documento, bytes).ok());
-    QCOMPARE(readBytes(caminho), bytes);
-    esperados.sort();
-    QCOMPARE(QDir::current().entryList(QDir::Files), esperados);
+    QVERIFY(numelio::platform::encodeLines(document, bytes).ok());
+    QCOMPARE(readBytes(fullPath), bytes);
+    expectedFiles.sort();
+    QCOMPARE(QDir::current().entryList(QDir::Files), expectedFiles);
 }
 
 void TForm1FilesTest::exportCancelledRemembersTheName() {
@@ -601,31 +601,31 @@ void TForm1FilesTest::exportCancelledRemembersTheName() {
     loadTimer()->stop();
     enterKeys(QStringLiteral("2 + 3 ="));
     {
-        ModalAnswerer respondedor({cancelDialog()});
+        ModalAnswerer answerer({cancelDialog()});
         action("MI_SalvarTXT")->trigger();
-        QCOMPARE(respondedor.seen.size(), 1);  // the dialog, and no message
-        QCOMPARE(respondedor.seen[0].className, QStringLiteral("QFileDialog"));
+        QCOMPARE(answerer.seen.size(), 1);  // the dialog, and no message
+        QCOMPARE(answerer.seen[0].className, QStringLiteral("QFileDialog"));
     }
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
 
     {
-        ModalAnswerer respondedor({saveAs(QDir::current().filePath(QStringLiteral("first.txt"))),
+        ModalAnswerer answerer({saveAs(QDir::current().filePath(QStringLiteral("first.txt"))),
                                  clickButton(QMessageBox::Ok)});
         action("MI_SalvarTXT")->trigger();
-        QCOMPARE(respondedor.seen.size(), 2);
+        QCOMPARE(answerer.seen.size(), 2);
     }
-    const QByteArray primeiro = readBytes(QStringLiteral("first.txt"));
+    const QByteArray firstBytes = readBytes(QStringLiteral("first.txt"));
     // The next export offers the name chosen last; cancelling it writes nothing.
     enterKeys(QStringLiteral("C 1 + 1 ="));
     {
-        ModalAnswerer respondedor({cancelDialog()});
+        ModalAnswerer answerer({cancelDialog()});
         action("MenuItem_SalvarRTF")->trigger();
-        QCOMPARE(respondedor.seen.size(), 1);
-        QCOMPARE(respondedor.seen[0].text, QStringLiteral("first.txt"));
-        QCOMPARE(respondedor.seen[0].title, QStringLiteral("Save as RTF (Word compatible)"));
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].text, QStringLiteral("first.txt"));
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("Save as RTF (Word compatible)"));
     }
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("first.txt")});
-    QCOMPARE(readBytes(QStringLiteral("first.txt")), primeiro);
+    QCOMPARE(readBytes(QStringLiteral("first.txt")), firstBytes);
 }
 
 void TForm1FilesTest::exportThatFails() {
@@ -634,14 +634,14 @@ void TForm1FilesTest::exportThatFails() {
     openWindow();
     loadTimer()->stop();
     enterKeys(QStringLiteral("2 + 3 ="));
-    ModalAnswerer respondedor({saveAs(QDir::current().filePath(QStringLiteral("calc.html"))),
+    ModalAnswerer answerer({saveAs(QDir::current().filePath(QStringLiteral("calc.html"))),
                              clickButton(QMessageBox::Ok)});
     action("MI_SalvarHTML")->trigger();
-    QCOMPARE(respondedor.seen.size(), 2);
-    const SeenModal& erro = respondedor.seen[1];
-    QCOMPARE(erro.className, QStringLiteral("QMessageBox"));
-    QVERIFY2(erro.text.contains(QStringLiteral("calc.bmp")), qPrintable(erro.text));
-    QVERIFY(erro.text != numelio::localisation::EnglishTexts().TxtConvertido);
+    QCOMPARE(answerer.seen.size(), 2);
+    const SeenModal& error = answerer.seen[1];
+    QCOMPARE(error.className, QStringLiteral("QMessageBox"));
+    QVERIFY2(error.text.contains(QStringLiteral("calc.bmp")), qPrintable(error.text));
+    QVERIFY(error.text != numelio::localisation::EnglishTexts().TxtConvertido);
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
@@ -665,11 +665,11 @@ void TForm1FilesTest::settingsLoadedAtShow() {
     form.reset();
     QVERIFY(QFile::remove(QStringLiteral("CONFIG.INI")));
     QVERIFY(QDir::current().mkdir(QStringLiteral("CONFIG.INI")));
-    ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
+    ModalAnswerer answerer({clickButton(QMessageBox::Ok)});
     openWindow(true);
-    QTRY_COMPARE(respondedor.seen.size(), 1);
-    QCOMPARE(respondedor.seen[0].className, QStringLiteral("QMessageBox"));
-    QVERIFY2(respondedor.seen[0].text.contains(QStringLiteral("CONFIG.INI")), qPrintable(respondedor.seen[0].text));
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].className, QStringLiteral("QMessageBox"));
+    QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("CONFIG.INI")), qPrintable(answerer.seen[0].text));
     QVERIFY(numelio::settings::Configuracao() == numelio::settings::TConfiguracao{});
 }
 
@@ -677,12 +677,12 @@ void TForm1FilesTest::settingsLoadedAtShow() {
 // program finds it: the window speaks its language and asks for none.
 void TForm1FilesTest::lowerCaseLanguageFile() {
     QVERIFY(writeBytes(QDir::current().filePath(QStringLiteral("lc.ini")), "PT\r\nBR\r\n"));
-    ModalAnswerer respondedor;
+    ModalAnswerer answerer;
     openWindow();
     QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Ajuda"));
     QCOMPARE(form->codigoPubl(), QStringLiteral("-br"));
     QVERIFY(!form->findChild<QWidget*>(QStringLiteral("TForm4")));
-    QCOMPARE(respondedor.seen.size(), 0);
+    QCOMPARE(answerer.seen.size(), 0);
 }
 
 // An LC.INI that exists but cannot be read is reported as the other files
@@ -705,13 +705,13 @@ void TForm1FilesTest::unreadableLanguageFile() {
         QVERIFY(writeBytes(lcIni, "PT\r\nBR\r\n"));
         QVERIFY(QFile::setPermissions(lcIni, QFileDevice::WriteOwner));
     }
-    ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
+    ModalAnswerer answerer({clickButton(QMessageBox::Ok)});
     openWindow();
-    respondedor.waitFor(1);
-    QCOMPARE(respondedor.seen.size(), 1);
-    QCOMPARE(respondedor.seen[0].icon, QMessageBox::Critical);
-    QCOMPARE(respondedor.seen[0].title, form->windowTitle());
-    QVERIFY2(respondedor.seen[0].text.contains(QStringLiteral("LC.INI")), qPrintable(respondedor.seen[0].text));
+    answerer.waitFor(1);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(answerer.seen[0].title, form->windowTitle());
+    QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("LC.INI")), qPrintable(answerer.seen[0].text));
     QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Help"));
     QCOMPARE(form->codigoPubl(), QStringLiteral("-ou-en"));
     QVERIFY(form->findChild<QWidget*>(QStringLiteral("TForm4")));

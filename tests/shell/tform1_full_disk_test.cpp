@@ -32,35 +32,35 @@ using numelio::testing::SeenModal;
 
 namespace {
 
-QByteArray readBytes(const QString& caminho) {
-    QFile f(caminho);
+QByteArray readBytes(const QString& fullPath) {
+    QFile f(fullPath);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-bool writeBytes(const QString& caminho, const QByteArray& bytes) {
-    QFile f(caminho);
+bool writeBytes(const QString& fullPath, const QByteArray& bytes) {
+    QFile f(fullPath);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // A file size limit for this process while it lives (the soft limit only, so
 // that it can be lifted again).
-class LimiteDeArquivo {
+class FileSizeCap {
 public:
-    explicit LimiteDeArquivo(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &antes_);
-        rlimit novo = antes_;
-        novo.rlim_cur = bytes;
-        ativo_ = ::setrlimit(RLIMIT_FSIZE, &novo) == 0;
+    explicit FileSizeCap(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
     }
-    ~LimiteDeArquivo() { ::setrlimit(RLIMIT_FSIZE, &antes_); }
-    bool ativo() const { return ativo_; }
+    ~FileSizeCap() { ::setrlimit(RLIMIT_FSIZE, &previous_); }
+    bool active() const { return active_; }
 
 private:
-    rlimit antes_{};
-    bool ativo_ = false;
+    rlimit previous_{};
+    bool active_ = false;
 };
 
-constexpr rlim_t Limite = 4096;
+constexpr rlim_t SmallLimit = 4096;
 
 }  // namespace
 
@@ -75,14 +75,14 @@ private slots:
     }
     void init() {
         numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
-        pasta = std::make_unique<QTemporaryDir>();
-        QVERIFY(pasta->isValid());
-        QVERIFY(QDir::setCurrent(pasta->path()));
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        QVERIFY(QDir::setCurrent(folder->path()));
     }
     void cleanup() {
         form.reset();
-        QDir::setCurrent(pastaOriginal);
-        pasta.reset();
+        QDir::setCurrent(originalFolder);
+        folder.reset();
         numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
     }
 
@@ -94,10 +94,10 @@ private:
     // A window whose history has passed the limit: a product of a number of
     // 3000 digits, pasted into the entry.
     void openWithBigHistory();
-    QAction* action(const char* nome) const {
-        auto* a = form->findChild<QAction*>(QLatin1String(nome));
+    QAction* action(const char* name) const {
+        auto* a = form->findChild<QAction*>(QLatin1String(name));
         if (!a)
-            qFatal("no action %s", nome);
+            qFatal("no action %s", name);
         return a;
     }
     QStringList files() const {
@@ -107,91 +107,91 @@ private:
     }
 
     std::unique_ptr<TForm1> form;
-    const QString pastaOriginal = QDir::currentPath();
-    std::unique_ptr<QTemporaryDir> pasta;
+    const QString originalFolder = QDir::currentPath();
+    std::unique_ptr<QTemporaryDir> folder;
 };
 
 void TForm1FullDiskTest::openWithBigHistory() {
     // The settings of the test stand, whatever the window reads at start-up.
-    const numelio::settings::TConfiguracao registro = numelio::settings::Configuracao();
+    const numelio::settings::TConfiguracao savedSettings = numelio::settings::Configuracao();
     form = std::make_unique<TForm1>();
     form->show();
-    numelio::settings::Configuracao() = registro;
+    numelio::settings::Configuracao() = savedSettings;
     // The splash presentation ends (its timer driven here), then the stored
     // history is loaded.
     form->findChild<QTimer*>(QStringLiteral("Timer_Ini_Publ"))->stop();
-    auto* apresentacao = form->findChild<QTimer*>(QStringLiteral("Timer_Fim_Apresentacao"));
-    for (int i = 0; i < 11 && apresentacao->isActive(); ++i) {
-        QTimerEvent evento(apresentacao->timerId());
-        QCoreApplication::sendEvent(apresentacao, &evento);
+    auto* presentation = form->findChild<QTimer*>(QStringLiteral("Timer_Fim_Apresentacao"));
+    for (int i = 0; i < 11 && presentation->isActive(); ++i) {
+        QTimerEvent event(presentation->timerId());
+        QCoreApplication::sendEvent(presentation, &event);
     }
-    QVERIFY(!apresentacao->isActive());
-    auto* carga = form->findChild<QTimer*>(QStringLiteral("Timer_CarregarMemoria"));
-    QVERIFY(carga);
-    QTRY_VERIFY_WITH_TIMEOUT(!carga->isActive(), 5000);
+    QVERIFY(!presentation->isActive());
+    auto* historyLoad = form->findChild<QTimer*>(QStringLiteral("Timer_CarregarMemoria"));
+    QVERIFY(historyLoad);
+    QTRY_VERIFY_WITH_TIMEOUT(!historyLoad->isActive(), 5000);
 
     QGuiApplication::clipboard()->setText(QString(3000, u'7'));
     action("MI_Colar")->trigger();
-    for (const char* tecla : {"SpButton_OpMultiplicar", "SpButton_02", "SpButton_Igual"})
-        QTest::mouseClick(form->findChild<QToolButton*>(QLatin1String(tecla)), Qt::LeftButton);
+    for (const char* key : {"SpButton_OpMultiplicar", "SpButton_02", "SpButton_Igual"})
+        QTest::mouseClick(form->findChild<QToolButton*>(QLatin1String(key)), Qt::LeftButton);
     QVERIFY(!form->findChild<QLabel*>(QStringLiteral("Label_MostrarCalculoAnterior"))->text().startsWith(u'0'));
 }
 
 void TForm1FullDiskTest::memoryAtClose() {
     numelio::settings::Configuracao().SalvarCalcAnterior = 0;
-    const QByteArray antigo = "1\r\nNumber: 1\r\n2,0\r\n+\r\n3,0\r\n=\r\n5,0\r\n";
-    QVERIFY(writeBytes(QStringLiteral("MEMORY.TXT"), antigo));
+    const QByteArray oldBytes = "1\r\nNumber: 1\r\n2,0\r\n+\r\n3,0\r\n=\r\n5,0\r\n";
+    QVERIFY(writeBytes(QStringLiteral("MEMORY.TXT"), oldBytes));
     openWithBigHistory();
 
     // The user is asked, the file and the reason named; a question left
     // without an answer keeps the window open.
     {
-        ModalAnswerer respondedor({clickButton(QMessageBox::Ok)});
+        ModalAnswerer answerer({clickButton(QMessageBox::Ok)});
         {
-            LimiteDeArquivo limite(Limite);
-            QVERIFY(limite.ativo());
+            FileSizeCap limit(SmallLimit);
+            QVERIFY(limit.active());
             action("MM_fechar")->trigger();
         }
         QVERIFY(form->isVisible());
-        QCOMPARE(respondedor.seen.size(), 1);
-        const SeenModal& erro = respondedor.seen[0];
-        QCOMPARE(erro.className, QStringLiteral("QMessageBox"));
-        QCOMPARE(erro.title, form->windowTitle());
-        QCOMPARE(erro.icon, QMessageBox::Warning);
-        QVERIFY2(erro.text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(erro.text));
-        QCOMPARE(readBytes(QStringLiteral("MEMORY.TXT")), antigo);
+        QCOMPARE(answerer.seen.size(), 1);
+        const SeenModal& error = answerer.seen[0];
+        QCOMPARE(error.className, QStringLiteral("QMessageBox"));
+        QCOMPARE(error.title, form->windowTitle());
+        QCOMPARE(error.icon, QMessageBox::Warning);
+        QVERIFY2(error.text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(error.text));
+        QCOMPARE(readBytes(QStringLiteral("MEMORY.TXT")), oldBytes);
         QCOMPARE(files(), QStringList{QStringLiteral("MEMORY.TXT")});
     }
     // Closing without saving, by the user's choice.
     {
-        ModalAnswerer respondedor({clickButton(QMessageBox::Discard)});
+        ModalAnswerer answerer({clickButton(QMessageBox::Discard)});
         {
-            LimiteDeArquivo limite(Limite);
+            FileSizeCap limit(SmallLimit);
             action("MM_fechar")->trigger();
         }
-        QCOMPARE(respondedor.seen.size(), 1);
+        QCOMPARE(answerer.seen.size(), 1);
         QVERIFY(!form->isVisible());
-        QCOMPARE(readBytes(QStringLiteral("MEMORY.TXT")), antigo);
+        QCOMPARE(readBytes(QStringLiteral("MEMORY.TXT")), oldBytes);
         QCOMPARE(files(), QStringList{QStringLiteral("MEMORY.TXT")});
     }
 
     // With room again, the next close saves the whole history.
     form->show();
     {
-        ModalAnswerer nenhum;
+        ModalAnswerer noAnswers;
         action("MM_fechar")->trigger();
-        QCOMPARE(nenhum.seen.size(), 0);
+        QCOMPARE(noAnswers.seen.size(), 0);
     }
-    const QByteArray salvo = readBytes(QStringLiteral("MEMORY.TXT"));
-    QVERIFY(salvo.startsWith("2\r\nNumber: 2\r\n"));
-    QVERIFY(salvo.size() > qsizetype(Limite));
+    const QByteArray saved = readBytes(QStringLiteral("MEMORY.TXT"));
+    QVERIFY(saved.startsWith("2\r\nNumber: 2\r\n"));
+    QVERIFY(saved.size() > qsizetype(SmallLimit));
 }
 
 void TForm1FullDiskTest::exportDocument_data() {
     QTest::addColumn<QString>("item");
-    QTest::addColumn<QString>("nome");
-    QTest::addColumn<QStringList>("antigos");  // files there before, each kept whole
-    QTest::addColumn<QString>("nomeNoErro");   // the file the message names
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("oldFiles");  // files there before, each kept whole
+    QTest::addColumn<QString>("nameInError");   // the file the message names
 
     QTest::newRow("TXT") << "MI_SalvarTXT" << "calc.txt" << QStringList{"calc.txt"} << "calc.txt";
     QTest::newRow("RTF") << "MI_SalvarRTF" << "calc.rtf" << QStringList{"calc.rtf"} << "calc.rtf";
@@ -201,30 +201,30 @@ void TForm1FullDiskTest::exportDocument_data() {
 
 void TForm1FullDiskTest::exportDocument() {
     QFETCH(QString, item);
-    QFETCH(QString, nome);
-    QFETCH(QStringList, antigos);
-    QFETCH(QString, nomeNoErro);
+    QFETCH(QString, name);
+    QFETCH(QStringList, oldFiles);
+    QFETCH(QString, nameInError);
 
-    for (const QString& arquivo : antigos)
-        QVERIFY(writeBytes(arquivo, "old " + arquivo.toLatin1() + "\r\n"));
+    for (const QString& file : oldFiles)
+        QVERIFY(writeBytes(file, "old " + file.toLatin1() + "\r\n"));
     openWithBigHistory();
 
-    ModalAnswerer respondedor({saveAs(QDir::current().filePath(nome)), clickButton(QMessageBox::Ok)});
+    ModalAnswerer answerer({saveAs(QDir::current().filePath(name)), clickButton(QMessageBox::Ok)});
     {
-        LimiteDeArquivo limite(Limite);
-        QVERIFY(limite.ativo());
+        FileSizeCap limit(SmallLimit);
+        QVERIFY(limit.active());
         action(qPrintable(item))->trigger();
     }
-    QCOMPARE(respondedor.seen.size(), 2);
-    QCOMPARE(respondedor.seen[0].className, QStringLiteral("QFileDialog"));
-    const SeenModal& erro = respondedor.seen[1];
-    QCOMPARE(erro.className, QStringLiteral("QMessageBox"));
-    QCOMPARE(erro.icon, QMessageBox::Critical);
-    QVERIFY(erro.text != numelio::localisation::EnglishTexts().TxtConvertido);
-    QVERIFY2(erro.text.contains(nomeNoErro), qPrintable(erro.text));
-    for (const QString& arquivo : antigos)
-        QCOMPARE(readBytes(arquivo), "old " + arquivo.toLatin1() + "\r\n");
-    QCOMPARE(files(), antigos);
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[0].className, QStringLiteral("QFileDialog"));
+    const SeenModal& error = answerer.seen[1];
+    QCOMPARE(error.className, QStringLiteral("QMessageBox"));
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QVERIFY(error.text != numelio::localisation::EnglishTexts().TxtConvertido);
+    QVERIFY2(error.text.contains(nameInError), qPrintable(error.text));
+    for (const QString& file : oldFiles)
+        QCOMPARE(readBytes(file), "old " + file.toLatin1() + "\r\n");
+    QCOMPARE(files(), oldFiles);
 }
 
 QTEST_MAIN(TForm1FullDiskTest)

@@ -35,11 +35,11 @@ using numelio::shell::TForm1;
 
 namespace {
 
-const QString Separador(72, u'=');
+const QString Separator(72, u'=');
 
 // Keypad keys by the symbol written in the test tables.
-QString keyName(const QString& simbolo) {
-    static const QHash<QString, QString> nomes{
+QString keyName(const QString& symbol) {
+    static const QHash<QString, QString> names{
         {"0", "SpButton_001"},       {"00", "SpButton_002"},      {"000", "SpButton_003"},
         {"1", "SpButton_01"},        {"2", "SpButton_02"},        {"3", "SpButton_03"},
         {"4", "SpButton_04"},        {"5", "SpButton_05"},        {"6", "SpButton_06"},
@@ -52,25 +52,25 @@ QString keyName(const QString& simbolo) {
         {"%", "SpButton_IgualPorcento"}, {"+/-", "SpButton_Inverter"}, {"Pi", "SpButton_Pi"},
         {"V", "SpButton_OpRaiz"},
     };
-    return nomes.value(simbolo);
+    return names.value(symbol);
 }
 
 // History lines written with "|" between lines and SEP for the separator line.
-QStringList splitLines(const QString& compacto) {
-    QStringList r = compacto.split(u'|');
+QStringList splitLines(const QString& compact) {
+    QStringList r = compact.split(u'|');
     for (QString& l : r)
         if (l == u"SEP")
-            l = Separador;
+            l = Separator;
     return r;
 }
 
 // An integer's digits in display form: groups of three, ",0" after them.
-QString grouped(const QString& digitos) {
+QString grouped(const QString& digits) {
     QString r;
-    for (qsizetype i = 0; i < digitos.size(); ++i) {
-        if (i > 0 && (digitos.size() - i) % 3 == 0)
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
             r += u'.';
-        r += digitos[i];
+        r += digits[i];
     }
     return r + QStringLiteral(",0");
 }
@@ -139,34 +139,34 @@ private slots:
 
 private:
     template <typename T>
-    T* child(const char* nome) const {
-        T* w = form->findChild<T*>(QLatin1String(nome));
+    T* child(const char* name) const {
+        T* w = form->findChild<T*>(QLatin1String(name));
         if (!w)
-            qFatal("no control named %s", nome);
+            qFatal("no control named %s", name);
         return w;
     }
     BigTextEdit* entry() const { return child<BigTextEdit>("Memo_Valor"); }
     BigTextEdit* historyBox() const { return child<BigTextEdit>("Memo_CalculoAnterior"); }
-    QString captionOf(const char* nome) const { return child<QLabel>(nome)->text(); }
+    QString captionOf(const char* name) const { return child<QLabel>(name)->text(); }
     QStringList historyLines() const {
         const QString t = historyBox()->text();
         return t.isEmpty() ? QStringList() : t.split(u'\n');
     }
-    void click(const QString& sequencia) const;
-    void typeIntoEntry(const QString& texto) const;
+    void click(const QString& sequence) const;
+    void typeIntoEntry(const QString& text) const;
 
     std::unique_ptr<TForm1> form;
-    const QString pastaOriginal = QDir::currentPath();
-    std::unique_ptr<QTemporaryDir> pasta;
+    const QString originalFolder = QDir::currentPath();
+    std::unique_ptr<QTemporaryDir> folder;
 };
 
 void TForm1Test::init() {
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
     // Each case in an empty working folder of its own, where the window looks
     // for its files.
-    pasta = std::make_unique<QTemporaryDir>();
-    QVERIFY(pasta->isValid());
-    QVERIFY(QDir::setCurrent(pasta->path()));
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    QVERIFY(QDir::setCurrent(folder->path()));
     // A shortcut claimed twice does nothing and only warns: fail on it.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("[Aa]mbiguous")));
     form = std::make_unique<TForm1>();
@@ -183,24 +183,24 @@ void TForm1Test::init() {
 
 void TForm1Test::cleanup() {
     form.reset();
-    QDir::setCurrent(pastaOriginal);
-    pasta.reset();
+    QDir::setCurrent(originalFolder);
+    folder.reset();
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
 }
 
-void TForm1Test::click(const QString& sequencia) const {
-    for (const QString& simbolo : sequencia.split(u' ', Qt::SkipEmptyParts)) {
-        const QString nome = keyName(simbolo);
-        auto* key = form->findChild<QToolButton*>(nome);
+void TForm1Test::click(const QString& sequence) const {
+    for (const QString& symbol : sequence.split(u' ', Qt::SkipEmptyParts)) {
+        const QString name = keyName(symbol);
+        auto* key = form->findChild<QToolButton*>(name);
         if (!key)
-            qFatal("no key for %s", qPrintable(simbolo));
+            qFatal("no key for %s", qPrintable(symbol));
         QTest::mouseClick(key, Qt::LeftButton);
     }
 }
 
-void TForm1Test::typeIntoEntry(const QString& texto) const {
+void TForm1Test::typeIntoEntry(const QString& text) const {
     entry()->setFocus();
-    QTest::keyClicks(entry(), texto);
+    QTest::keyClicks(entry(), text);
 }
 
 // ---- the window as it opens -----------------------------------------------
@@ -226,8 +226,8 @@ void TForm1Test::window() {
     QVERIFY(!logo.isNull());
     QCOMPARE(logo.size(), QSize(136, 40));
 
-    struct Lugar { const char* nome; QRect rect; };
-    const Lugar fixos[] = {
+    struct Place { const char* name; QRect rect; };
+    const Place fixed[] = {
         {"Image_logo", QRect(3, 3, 136, 40)},
         {"Button_LimparCalculoAnterior", QRect(480, 3, 164, 21)},
         {"Panel_Divisoria", QRect(144, 40, 499, 3)},
@@ -237,17 +237,17 @@ void TForm1Test::window() {
         {"Label_Publicidade", QRect(656, 3, 120, 16)},
         {"IpHtmlPanel_Publicidade", QRect(656, 17, 120, 460)},
     };
-    for (const Lugar& l : fixos)
-        QVERIFY2(child<QWidget>(l.nome)->geometry() == l.rect, l.nome);
-    struct Canto { const char* nome; QPoint pos; };
-    const Canto legendas[] = {
+    for (const Place& l : fixed)
+        QVERIFY2(child<QWidget>(l.name)->geometry() == l.rect, l.name);
+    struct Corner { const char* name; QPoint pos; };
+    const Corner captions[] = {
         {"Label_TMostrarInteiro", {144, 3}}, {"Label_MostrarInteiro", {256, 3}},
         {"Label_TMostrarDecimal", {144, 24}}, {"Label_MostrarDecimal", {256, 24}},
         {"Label_MostrarMemoria", {448, 3}},  {"Label_MostrarErro", {440, 27}},
         {"Label_MostrarCalculoAnterior", {485, 27}}, {"Label_CalculoAnterior", {5, 0}},
     };
-    for (const Canto& c : legendas)
-        QVERIFY2(child<QWidget>(c.nome)->pos() == c.pos, c.nome);
+    for (const Corner& c : captions)
+        QVERIFY2(child<QWidget>(c.name)->pos() == c.pos, c.name);
     QCOMPARE(historyBox()->geometry().topLeft(), QPoint(5, 16));
     QCOMPARE(historyBox()->width(), 620);
     QCOMPARE(entry()->width(), 620);
@@ -258,12 +258,12 @@ void TForm1Test::window() {
 // ---- keypad ------------------------------------------------------------------
 
 void TForm1Test::keypad_data() {
-    QTest::addColumn<QString>("teclas");
-    QTest::addColumn<QString>("entrada");
-    QTest::addColumn<QString>("inteiro");
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<QString>("entryText");
+    QTest::addColumn<QString>("integer");
     QTest::addColumn<QString>("decimal");
-    QTest::addColumn<QString>("erro");
-    QTest::addColumn<QString>("historico");  // empty: no entry
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("history");  // empty: no entry
 
     QTest::newRow("2 + 3 =") << "2 + 3 =" << "5,0" << "1" << "0" << ""
                              << "Number: 1|2,0|+|3,0|=|5,0|SEP";
@@ -296,59 +296,59 @@ void TForm1Test::keypad_data() {
 }
 
 void TForm1Test::keypad() {
-    QFETCH(QString, teclas);
-    click(teclas);
-    QTEST(entry()->text(), "entrada");
-    QTEST(captionOf("Label_MostrarInteiro"), "inteiro");
+    QFETCH(QString, clicks);
+    click(clicks);
+    QTEST(entry()->text(), "entryText");
+    QTEST(captionOf("Label_MostrarInteiro"), "integer");
     QTEST(captionOf("Label_MostrarDecimal"), "decimal");
-    QTEST(captionOf("Label_MostrarErro"), "erro");
-    QFETCH(QString, historico);
-    const QStringList esperado = historico.isEmpty() ? QStringList() : splitLines(historico);
-    QCOMPARE(historyLines(), esperado);
-    const qsizetype contas = esperado.count(Separador);
-    QCOMPARE(captionOf("Label_MostrarCalculoAnterior"), QStringLiteral("%1 Previous calculations").arg(contas));
+    QTEST(captionOf("Label_MostrarErro"), "error");
+    QFETCH(QString, history);
+    const QStringList expected = history.isEmpty() ? QStringList() : splitLines(history);
+    QCOMPARE(historyLines(), expected);
+    const qsizetype calculations = expected.count(Separator);
+    QCOMPARE(captionOf("Label_MostrarCalculoAnterior"), QStringLiteral("%1 Previous calculations").arg(calculations));
 }
 
 void TForm1Test::keys_data() {
-    QTest::addColumn<QString>("nome");
-    QTest::addColumn<QString>("legenda");
-    QTest::addColumn<QRect>("lugar");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("place");
 
-    const char* linhas[3][10] = {
+    const char* lines[3][10] = {
         {"7", "8", "9", "000", ",", "BS", "CE", "C", "CM", "M"},
         {"4", "5", "6", "00", "/", "-", "V", "+/-", "%", "M-"},
         {"1", "2", "3", "0", "x", "+", "Div", "Pi", "=", "M+"},
     };
-    const QString legendas[3][10] = {
+    const QString captions[3][10] = {
         {"7", "8", "9", "000", ",", "Backspace", "CE", "C", "CM", "M"},
         {"4", "5", "6", "00", "\u00f7", "-", "V\u00af", "-/+", "%", "M-"},
         {"1", "2", "3", "0", "\u00d7", "+", "Division", "Pi", "=", "M+"},
     };
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 10; ++c) {
-            const QString nome = keyName(QString::fromUtf8(linhas[r][c]));
-            const bool meia = nome == u"SpButton_OpDiv";
-            QTest::newRow(qPrintable(nome)) << nome << legendas[r][c]
-                                            << QRect(8 + 64 * c, 300 + 60 * r, 60, meia ? 27 : 56);
+            const QString name = keyName(QString::fromUtf8(lines[r][c]));
+            const bool halfHeight = name == u"SpButton_OpDiv";
+            QTest::newRow(qPrintable(name)) << name << captions[r][c]
+                                            << QRect(8 + 64 * c, 300 + 60 * r, 60, halfHeight ? 27 : 56);
         }
     QTest::newRow("SpButton_OpResto") << "SpButton_OpResto" << "Remain" << QRect(392, 449, 60, 27);
 }
 
 void TForm1Test::keys() {
-    QFETCH(QString, nome);
-    auto* key = form->findChild<QToolButton*>(nome);
+    QFETCH(QString, name);
+    auto* key = form->findChild<QToolButton*>(name);
     QVERIFY(key);
-    QTEST(key->text(), "legenda");
-    QTEST(key->geometry(), "lugar");
+    QTEST(key->text(), "caption");
+    QTEST(key->geometry(), "place");
     QVERIFY(key->autoRaise());
 }
 
 // ---- typing ------------------------------------------------------------------
 
 void TForm1Test::typing_data() {
-    QTest::addColumn<QString>("digitado");
-    QTest::addColumn<QString>("entrada");
-    QTest::addColumn<int>("contas");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("entryText");
+    QTest::addColumn<int>("calculations");
 
     QTest::newRow("sign change letter") << "1234,5i" << "-1.234,5" << 0;
     QTest::newRow("operators and equals") << "2+3=" << "5,0" << 1;
@@ -364,32 +364,32 @@ void TForm1Test::typing_data() {
 }
 
 void TForm1Test::typing() {
-    QFETCH(QString, digitado);
-    typeIntoEntry(digitado);
-    QTEST(entry()->text(), "entrada");
-    QFETCH(int, contas);
-    QCOMPARE(historyLines().count(Separador), contas);
+    QFETCH(QString, typed);
+    typeIntoEntry(typed);
+    QTEST(entry()->text(), "entryText");
+    QFETCH(int, calculations);
+    QCOMPARE(historyLines().count(Separator), calculations);
 }
 
 void TForm1Test::typedOperatorsStayOut_data() {
-    QTest::addColumn<QChar>("operador");
+    QTest::addColumn<QChar>("op");
     for (QChar c : QStringLiteral("+-*/\\|=%"))
         QTest::newRow(qPrintable(QString(c))) << c;
 }
 
 void TForm1Test::typedOperatorsStayOut() {
-    QFETCH(QChar, operador);
+    QFETCH(QChar, op);
     // Twice: the first takes the entry as an operand, the second finds it empty.
-    for (int vez = 0; vez < 2; ++vez) {
-        typeIntoEntry(QStringLiteral("7") + operador);
-        QVERIFY2(!entry()->text().contains(operador), qPrintable(entry()->text()));
+    for (int round = 0; round < 2; ++round) {
+        typeIntoEntry(QStringLiteral("7") + op);
+        QVERIFY2(!entry()->text().contains(op), qPrintable(entry()->text()));
         QVERIFY(!entry()->text().contains(u'7'));
     }
 }
 
 void TForm1Test::enterCalculates_data() {
-    QTest::addColumn<int>("tecla");
-    QTest::addColumn<int>("modificadores");
+    QTest::addColumn<int>("keyCode");
+    QTest::addColumn<int>("modifiers");
     QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
     QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
@@ -397,18 +397,18 @@ void TForm1Test::enterCalculates_data() {
 }
 
 void TForm1Test::enterCalculates() {
-    QFETCH(int, tecla);
-    QFETCH(int, modificadores);
+    QFETCH(int, keyCode);
+    QFETCH(int, modifiers);
     typeIntoEntry(QStringLiteral("2+3"));
-    QTest::keyClick(entry(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+    QTest::keyClick(entry(), Qt::Key(keyCode), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(entry()->text(), QStringLiteral("5,0"));
     QCOMPARE(entry()->lineCount(), 1);
     QCOMPARE(historyLines().mid(1, 5), splitLines("2,0|+|3,0|=|5,0"));
 }
 
 void TForm1Test::chordsDoNotType_data() {
-    QTest::addColumn<int>("tecla");
-    QTest::addColumn<int>("modificadores");
+    QTest::addColumn<int>("keyCode");
+    QTest::addColumn<int>("modifiers");
     // Each letter alone would act: r root, p Pi, i sign, c clear, m recall, d CE.
     QTest::newRow("Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier);
     QTest::newRow("Ctrl+P") << int(Qt::Key_P) << int(Qt::ControlModifier);
@@ -419,10 +419,10 @@ void TForm1Test::chordsDoNotType_data() {
 }
 
 void TForm1Test::chordsDoNotType() {
-    QFETCH(int, tecla);
-    QFETCH(int, modificadores);
+    QFETCH(int, keyCode);
+    QFETCH(int, modifiers);
     typeIntoEntry(QStringLiteral("9+16"));
-    QTest::keyClick(entry(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+    QTest::keyClick(entry(), Qt::Key(keyCode), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(entry()->text(), QStringLiteral("16"));
     QVERIFY(historyLines().isEmpty());
     // The calculation pending before the chord is still there.
@@ -431,9 +431,9 @@ void TForm1Test::chordsDoNotType() {
 }
 
 void TForm1Test::inputMethod_data() {
-    QTest::addColumn<QString>("antes");
-    QTest::addColumn<QString>("confirmado");  // text an input method commits at once
-    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("above");
+    QTest::addColumn<QString>("committed");  // text an input method commits at once
+    QTest::addColumn<QString>("entryText");
     QTest::newRow("digits") << "" << "123" << "123";
     QTest::newRow("digits, then the sign letter") << "" << "1234,5i" << "-1.234,5";
     QTest::newRow("a whole calculation") << "" << "3+4=" << "7,0";
@@ -442,13 +442,13 @@ void TForm1Test::inputMethod_data() {
 }
 
 void TForm1Test::inputMethod() {
-    QFETCH(QString, antes);
-    QFETCH(QString, confirmado);
-    typeIntoEntry(antes);
-    QInputMethodEvent evento;
-    evento.setCommitString(confirmado);
-    QCoreApplication::sendEvent(entry(), &evento);
-    QTEST(entry()->text(), "entrada");
+    QFETCH(QString, above);
+    QFETCH(QString, committed);
+    typeIntoEntry(above);
+    QInputMethodEvent event;
+    event.setCommitString(committed);
+    QCoreApplication::sendEvent(entry(), &event);
+    QTEST(entry()->text(), "entryText");
 }
 
 void TForm1Test::errorUntilC() {
@@ -470,51 +470,51 @@ void TForm1Test::errorUntilC() {
 
 void TForm1Test::memory_data() {
     // How M+, M-, M and CM are pressed: the keypad or the letters typed.
-    QTest::addColumn<QString>("mais");
-    QTest::addColumn<QString>("menos");
-    QTest::addColumn<QString>("recuperar");
-    QTest::addColumn<QString>("limpar");
-    QTest::addColumn<bool>("letras");
+    QTest::addColumn<QString>("plus");
+    QTest::addColumn<QString>("minus");
+    QTest::addColumn<QString>("recall");
+    QTest::addColumn<QString>("clearKey");
+    QTest::addColumn<bool>("letters");
     QTest::newRow("keys") << "M+" << "M-" << "M" << "CM" << false;
     QTest::newRow("letters") << "n" << "b" << "m" << "j" << true;
     QTest::newRow("capital letters") << "N" << "B" << "M" << "J" << true;
 }
 
 void TForm1Test::memory() {
-    QFETCH(QString, mais);
-    QFETCH(QString, menos);
-    QFETCH(QString, recuperar);
-    QFETCH(QString, limpar);
-    QFETCH(bool, letras);
-    auto press = [&](const QString& tecla) {
-        if (letras)
-            typeIntoEntry(tecla);
+    QFETCH(QString, plus);
+    QFETCH(QString, minus);
+    QFETCH(QString, recall);
+    QFETCH(QString, clearKey);
+    QFETCH(bool, letters);
+    auto press = [&](const QString& key) {
+        if (letters)
+            typeIntoEntry(key);
         else
-            click(tecla);
+            click(key);
     };
     typeIntoEntry(QStringLiteral("1234567"));
-    press(mais);
+    press(plus);
     QCOMPARE(captionOf("Label_MostrarMemoria"), QStringLiteral("M"));
     QCOMPARE(captionOf("Label_MostrarInteiro"), QStringLiteral("7"));
     QCOMPARE(entry()->text(), QStringLiteral("1234567"));  // the entry keeps its text
-    press(mais);
+    press(plus);
     click(QStringLiteral("CE"));
-    press(recuperar);
+    press(recall);
     QCOMPARE(entry()->text(), QStringLiteral("2.469.134,0"));
     click(QStringLiteral("CE 3 4"));
-    press(menos);
-    press(recuperar);
+    press(minus);
+    press(recall);
     QCOMPARE(entry()->text(), QStringLiteral("2.469.100,0"));
-    press(limpar);
+    press(clearKey);
     QCOMPARE(captionOf("Label_MostrarMemoria"), QString());
-    press(recuperar);
+    press(recall);
     QCOMPARE(entry()->text(), QString());
     // An empty register minus 5 is -5; the indicator comes back.
     typeIntoEntry(QStringLiteral("5"));
-    press(menos);
+    press(minus);
     QCOMPARE(captionOf("Label_MostrarMemoria"), QStringLiteral("M"));
     click(QStringLiteral("CE"));
-    press(recuperar);
+    press(recall);
     QCOMPARE(entry()->text(), QStringLiteral("-5,0"));
     QVERIFY(historyLines().isEmpty());
 }
@@ -522,9 +522,9 @@ void TForm1Test::memory() {
 // ---- entry editing ---------------------------------------------------------------
 
 void TForm1Test::backspace_data() {
-    QTest::addColumn<int>("inicio");
-    QTest::addColumn<int>("fim");  // equal to inicio: no selection
-    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selEnd");  // equal to selStart: no selection
+    QTest::addColumn<QString>("entryText");
     QTest::addColumn<int>("cursor");
     QTest::newRow("caret at the end") << 5 << 5 << "1234" << 4;
     QTest::newRow("caret inside") << 3 << 3 << "1245" << 2;
@@ -534,22 +534,22 @@ void TForm1Test::backspace_data() {
 }
 
 void TForm1Test::backspace() {
-    QFETCH(int, inicio);
-    QFETCH(int, fim);
+    QFETCH(int, selStart);
+    QFETCH(int, selEnd);
     typeIntoEntry(QStringLiteral("12345"));
-    entry()->setSelection(inicio, fim);
+    entry()->setSelection(selStart, selEnd);
     click(QStringLiteral("BS"));
-    QTEST(entry()->text(), "entrada");
+    QTEST(entry()->text(), "entryText");
     QTEST(int(entry()->selectionStart()), "cursor");
 }
 
 void TForm1Test::separatorShowsSimboloD() {
-    auto* separador = child<QToolButton>("SpButton_Separador");
-    QCOMPARE(separador->text(), QStringLiteral(","));
+    auto* separator = child<QToolButton>("SpButton_Separador");
+    QCOMPARE(separator->text(), QStringLiteral(","));
     numelio::settings::Configuracao().SimboloD = u'.';
     numelio::settings::Configuracao().SimboloA = u',';
     form->showDecimalSymbol();
-    QCOMPARE(separador->text(), QStringLiteral("."));
+    QCOMPARE(separator->text(), QStringLiteral("."));
     click(QStringLiteral("1 2 , 5 x 2 ="));
     QCOMPARE(entry()->text(), QStringLiteral("25.0"));
 }
@@ -565,16 +565,16 @@ void TForm1Test::historyAtTheEnd() {
 }
 
 void TForm1Test::clearHistory_data() {
-    QTest::addColumn<bool>("peloBotao");  // or Ctrl+D in the history box
+    QTest::addColumn<bool>("byButton");  // or Ctrl+D in the history box
     QTest::newRow("button") << true;
     QTest::newRow("Ctrl+D in the history") << false;
 }
 
 void TForm1Test::clearHistory() {
-    QFETCH(bool, peloBotao);
+    QFETCH(bool, byButton);
     click(QStringLiteral("2 + 3 = CE 4 + 5 ="));
     QCOMPARE(captionOf("Label_MostrarCalculoAnterior"), QStringLiteral("2 Previous calculations"));
-    if (peloBotao) {
+    if (byButton) {
         QTest::mouseClick(child<QPushButton>("Button_LimparCalculoAnterior"), Qt::LeftButton);
     } else {
         historyBox()->setFocus();
@@ -590,20 +590,20 @@ void TForm1Test::clearHistory() {
 // ---- focus ------------------------------------------------------------------------
 
 void TForm1Test::focusReturnsToEntry_data() {
-    QTest::addColumn<QString>("controle");
-    for (const char* nome : {"SpButton_02", "SpButton_OpSomar", "SpButton_Igual", "SpButton_C", "SpButton_CM",
+    QTest::addColumn<QString>("control");
+    for (const char* name : {"SpButton_02", "SpButton_OpSomar", "SpButton_Igual", "SpButton_C", "SpButton_CM",
                              "SpButton_Mmais", "SpButton_Pi", "SpButton_OpRaiz", "SpButton_Backspace",
                              "SpButton_Separador", "Button_LimparCalculoAnterior"})
-        QTest::newRow(nome) << QString::fromLatin1(nome);
+        QTest::newRow(name) << QString::fromLatin1(name);
 }
 
 void TForm1Test::focusReturnsToEntry() {
-    QFETCH(QString, controle);
+    QFETCH(QString, control);
     historyBox()->setFocus();
     QVERIFY(historyBox()->hasFocus());
-    auto* botao = form->findChild<QAbstractButton*>(controle);
-    QVERIFY(botao);
-    QTest::mouseClick(botao, Qt::LeftButton);
+    auto* button = form->findChild<QAbstractButton*>(control);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(entry()->hasFocus());
 }
 
@@ -611,10 +611,10 @@ void TForm1Test::focusReturnsToEntry() {
 
 void TForm1Test::menus_data() {
     QTest::addColumn<QString>("menu");
-    QTest::addColumn<QString>("titulo");
-    QTest::addColumn<QStringList>("itens");
-    QTest::addColumn<QStringList>("legendas");
-    QTest::addColumn<QStringList>("atalhos");
+    QTest::addColumn<QString>("expectedTitle");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("shortcuts");
 
     QTest::newRow("MM_Valor") << "MM_Valor" << "Calculator"
                               << QStringList{"MI_Selecionar", "MI_Copiar", "MI_Colar"}
@@ -645,66 +645,66 @@ void TForm1Test::menus_data() {
 
 void TForm1Test::menus() {
     QFETCH(QString, menu);
-    QFETCH(QStringList, itens);
-    QFETCH(QStringList, legendas);
-    QFETCH(QStringList, atalhos);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, shortcuts);
     auto* m = form->findChild<QMenu*>(menu);
     QVERIFY(m);
-    QTEST(m->title(), "titulo");
-    const QList<QAction*> acoes = m->actions();
-    QCOMPARE(acoes.size(), itens.size());
-    for (qsizetype i = 0; i < acoes.size(); ++i) {
-        QCOMPARE(acoes[i]->objectName(), itens[i]);
-        QCOMPARE(acoes[i]->text(), legendas[i]);
-        QCOMPARE(acoes[i]->shortcut().toString(QKeySequence::PortableText), atalhos[i]);
+    QTEST(m->title(), "expectedTitle");
+    const QList<QAction*> menuActions = m->actions();
+    QCOMPARE(menuActions.size(), items.size());
+    for (qsizetype i = 0; i < menuActions.size(); ++i) {
+        QCOMPARE(menuActions[i]->objectName(), items[i]);
+        QCOMPARE(menuActions[i]->text(), captions[i]);
+        QCOMPARE(menuActions[i]->shortcut().toString(QKeySequence::PortableText), shortcuts[i]);
     }
     // The main menu's headings, in order, with "Close" acting directly.
-    QStringList cabecalhos;
+    QStringList headings;
     for (QAction* a : form->menuBar()->actions())
-        cabecalhos << (a->menu() ? a->menu()->objectName() : a->objectName());
-    QCOMPARE(cabecalhos, (QStringList{"MM_Valor", "MM_MCalculoAnterior", "MM_Opcao", "MM_ajuda", "MM_fechar"}));
+        headings << (a->menu() ? a->menu()->objectName() : a->objectName());
+    QCOMPARE(headings, (QStringList{"MM_Valor", "MM_MCalculoAnterior", "MM_Opcao", "MM_ajuda", "MM_fechar"}));
     QCOMPARE(form->menuBar()->objectName(), QStringLiteral("MainMenuPrincipal"));
 }
 
 void TForm1Test::translation_data() {
-    QTest::addColumn<QString>("idioma");
-    QTest::addColumn<QString>("grupo");
-    QTest::addColumn<QString>("divisao");
-    QTest::addColumn<QString>("colar");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("division");
+    QTest::addColumn<QString>("pasteKey");
     QTest::newRow("ES") << "ES" << "Pantallas:" << "División" << "Pegar";
     QTest::newRow("PT") << "PT" << "Telas:" << "Divisão" << "Colar";
     QTest::newRow("EN") << "EN" << "Screens:" << "Division" << "Paste";
 }
 
 void TForm1Test::translation() {
-    QFETCH(QString, idioma);
-    const auto* textos = numelio::localisation::TextsForLanguage(idioma);
-    QVERIFY(textos);
+    QFETCH(QString, language);
+    const auto* texts = numelio::localisation::TextsForLanguage(language);
+    QVERIFY(texts);
     form->PTraduzir(QStringLiteral("PT"));
-    form->PTraduzir(idioma);
-    QTEST(child<QGroupBox>("GroupBox_Tela")->title(), "grupo");
-    QTEST(child<QToolButton>("SpButton_OpDiv")->text(), "divisao");
-    QTEST(child<QAction>("MI_Colar")->text(), "colar");
-    QCOMPARE(child<QToolButton>("SpButton_OpResto")->text(), textos->SpButton_OpResto);
-    QCOMPARE(captionOf("Label_Valor"), textos->Label_Valor);
-    QCOMPARE(captionOf("Label_TMostrarDecimal"), textos->Label_TMostrarDecimal);
-    QCOMPARE(child<QAction>("MM_fechar")->text(), textos->MM_fechar);
-    QCOMPARE(child<QMenu>("MM_ajuda")->title(), textos->MM_ajuda);
+    form->PTraduzir(language);
+    QTEST(child<QGroupBox>("GroupBox_Tela")->title(), "group");
+    QTEST(child<QToolButton>("SpButton_OpDiv")->text(), "division");
+    QTEST(child<QAction>("MI_Colar")->text(), "pasteKey");
+    QCOMPARE(child<QToolButton>("SpButton_OpResto")->text(), texts->SpButton_OpResto);
+    QCOMPARE(captionOf("Label_Valor"), texts->Label_Valor);
+    QCOMPARE(captionOf("Label_TMostrarDecimal"), texts->Label_TMostrarDecimal);
+    QCOMPARE(child<QAction>("MM_fechar")->text(), texts->MM_fechar);
+    QCOMPARE(child<QMenu>("MM_ajuda")->title(), texts->MM_ajuda);
     // Pop-up items repeat the main menu and the clear button.
-    const std::pair<const char*, const char*> copias[] = {
+    const std::pair<const char*, const char*> copies[] = {
         {"MenuItem_Selecionar", "MI_Selecionar"}, {"MenuItem_VSelecionar", "MI_Selecionar"},
         {"MenuItem_Copiar", "MI_Copiar"},         {"MenuItem_VCopiar", "MI_Copiar"},
         {"MenuItem_VColar", "MI_Colar"},          {"MenuItem_SalvarRTF", "MI_SalvarRTF"},
         {"MenuItem_SalvarHTML", "MI_SalvarHTML"}, {"MenuItem_SalvarTXT", "MI_SalvarTXT"},
     };
-    for (const auto& [copia, original] : copias)
-        QCOMPARE(child<QAction>(copia)->text(), child<QAction>(original)->text());
+    for (const auto& [copyName, original] : copies)
+        QCOMPARE(child<QAction>(copyName)->text(), child<QAction>(original)->text());
     QCOMPARE(child<QAction>("MenuItem_Limpar")->text(), child<QPushButton>("Button_LimparCalculoAnterior")->text());
     // The history takes the language's words for the remainder and the counter.
     click(QStringLiteral("7 Rem 2 ="));
-    QCOMPARE(historyLines().at(0), textos->TxtNumero + QStringLiteral("1"));
-    QCOMPARE(historyLines().at(2), textos->SpButton_OpResto);
-    QCOMPARE(captionOf("Label_MostrarCalculoAnterior"), QStringLiteral("1") + textos->TxtCalcAnteriores);
+    QCOMPARE(historyLines().at(0), texts->TxtNumero + QStringLiteral("1"));
+    QCOMPARE(historyLines().at(2), texts->SpButton_OpResto);
+    QCOMPARE(captionOf("Label_MostrarCalculoAnterior"), QStringLiteral("1") + texts->TxtCalcAnteriores);
 }
 
 // ---- shortcuts and clipboard ---------------------------------------------------------
@@ -730,20 +730,20 @@ void TForm1Test::mainMenuShortcuts() {
     // With the focus outside both text boxes the main menu answers, and acts on
     // the entry field.
     typeIntoEntry(QStringLiteral("42,5"));
-    auto* painel = child<QTextBrowser>("IpHtmlPanel_Publicidade");
-    painel->setFocus();
-    QVERIFY(painel->hasFocus());
-    QTest::keyClick(painel, Qt::Key_T, Qt::ControlModifier);
+    auto* advertPanel = child<QTextBrowser>("IpHtmlPanel_Publicidade");
+    advertPanel->setFocus();
+    QVERIFY(advertPanel->hasFocus());
+    QTest::keyClick(advertPanel, Qt::Key_T, Qt::ControlModifier);
     QVERIFY(entry()->hasFocus());
     QCOMPARE(entry()->selectedText(), QStringLiteral("42,5"));
-    painel->setFocus();
+    advertPanel->setFocus();
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(painel, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(advertPanel, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("42,5"));
     QVERIFY(entry()->hasFocus());
     QGuiApplication::clipboard()->setText(QStringLiteral("7"));
-    painel->setFocus();
-    QTest::keyClick(painel, Qt::Key_V, Qt::ControlModifier);
+    advertPanel->setFocus();
+    QTest::keyClick(advertPanel, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(entry()->text(), QStringLiteral("7"));
     // Chosen from the menu itself.
     child<QAction>("MI_Selecionar")->trigger();
@@ -752,12 +752,12 @@ void TForm1Test::mainMenuShortcuts() {
 
 void TForm1Test::historyShortcuts() {
     click(QStringLiteral("2 + 3 ="));
-    const QString todo = historyBox()->text();
+    const QString whole = historyBox()->text();
     historyBox()->setFocus();
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(historyBox(), Qt::Key_T, Qt::ControlModifier);
     QTest::keyClick(historyBox(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), todo);
+    QCOMPARE(QGuiApplication::clipboard()->text(), whole);
     QVERIFY(historyBox()->hasFocus());
     // The entry field kept its text and its caret.
     QCOMPARE(entry()->text(), QStringLiteral("5,0"));
@@ -773,21 +773,21 @@ void TForm1Test::pasteDropsLineBreaks() {
 }
 
 void TForm1Test::contextMenus_data() {
-    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("boxName");
     QTest::addColumn<QString>("menu");
     QTest::newRow("entry") << "Memo_Valor" << "PopupMenu_Valor";
     QTest::newRow("history") << "Memo_CalculoAnterior" << "PopupMenu_CalculoAnterior";
 }
 
 void TForm1Test::contextMenus() {
-    QFETCH(QString, caixa);
+    QFETCH(QString, boxName);
     QFETCH(QString, menu);
-    auto* box = form->findChild<BigTextEdit*>(caixa);
+    auto* box = form->findChild<BigTextEdit*>(boxName);
     auto* popup = form->findChild<QMenu*>(menu);
     QVERIFY(box && popup);
     const QPoint pos(10, 10);
-    QContextMenuEvent evento(QContextMenuEvent::Mouse, pos, box->viewport()->mapToGlobal(pos));
-    QCoreApplication::sendEvent(box->viewport(), &evento);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, box->viewport()->mapToGlobal(pos));
+    QCoreApplication::sendEvent(box->viewport(), &event);
     QTRY_VERIFY(popup->isVisible());
     popup->close();
 }
@@ -802,29 +802,29 @@ void TForm1Test::closeClosesTheWindow() {
 
 void TForm1Test::bigNumber() {
     // A pasted number of 100 000 digits, with line breaks to drop, doubled.
-    QString digitos;
+    QString digits;
     for (int i = 0; i < 10000; ++i)
-        digitos += QStringLiteral("1234567890");
-    QString colado = digitos;
-    colado.insert(50000, QStringLiteral("\r\n"));
-    QGuiApplication::clipboard()->setText(colado);
+        digits += QStringLiteral("1234567890");
+    QString pasted = digits;
+    pasted.insert(50000, QStringLiteral("\r\n"));
+    QGuiApplication::clipboard()->setText(pasted);
     QTest::keyClick(entry(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(entry()->text(), digitos);
+    QCOMPARE(entry()->text(), digits);
     typeIntoEntry(QStringLiteral("*2="));
     // A number this big is calculated off the window's thread.
     QVERIFY(numelio::testing::waitUntilIdle(form.get()));
     // 1234567890 doubles without a carry, so the product repeats 2469135780;
     // grouped by threes from the right.
-    QString dobro;
+    QString doubled;
     for (int i = 0; i < 10000; ++i)
-        dobro += QStringLiteral("2469135780");
-    const QString esperado = grouped(dobro);
-    QCOMPARE(entry()->text(), esperado);
+        doubled += QStringLiteral("2469135780");
+    const QString expected = grouped(doubled);
+    QCOMPARE(entry()->text(), expected);
     QCOMPARE(captionOf("Label_MostrarInteiro"), QStringLiteral("100000"));
     QCOMPARE(captionOf("Label_MostrarDecimal"), QStringLiteral("0"));
     QCOMPARE(entry()->lineCount(), 1);
-    QCOMPARE(historyLines().at(5), esperado);
-    QCOMPARE(historyLines().mid(1, 4), (QStringList{grouped(digitos), QStringLiteral("\u00d7"),
+    QCOMPARE(historyLines().at(5), expected);
+    QCOMPARE(historyLines().mid(1, 4), (QStringList{grouped(digits), QStringLiteral("\u00d7"),
                                                           QStringLiteral("2,0"), QStringLiteral("=")}));
     // One byte per character, and one buffer for the result in the entry and
     // in the history.
@@ -836,20 +836,20 @@ void TForm1Test::bigNumber() {
 // ---- progress panel ---------------------------------------------------------------------
 
 void TForm1Test::progressPanel() {
-    auto* painel = child<QWidget>("Panel_Barra");
-    auto* barra = child<QProgressBar>("ProgressBar_Barra");
-    QCOMPARE(barra->minimum(), 0);
-    QCOMPARE(barra->maximum(), 100);
+    auto* barPanel = child<QWidget>("Panel_Barra");
+    auto* bar = child<QProgressBar>("ProgressBar_Barra");
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 100);
     click(QStringLiteral("2 + 3"));
-    QVERIFY(!painel->isVisible());  // no calculation yet
+    QVERIFY(!barPanel->isVisible());  // no calculation yet
     click(QStringLiteral("="));
     // Right after the calculation the panel stands at 100, over the screens, and
     // the window goes on answering while it waits to hide it.
-    QVERIFY(painel->isVisible());
-    QCOMPARE(barra->value(), 100);
+    QVERIFY(barPanel->isVisible());
+    QCOMPARE(bar->value(), 100);
     click(QStringLiteral("7"));
     QCOMPARE(entry()->text(), QStringLiteral("5,07"));
-    QTRY_VERIFY(!painel->isVisible());
+    QTRY_VERIFY(!barPanel->isVisible());
 }
 
 // ---- logo -----------------------------------------------------------------------------
@@ -867,12 +867,12 @@ void TForm1Test::logoOpensTheWebSite() {
 
 void TForm1Test::screensShare_data() {
     QTest::addColumn<int>("telaCalcAnt");
-    QTest::addColumn<int>("maisAlto");   // pixels added to the window's height
-    QTest::addColumn<int>("altura");     // H, the group box's height
-    QTest::addColumn<int>("historico");  // -1: hidden
-    QTest::addColumn<int>("topoLegenda");
-    QTest::addColumn<int>("topoEntrada");
-    QTest::addColumn<int>("alturaEntrada");
+    QTest::addColumn<int>("extraHeight");  // pixels added to the window's height
+    QTest::addColumn<int>("boxHeight");    // H, the group box's height
+    QTest::addColumn<int>("history");      // -1: hidden
+    QTest::addColumn<int>("captionTop");
+    QTest::addColumn<int>("entryTop");
+    QTest::addColumn<int>("entryHeight");
 
     QTest::newRow("60 at the design size") << 60 << 0 << 248 << 114 << 134 << 150 << 74;
     QTest::newRow("0 hides the history") << 0 << 0 << 248 << -1 << 0 << 16 << 208;
@@ -885,45 +885,45 @@ void TForm1Test::screensShare_data() {
 
 void TForm1Test::screensShare() {
     QFETCH(int, telaCalcAnt);
-    QFETCH(int, maisAlto);
+    QFETCH(int, extraHeight);
     numelio::settings::Configuracao().TelaCalcAnt = quint8(telaCalcAnt);
-    form->resize(form->width(), form->height() + maisAlto);
+    form->resize(form->width(), form->height() + extraHeight);
     form->GroupBox_TelaResize();
-    QTEST(child<QGroupBox>("GroupBox_Tela")->height(), "altura");
-    QFETCH(int, historico);
-    QCOMPARE(this->historyBox()->isVisible(), historico >= 0);
-    QCOMPARE(child<QLabel>("Label_CalculoAnterior")->isVisible(), historico >= 0);
-    if (historico >= 0) {
-        QCOMPARE(this->historyBox()->height(), historico);
+    QTEST(child<QGroupBox>("GroupBox_Tela")->height(), "boxHeight");
+    QFETCH(int, history);
+    QCOMPARE(this->historyBox()->isVisible(), history >= 0);
+    QCOMPARE(child<QLabel>("Label_CalculoAnterior")->isVisible(), history >= 0);
+    if (history >= 0) {
+        QCOMPARE(this->historyBox()->height(), history);
         QCOMPARE(this->historyBox()->y(), 16);
     }
-    QTEST(child<QLabel>("Label_Valor")->y(), "topoLegenda");
-    QTEST(entry()->y(), "topoEntrada");
-    QTEST(entry()->height(), "alturaEntrada");
+    QTEST(child<QLabel>("Label_Valor")->y(), "captionTop");
+    QTEST(entry()->y(), "entryTop");
+    QTEST(entry()->height(), "entryHeight");
     // The entry stays inside the group box.
-    const QRect naCaixa(entry()->mapTo(child<QGroupBox>("GroupBox_Tela"), QPoint(0, 0)), entry()->size());
-    QVERIFY(child<QGroupBox>("GroupBox_Tela")->rect().contains(naCaixa));
+    const QRect inBox(entry()->mapTo(child<QGroupBox>("GroupBox_Tela"), QPoint(0, 0)), entry()->size());
+    QVERIFY(child<QGroupBox>("GroupBox_Tela")->rect().contains(inBox));
 }
 
 void TForm1Test::anchors() {
     const int dx = 140, dy = 90;
-    auto rect = [this](const char* nome) { return child<QWidget>(nome)->geometry(); };
-    const QRect botao = rect("Button_LimparCalculoAnterior"), contador = rect("Label_MostrarCalculoAnterior"),
-                regua = rect("Panel_Divisoria"), grupo = rect("GroupBox_Tela"), logo = rect("Image_logo"),
-                publ = rect("Label_Publicidade"), barra = rect("Panel_Barra"), tecla = rect("SpButton_Mmais"),
-                resto = rect("SpButton_OpResto"), memo = entry()->geometry(), hist = historyBox()->geometry();
+    auto rect = [this](const char* name) { return child<QWidget>(name)->geometry(); };
+    const QRect button = rect("Button_LimparCalculoAnterior"), counterRect = rect("Label_MostrarCalculoAnterior"),
+                rule = rect("Panel_Divisoria"), group = rect("GroupBox_Tela"), logo = rect("Image_logo"),
+                publ = rect("Label_Publicidade"), bar = rect("Panel_Barra"), memoryPlus = rect("SpButton_Mmais"),
+                remainder = rect("SpButton_OpResto"), memo = entry()->geometry(), hist = historyBox()->geometry();
 
     form->resize(form->width() + dx, form->height() + dy);
     QCOMPARE(form->centralWidget()->size(), QSize(780 + dx, 500 + dy));
 
     QCOMPARE(rect("Image_logo"), logo);                                   // left, top
-    QCOMPARE(rect("Button_LimparCalculoAnterior"), botao.translated(dx, 0));   // top, right
-    QCOMPARE(rect("Label_MostrarCalculoAnterior").topLeft(), contador.topLeft() + QPoint(dx, 0));
-    QCOMPARE(rect("Panel_Divisoria"), regua.adjusted(0, 0, dx, 0));       // left, top, right
-    QCOMPARE(rect("GroupBox_Tela"), grupo.adjusted(0, 0, dx, dy));        // all four
-    QCOMPARE(rect("Panel_Barra"), barra.adjusted(0, 0, dx, 0));
-    QCOMPARE(rect("SpButton_Mmais"), tecla.translated(0, dy));            // left, bottom
-    QCOMPARE(rect("SpButton_OpResto"), resto.translated(0, dy));
+    QCOMPARE(rect("Button_LimparCalculoAnterior"), button.translated(dx, 0));  // top, right
+    QCOMPARE(rect("Label_MostrarCalculoAnterior").topLeft(), counterRect.topLeft() + QPoint(dx, 0));
+    QCOMPARE(rect("Panel_Divisoria"), rule.adjusted(0, 0, dx, 0));        // left, top, right
+    QCOMPARE(rect("GroupBox_Tela"), group.adjusted(0, 0, dx, dy));        // all four
+    QCOMPARE(rect("Panel_Barra"), bar.adjusted(0, 0, dx, 0));
+    QCOMPARE(rect("SpButton_Mmais"), memoryPlus.translated(0, dy));       // left, bottom
+    QCOMPARE(rect("SpButton_OpResto"), remainder.translated(0, dy));
     QCOMPARE(rect("Label_Publicidade"), publ.adjusted(dx, 0, dx, dy));    // top, right, bottom
     QCOMPARE(entry()->width(), memo.width() + dx);
     QCOMPARE(historyBox()->width(), hist.width() + dx);
@@ -936,19 +936,19 @@ void TForm1Test::anchors() {
     QCOMPARE(panel.top(), 17);
     // The caption still shows in the strip above the panel: some of its pixels
     // are darker than the window's background.
-    const QImage faixa = form->centralWidget()->grab(QRect(label.left(), 3, label.width(), 14)).toImage();
-    const int fundo = qGray(form->centralWidget()->palette().color(QPalette::Window).rgb());
-    int escuros = 0;
-    for (int y = 0; y < faixa.height(); ++y)
-        for (int x = 0; x < faixa.width(); ++x)
-            escuros += qGray(faixa.pixel(x, y)) < fundo - 80;
-    QVERIFY2(escuros > 20, qPrintable(QString::number(escuros)));
+    const QImage strip = form->centralWidget()->grab(QRect(label.left(), 3, label.width(), 14)).toImage();
+    const int background = qGray(form->centralWidget()->palette().color(QPalette::Window).rgb());
+    int darkPixels = 0;
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            darkPixels += qGray(strip.pixel(x, y)) < background - 80;
+    QVERIFY2(darkPixels > 20, qPrintable(QString::number(darkPixels)));
 
     // And back to the design size.
     form->resize(form->width() - dx, form->height() - dy);
     QCOMPARE(rect("IpHtmlPanel_Publicidade"), QRect(656, 17, 120, 460));
-    QCOMPARE(rect("GroupBox_Tela"), grupo);
-    QCOMPARE(rect("SpButton_Mmais"), tecla);
+    QCOMPARE(rect("GroupBox_Tela"), group);
+    QCOMPARE(rect("SpButton_Mmais"), memoryPlus);
 }
 
 QTEST_MAIN(TForm1Test)

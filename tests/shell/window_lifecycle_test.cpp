@@ -53,8 +53,8 @@ public:
     }
     bool idiomaPendente() const override { return languagePending; }
     void openLanguageWindow() override { calls << "openLanguageWindow"; }
-    void activateAdvertising(const QString& e, const QString& c, const QString& code) override {
-        calls << QStringLiteral("activateAdvertising %1%2%3").arg(e, c, code);
+    void activateAdvertising(const QString& address, const QString& path, const QString& code) override {
+        calls << QStringLiteral("activateAdvertising %1%2%3").arg(address, path, code);
     }
     void loadHistoryWhenIdle() override { calls << "loadHistoryWhenIdle"; }
     bool historyLoadPending() const override { return loadPending; }

@@ -111,7 +111,7 @@ engine::OpResult RunEngine(Operation op, const Operand& a, const Operand& b, uns
             return engine::OpSubtrair(a.sign, a.value, b.sign, b.value, casasD);
         case Operation::Multiply:
             return engine::OpMultiplicar(a.sign, a.value, b.sign, b.value, casasD);
-        case Operation::Dividir:
+        case Operation::Divide:
             return engine::OpDividir(a.sign, a.value, b.sign, b.value, casasD);
         case Operation::Div: return engine::OpDiv(a.sign, a.value, b.sign, b.value, casasD);
         case Operation::Remainder: return engine::OpResto(a.sign, a.value, b.sign, b.value, casasD);
@@ -179,9 +179,9 @@ bool Comparator::CheckPercent(Operation op, const Operand& a, const Operand& b, 
     // Step 1: B / 100 with empty signs.
     const Operand hundred{"", "100,0"};
     const Operand bMag{"", b.value};
-    const engine::OpResult overHundred = RunEngine(Operation::Dividir, bMag, hundred, casasD);
+    const engine::OpResult overHundred = RunEngine(Operation::Divide, bMag, hundred, casasD);
     if (!Check(what + ", step B / 100", casasD, bMag, &hundred, overHundred,
-               Reference(Operation::Dividir, "", b.value, "", "100,0", casasD), context))
+               Reference(Operation::Divide, "", b.value, "", "100,0", casasD), context))
         return false;
 
     // Step 2 for "+" and "-": A * (B / 100) with empty signs.

@@ -150,7 +150,7 @@ TEST(Division, RandomOperandsOfEverySize)
     Comparator cmp;
     for (std::size_t n = Scaled(800); n-- > 0;) {
         const unsigned c = g.Pick(kCasasD);
-        cmp.CheckOperation(Operation::Dividir, g.RandomOperand(c), g.RandomOperand(c), c);
+        cmp.CheckOperation(Operation::Divide, g.RandomOperand(c), g.RandomOperand(c), c);
     }
 }
 
@@ -174,7 +174,7 @@ TEST(Division, DivisorAndQuotientSizesAroundCutOvers)
         const Operand b = g.WithSign(g.Magnitude(ib, fb));
         const std::size_t fa = g.Uniform(0, c);
         const Operand a = g.WithSign(g.Magnitude(ib + quotientDigits - c, fa));
-        cmp.CheckOperation(Operation::Dividir, a, b, c, note);
+        cmp.CheckOperation(Operation::Divide, a, b, c, note);
     };
     for (std::size_t l : limbs) {
         const std::size_t n = l * 9 + g.Uniform(0, 2) - 1;
@@ -186,7 +186,7 @@ TEST(Division, DivisorAndQuotientSizesAroundCutOvers)
     // Long quotients: casasD 65535 with divisors of every size class.
     for (std::size_t n = Scaled(30); n-- > 0;) {
         const Operand b = Sized(g, g.Chance(0.5) ? g.CutOverDigits() : g.Uniform(1, 300), 65535);
-        cmp.CheckOperation(Operation::Dividir, g.RandomOperand(65535), b, 65535, "casasD 65535");
+        cmp.CheckOperation(Operation::Divide, g.RandomOperand(65535), b, 65535, "casasD 65535");
     }
 }
 
@@ -204,10 +204,10 @@ TEST(Division, ExactAndNearlyExactQuotients)
         if (b == "0,0") continue;
         const std::string a = ExactProduct(b, q);
         const Operand bo = g.WithSign(b);
-        cmp.CheckOperation(Operation::Dividir, g.WithSign(a), bo, c, "exact quotient");
+        cmp.CheckOperation(Operation::Divide, g.WithSign(a), bo, c, "exact quotient");
         const std::string ulp = Ulp(FractionDigits(a) + g.Uniform(0, 1));
         if (FractionDigits(ulp) <= c)
-            cmp.CheckOperation(Operation::Dividir, g.WithSign(ExactSum(a, ulp)), bo, c,
+            cmp.CheckOperation(Operation::Divide, g.WithSign(ExactSum(a, ulp)), bo, c,
                                "exact quotient plus one unit");
     }
 }
@@ -396,7 +396,7 @@ TEST(OperandsWithLongerFractionThanCasasD, ResultsThatCutToZero)
             cmp.CheckOperation(op, xPlus, xOpposite, c, "nearly opposite values");
             cmp.CheckOperation(op, t1, {"", "0,0"}, c, "tiny and zero");
         }
-        for (Operation op : {Operation::Multiply, Operation::Dividir, Operation::Remainder})
+        for (Operation op : {Operation::Multiply, Operation::Divide, Operation::Remainder})
             cmp.CheckOperation(op, t1, g.WithSign(g.Magnitude(g.Uniform(1, 3), 0)), c,
                                "tiny by whole");
         cmp.CheckSquareRoot(Unsigned(t1.value), c, "tiny radicand");
@@ -444,7 +444,7 @@ TEST(VeryLargeOperands, AllOperations)
         const Operand shorter = g.WithSign(g.Magnitude(g.Uniform(30000, 50000), g.Uniform(0, c)));
         cmp.CheckOperation(Operation::Div, a, shorter, c, "10^5 by half as many digits");
         cmp.CheckOperation(Operation::Remainder, a, shorter, c, "10^5 by half as many digits");
-        cmp.CheckOperation(Operation::Dividir, shorter,
+        cmp.CheckOperation(Operation::Divide, shorter,
                            g.WithSign(g.Magnitude(g.Uniform(10000, 20000), 0)), 65535,
                            "long quotient");
         cmp.CheckSquareRoot(Unsigned(g.Magnitude(g.Uniform(20000, 60000), 0)), c, "long radicand");

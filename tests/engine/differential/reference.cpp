@@ -54,7 +54,7 @@ const char* OperationName(Operation op)
         case Operation::Add: return "OpSomar";
         case Operation::Subtract: return "OpSubtrair";
         case Operation::Multiply: return "OpMultiplicar";
-        case Operation::Dividir: return "OpDividir";
+        case Operation::Divide: return "OpDividir";
         case Operation::Div: return "OpDiv";
         case Operation::Remainder: return "OpResto";
     }
@@ -67,7 +67,7 @@ const char* OperatorCode(Operation op)
         case Operation::Add: return "+";
         case Operation::Subtract: return "-";
         case Operation::Multiply: return "*";
-        case Operation::Dividir: return "/";
+        case Operation::Divide: return "/";
         case Operation::Div: return "\\";
         case Operation::Remainder: return "|";
     }
@@ -221,7 +221,7 @@ RefResult Reference(Operation op, std::string_view sinalA, std::string_view valo
         case Operation::Subtract:
             return SignedSum(Negative(sinalA), valorA, !Negative(sinalB), valorB, casasD);
         case Operation::Multiply: return Product(sinalA, valorA, sinalB, valorB, casasD);
-        case Operation::Dividir: return Quotient(sinalA, valorA, sinalB, valorB, casasD);
+        case Operation::Divide: return Quotient(sinalA, valorA, sinalB, valorB, casasD);
         case Operation::Div: return IntegerQuotient(sinalA, valorA, sinalB, valorB, casasD);
         case Operation::Remainder: return Remainder(sinalA, valorA, sinalB, valorB, casasD);
     }
@@ -279,7 +279,7 @@ PercentReference ReferencePercent(Operation op, std::string_view sinalA, std::st
                                   std::string_view sinalB, std::string_view valorB, unsigned casasD)
 {
     PercentReference p;
-    p.bOverHundred = Reference(Operation::Dividir, "", valorB, "", "100,0", casasD).value;
+    p.bOverHundred = Reference(Operation::Divide, "", valorB, "", "100,0", casasD).value;
     if (op == Operation::Add || op == Operation::Subtract)
         p.bAdjusted = Reference(Operation::Multiply, "", valorA, "", p.bOverHundred, casasD).value;
     else

@@ -24,10 +24,10 @@ struct RefResult {
     bool error = false;
 };
 
-enum class Operation { Add, Subtract, Multiply, Dividir, Div, Remainder };
+enum class Operation { Add, Subtract, Multiply, Divide, Div, Remainder };
 
 inline constexpr Operation kTwoOperandOperations[] = {Operation::Add,       Operation::Subtract,
-                                                      Operation::Multiply, Operation::Dividir,
+                                                      Operation::Multiply, Operation::Divide,
                                                       Operation::Div,         Operation::Remainder};
 
 const char* OperationName(Operation op);
