@@ -7,6 +7,7 @@ namespace {
 constexpr StepTable english{
     .cancel = "Cancel",
     .cancelAccessible = "Cancel the calculation",
+    .progressAccessible = "Calculation progress",
     .outOfMemory = "There is not enough memory for this calculation. It was stopped, and the entry, "
                    "the previous calculations and the memory are as they were before it.",
 };
@@ -14,6 +15,7 @@ constexpr StepTable english{
 constexpr StepTable spanish{
     .cancel = "Cancelar",
     .cancelAccessible = "Cancelar el cálculo",
+    .progressAccessible = "Progreso del cálculo",
     .outOfMemory = "No hay memoria suficiente para este cálculo. Se detuvo, y el valor, los cálculos "
                    "anteriores y la memoria quedan como estaban antes de él.",
 };
@@ -21,6 +23,7 @@ constexpr StepTable spanish{
 constexpr StepTable portuguese{
     .cancel = "Cancelar",
     .cancelAccessible = "Cancelar o cálculo",
+    .progressAccessible = "Progresso do cálculo",
     .outOfMemory = "Não há memória suficiente para este cálculo. Ele foi interrompido, e o valor, os "
                    "cálculos anteriores e a memória estão como estavam antes dele.",
 };

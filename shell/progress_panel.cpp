@@ -104,9 +104,11 @@ void ProgressPanel::setCancellable(bool cancellable) {
         stepDelay_->stop();
 }
 
-void ProgressPanel::setCancelTexts(const QString& caption, const QString& accessibleName) {
-    Button_Cancelar->setText(caption);
-    Button_Cancelar->setAccessibleName(accessibleName);
+void ProgressPanel::setTexts(const QString& cancelCaption, const QString& cancelAccessibleName,
+                             const QString& barAccessibleName) {
+    Button_Cancelar->setText(cancelCaption);
+    Button_Cancelar->setAccessibleName(cancelAccessibleName);
+    ProgressBar_Barra->setAccessibleName(barAccessibleName);
 }
 
 bool ProgressPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -49,8 +49,9 @@ public:
     // bar makes room for it) and the panel appears once the step has lasted
     // VisibleAfterMs, even when it moves no bar.
     void setCancellable(bool cancellable);
-    // The Cancel button's caption and accessible name.
-    void setCancelTexts(const QString& caption, const QString& accessibleName);
+    // The Cancel button's caption and accessible name, and the bar's name.
+    void setTexts(const QString& cancelCaption, const QString& cancelAccessibleName,
+                  const QString& barAccessibleName);
 
 signals:
     void cancelClicked();

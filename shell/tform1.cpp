@@ -330,7 +330,8 @@ void TForm1::PTraduzir(const QString& code) {
     }
 
     const localisation::StepTable& stepTexts = localisation::stepTable(language_);
-    progress_->setCancelTexts(fromUtf8(stepTexts.cancel), fromUtf8(stepTexts.cancelAccessible));
+    progress_->setTexts(fromUtf8(stepTexts.cancel), fromUtf8(stepTexts.cancelAccessible),
+                        fromUtf8(stepTexts.progressAccessible));
 
     // The pop-up menus repeat the main menu's words, whatever the language.
     menus_.copyCaptionsToPopups(display_.Button_LimparCalculoAnterior->text());

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -236,6 +237,9 @@ void TForm1StepsTest::cancelButton() {
     QVERIFY(cancelButton);
     QCOMPARE(cancelButton->text(), QStringLiteral("Cancel"));
     QCOMPARE(cancelButton->accessibleName(), QStringLiteral("Cancel the calculation"));
+    auto* bar = form->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Barra"));
+    QVERIFY(bar);
+    QCOMPARE(bar->accessibleName(), QStringLiteral("Calculation progress"));
     QVERIFY(cancelButton->isHidden());
     enter(QStringLiteral("'4*5'"));
     const Shown before = shown();
@@ -249,6 +253,9 @@ void TForm1StepsTest::cancelButton() {
     form->PTraduzir(QStringLiteral("PT"));
     QCOMPARE(cancelButton->text(), QStringLiteral("Cancelar"));
     QCOMPARE(cancelButton->accessibleName(), QStringLiteral("Cancelar o cálculo"));
+    QCOMPARE(bar->accessibleName(), QStringLiteral("Progresso do cálculo"));
+    form->PTraduzir(QStringLiteral("ES"));
+    QCOMPARE(bar->accessibleName(), QStringLiteral("Progreso del cálculo"));
 }
 
 // A long paste runs beside the window: keys typed meanwhile land after the
