@@ -9,14 +9,14 @@
 # tree: numelio_precompile_library_headers(), called once at the end of the
 # top CMakeLists.txt, handles every target outside tests/, fuzz/ and bench/.
 #
-# Qt gives every test program macros naming its own source and build folders
-# (QT_TESTCASE_SOURCEDIR, QT_TESTCASE_BUILDDIR), and a precompiled header only
-# fits programs whose macros are all the same; so the test programs' headers
-# are shared within one folder. The last line of each tests/ folder's
-# CMakeLists.txt,
-#   numelio_precompile_test_headers()
-# handles every executable defined there, so a newly added test program takes
-# part without a line of its own.
+# The test programs share theirs across the whole tests/ tree in the same way:
+# numelio_precompile_test_headers(), called once at the end of
+# tests/CMakeLists.txt, handles every executable defined below it, so a newly
+# added test program takes part without a line of its own. Qt gives every test
+# program macros naming its own source and build folders (QT_TESTCASE_SOURCEDIR,
+# QT_TESTCASE_BUILDDIR), which would tie a header to one folder; they only
+# serve QFINDTESTDATA, which no test uses, so the test programs and their
+# headers are compiled without them.
 
 # The libraries among those that bring precompiled headers, which <target>
 # uses with their compile definitions (through its own link line and the public
@@ -72,6 +72,9 @@ function(_numelio_pch_holder out modules)
     add_library(${holder} OBJECT ${stub})
     set_target_properties(${holder} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     target_link_libraries(${holder} PRIVATE ${modules})
+    if("Qt6::Test" IN_LIST modules)
+      target_compile_options(${holder} PRIVATE ${_NUMELIO_NO_TESTCASE_FOLDERS})
+    endif()
     set(headers <string> <vector> <memory> <functional>)
     if("Qt6::Core" IN_LIST modules)
       list(APPEND headers <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QList>
@@ -103,7 +106,11 @@ endfunction()
 # Gives the targets <targets> (in any folder) the shared headers of their set of
 # libraries, where the set has headers to share and at least two C++ files use it:
 # a header used by one file alone would cost a compile more than it saves.
-function(_numelio_share_precompiled_headers)
+# <small_mocs> is TRUE where the targets' moc files are small (the test
+# programs declare a class or two each): loading the headers would cost such a
+# file more than it saves. The libraries' moc files compile every window's
+# header and take the shared headers like any other source.
+function(_numelio_share_precompiled_headers small_mocs)
   set(keys "")
   foreach(target IN LISTS ARGN)
     get_target_property(type ${target} TYPE)
@@ -144,44 +151,54 @@ function(_numelio_share_precompiled_headers)
     _numelio_pch_holder(holder "${modules_${key}}")
     foreach(target IN LISTS targets_${key})
       target_precompile_headers(${target} REUSE_FROM ${holder})
-      # The moc file is small: loading the headers would cost it more than it
-      # saves. (Whether the target has one is decided later, by
-      # numelio_enable_qt_autogen.)
-      get_target_property(binary_dir ${target} BINARY_DIR)
-      set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
-        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      if("Qt6::Test" IN_LIST modules_${key})
+        target_compile_options(${target} PRIVATE ${_NUMELIO_NO_TESTCASE_FOLDERS})
+      endif()
+      if(small_mocs)
+        # (Whether the target has a moc file is decided later, by
+        # numelio_enable_qt_autogen.)
+        get_target_property(binary_dir ${target} BINARY_DIR)
+        set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+          TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
     endforeach()
   endforeach()
+endfunction()
+
+# What the test programs and their headers compile without (see the top).
+set(_NUMELIO_NO_TESTCASE_FOLDERS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+
+# The targets defined in <dir> and the folders below it, except tests/, fuzz/
+# and bench/ when <product_only>.
+function(_numelio_targets_below out dir product_only)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${sub})
+    if(relative MATCHES "^\\.\\.")
+      continue()
+    endif()
+    if(product_only AND relative MATCHES "^(tests|fuzz|bench)(/|$)")
+      continue()
+    endif()
+    _numelio_targets_below(more ${sub} ${product_only})
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
 function(numelio_precompile_test_headers)
   if(NOT NUMELIO_PCH OR CMAKE_CROSSCOMPILING)
     return()
   endif()
-  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
-  _numelio_share_precompiled_headers(${targets})
-endfunction()
-
-# The targets defined in <dir> and the folders below it, except tests/, fuzz/
-# and bench/.
-function(_numelio_product_targets out dir)
-  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub IN LISTS subdirs)
-    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${sub})
-    if(relative MATCHES "^(tests|fuzz|bench)(/|$)" OR relative MATCHES "^\\.\\.")
-      continue()
-    endif()
-    _numelio_product_targets(more ${sub})
-    list(APPEND found ${more})
-  endforeach()
-  set(${out} "${found}" PARENT_SCOPE)
+  _numelio_targets_below(targets ${CMAKE_CURRENT_SOURCE_DIR} FALSE)
+  _numelio_share_precompiled_headers(TRUE ${targets})
 endfunction()
 
 function(numelio_precompile_library_headers)
   if(NOT NUMELIO_PCH OR CMAKE_CROSSCOMPILING)
     return()
   endif()
-  _numelio_product_targets(targets ${PROJECT_SOURCE_DIR})
-  _numelio_share_precompiled_headers(${targets})
+  _numelio_targets_below(targets ${PROJECT_SOURCE_DIR} TRUE)
+  _numelio_share_precompiled_headers(FALSE ${targets})
 endfunction()

@@ -8,6 +8,9 @@ bash "$here/scripts/install-deps.sh"
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+# Twice as many tests as cores at a time: many tests spend much of their time
+# waiting (for a timer, a child process, a file), not computing.
+test_jobs=$((jobs * 2))
 
 run_suite() {
   local name=$1; shift
@@ -16,17 +19,18 @@ run_suite() {
   cmake -S "$here" -B "$build" -G Ninja "$@"
   cmake --build "$build" -j "$jobs"
   echo "=== $name tests ==="
-  (cd "$build" && ctest --output-on-failure -j "$jobs")
+  (cd "$build" && ctest --output-on-failure -j "$test_jobs")
 }
 
 # The benchmarks are built by their own scripts (bench/), not here. Nobody
 # debugs these trees: the normal one is built without debug information (it
 # costs compile and link time), the sanitizer one with line tables only, enough
-# for the file and line in every sanitizer report. The normal tree's test
-# programs (not the libraries they test) are compiled at -O1: they are compiled
-# once and run once, and -O2 costs them more compile time than it saves.
+# for the file and line in every sanitizer report. The test programs (not the
+# libraries they test) are compiled without optimisation in both trees: they
+# are compiled once and run once, and their time goes to the optimised
+# libraries they call.
 run_suite test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O1
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0
 
 # The toolkit-free parts built for Windows with MinGW-w64 and their tests run
 # under Wine, the batch program's files compared byte for byte with the Linux
@@ -57,7 +61,7 @@ unset WINEDEBUG WINEPREFIX
 CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DNUMELIO_SANITIZE=ON -DNUMELIO_FUZZ=ON -DNUMELIO_BENCH=OFF \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0
 
 echo "=== fuzz ==="
 NUMELIO_FUZZ_BUILD="$here/build/sanitize" bash "$here/scripts/fuzz.sh" 30
