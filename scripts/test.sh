@@ -59,10 +59,14 @@ windows_configure=$!
 # are compiled once with AddressSanitizer, UndefinedBehaviorSanitizer and
 # libFuzzer's coverage hooks, and linked both into the test programs and into
 # the fuzz targets. -O2 as before keeps the engine's tests under the sanitizers
-# fast; line tables are enough for the file and line in every report.
+# fast; line tables are enough for the file and line in every report. The
+# sanitizers' runtime costs every process a tenth of a second to start and end,
+# more than most GoogleTest cases take: there each program runs its cases in
+# one process (a few for the long ones), not one per case.
 configure sanitize CC=clang CXX=clang++ -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DNUMELIO_SANITIZE=ON -DNUMELIO_FUZZ=ON -DNUMELIO_BENCH=OFF \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0 &
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0 \
+  -DNUMELIO_TEST_CASES_APART=OFF &
 sanitize_configure=$!
 
 echo "=== test build ==="
