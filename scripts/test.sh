@@ -29,7 +29,10 @@ run_suite() {
 # libraries they test) are compiled without optimisation in both trees: they
 # are compiled once and run once, and their time goes to the optimised
 # libraries they call.
-run_suite test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF \
+# All three trees are unity builds (CMAKE_UNITY_BUILD): each target's sources
+# are compiled a few at a time as one file, so the headers they share are
+# parsed once per group instead of once per source.
+run_suite test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF -DCMAKE_UNITY_BUILD=ON \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0
 
 # The toolkit-free parts built for Windows with MinGW-w64 and their tests run
@@ -40,7 +43,7 @@ echo "=== windows build (MinGW-w64) ==="
 windows_build="$here/build/windows"
 cmake -S "$here" -B "$windows_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DNUMELIO_GUI=OFF -DNUMELIO_BENCH=OFF \
-  -DNUMELIO_REFERENCE_PROGRAM="$here/build/test/app/numelio"
+  -DCMAKE_UNITY_BUILD=ON -DNUMELIO_REFERENCE_PROGRAM="$here/build/test/app/numelio"
 cmake --build "$windows_build" -j "$jobs"
 echo "=== windows tests (Wine) ==="
 export WINEDEBUG=-all WINEPREFIX="$windows_build/wineprefix"
@@ -60,7 +63,7 @@ unset WINEDEBUG WINEPREFIX
 # fast; line tables are enough for the file and line in every report.
 CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DNUMELIO_SANITIZE=ON -DNUMELIO_FUZZ=ON -DNUMELIO_BENCH=OFF \
+  -DNUMELIO_SANITIZE=ON -DNUMELIO_FUZZ=ON -DNUMELIO_BENCH=OFF -DCMAKE_UNITY_BUILD=ON \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0
 
 echo "=== fuzz ==="
