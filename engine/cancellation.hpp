@@ -65,6 +65,10 @@ extern constinit thread_local Control* current;
 void reached(Control& control, std::uint64_t units);
 }  // namespace control_detail
 
+// The long limb loops pass a checkpoint every 2^16 limbs: a loop index masked
+// with this is zero (or equal to it) once per block of kCheckpointLimbs + 1.
+inline constexpr std::size_t kCheckpointLimbs = (std::size_t(1) << 16) - 1;
+
 // A checkpoint after `units` of work. Throws Cancelled when the installed
 // Control was cancelled; does nothing when none is installed.
 inline void checkpoint(std::uint64_t units = 0) {

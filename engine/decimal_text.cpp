@@ -62,9 +62,6 @@ inline void write_nine(char* p, Limb v) {
     std::memcpy(p + 1, &x, 8);
 }
 
-// The conversions pass a checkpoint of the engine's Control every 2^16 limbs.
-constexpr std::size_t kCheckpointLimbs = (std::size_t(1) << 16) - 1;
-
 // Natural of the digits `high` followed by the digits `low`, without joining them.
 Natural natural_from_parts(std::string_view high, std::string_view low) {
     const std::size_t total = high.size() + low.size();

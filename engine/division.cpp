@@ -23,10 +23,6 @@ constexpr std::size_t kReciprocalBase = 40;
 // Its division must go to algorithm D, not back here.
 static_assert((kReciprocalBase + 1) * kReciprocalBase < kNewtonDivisionWork, "the base case must not recurse");
 
-// The long loops pass a checkpoint of the engine's Control about every 2^16
-// limbs of work.
-constexpr std::size_t kCheckpointLimbs = (std::size_t(1) << 16) - 1;
-
 // Divisor of one limb: one pass from the top, remainder carried in 64 bits.
 void divide_by_one_limb(const Natural& a, Limb d, Natural* q, Natural* r) {
     Natural quotient;

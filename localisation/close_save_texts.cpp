@@ -4,7 +4,7 @@ namespace numelio::localisation {
 
 namespace {
 
-constexpr CloseSaveTable english{
+constexpr CloseSaveTable englishCloseSave{
     .question = "The previous calculations could not be saved.\n\n%1\n\n"
                 "Try again, save them in another file, or close without saving them?",
     .retry = "Retry",
@@ -16,7 +16,7 @@ constexpr CloseSaveTable english{
                      "They were saved in the working folder in:\n\n%1",
 };
 
-constexpr CloseSaveTable spanish{
+constexpr CloseSaveTable spanishCloseSave{
     .question = "No se pudieron guardar los cálculos anteriores.\n\n%1\n\n"
                 "¿Intentar de nuevo, guardarlos en otro archivo o cerrar sin guardarlos?",
     .retry = "Reintentar",
@@ -28,7 +28,7 @@ constexpr CloseSaveTable spanish{
                      "Se guardaron en la carpeta de trabajo en:\n\n%1",
 };
 
-constexpr CloseSaveTable portuguese{
+constexpr CloseSaveTable portugueseCloseSave{
     .question = "Não foi possível salvar os cálculos anteriores.\n\n%1\n\n"
                 "Tentar de novo, salvá-los em outro arquivo ou fechar sem salvá-los?",
     .retry = "Tentar de novo",
@@ -42,6 +42,6 @@ constexpr CloseSaveTable portuguese{
 
 }  // namespace
 
-const CloseSaveTable& closeSaveTable(Language language) { return inLanguage(language, english, spanish, portuguese); }
+const CloseSaveTable& closeSaveTable(Language language) { return inLanguage(language, englishCloseSave, spanishCloseSave, portugueseCloseSave); }
 
 }  // namespace numelio::localisation

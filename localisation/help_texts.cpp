@@ -4,7 +4,7 @@ namespace numelio::localisation {
 
 namespace {
 
-constexpr HelpWindowTable english{
+constexpr HelpWindowTable englishHelpWindow{
     .Label_Topico = "Topics:",
     .Label_Conteudo = "Content:",
     .Label_Pesquisar = "Search:",
@@ -24,7 +24,7 @@ constexpr HelpWindowTable english{
     .Button_Erro_Topics2 = "Reinstall the program to correct the error.",
 };
 
-constexpr HelpWindowTable spanish{
+constexpr HelpWindowTable spanishHelpWindow{
     .Label_Topico = "Temas:",
     .Label_Conteudo = "Contenido:",
     .Label_Pesquisar = "Búsqueda:",
@@ -44,7 +44,7 @@ constexpr HelpWindowTable spanish{
     .Button_Erro_Topics2 = "Vuelva a instalar el programa para corregir el error.",
 };
 
-constexpr HelpWindowTable portuguese{
+constexpr HelpWindowTable portugueseHelpWindow{
     .Label_Topico = "Tópicos:",
     .Label_Conteudo = "Conteúdo:",
     .Label_Pesquisar = "Pesquisa:",
@@ -67,7 +67,7 @@ constexpr HelpWindowTable portuguese{
 }  // namespace
 
 const HelpWindowTable& helpWindowTable(Language language) {
-    return inLanguage(language, english, spanish, portuguese);
+    return inLanguage(language, englishHelpWindow, spanishHelpWindow, portugueseHelpWindow);
 }
 
 }  // namespace numelio::localisation

@@ -4,7 +4,7 @@ namespace numelio::localisation {
 
 namespace {
 
-constexpr LanguageWindowTable english{
+constexpr LanguageWindowTable englishLanguageWindow{
     .Caption = "Language Options",
     .Label_Idioma = "Language:",
     .Label_Pais = "Country:",
@@ -14,7 +14,7 @@ constexpr LanguageWindowTable english{
     .TxtInvalidCountry = "Choose your country of residence, the list or ZZ(Other Countries)",
 };
 
-constexpr LanguageWindowTable spanish{
+constexpr LanguageWindowTable spanishLanguageWindow{
     .Caption = "Opciones de idioma",
     .Label_Idioma = "Idioma:",
     .Label_Pais = "País:",
@@ -24,7 +24,7 @@ constexpr LanguageWindowTable spanish{
     .TxtInvalidCountry = "Elige tu país de residencia, la lista o ZZ(Otros Países)",
 };
 
-constexpr LanguageWindowTable portuguese{
+constexpr LanguageWindowTable portugueseLanguageWindow{
     .Caption = "Opções de Idioma",
     .Label_Idioma = "Idioma:",
     .Label_Pais = "País:",
@@ -37,7 +37,7 @@ constexpr LanguageWindowTable portuguese{
 }  // namespace
 
 const LanguageWindowTable& languageWindowTable(Language language) {
-    return inLanguage(language, english, spanish, portuguese);
+    return inLanguage(language, englishLanguageWindow, spanishLanguageWindow, portugueseLanguageWindow);
 }
 
 std::string_view languageName(Language language) {

@@ -4,7 +4,7 @@ namespace numelio::localisation {
 
 namespace {
 
-constexpr SettingsWindowTable english{
+constexpr SettingsWindowTable englishSettingsWindow{
     .TxtSimboloIgual = "The decimal symbol should not be equal to the symbol grouping of digits.",
     .TxtCampoVazio = "This field can not be empty.",
     .TxtCriarArquivos = "Want to create the external file, that directory?",
@@ -42,7 +42,7 @@ constexpr SettingsWindowTable english{
     .Button6_NSalvar = "Exit, Not Save",
 };
 
-constexpr SettingsWindowTable spanish{
+constexpr SettingsWindowTable spanishSettingsWindow{
     .TxtSimboloIgual = "El símbolo decimal no debe ser igual al símbolo de agrupación de dígitos.",
     .TxtCampoVazio = "Este campo no puede estar vacío.",
     .TxtCriarArquivos = "¿Desea crear el archivo externo, ese directorio?",
@@ -80,7 +80,7 @@ constexpr SettingsWindowTable spanish{
     .Button6_NSalvar = "Salir, no guardar",
 };
 
-constexpr SettingsWindowTable portuguese{
+constexpr SettingsWindowTable portugueseSettingsWindow{
     // Two spaces between "símbolo" and "agrupamento", as the text has always read.
     .TxtSimboloIgual = "O símbolo decimal não deve ser igual ao símbolo  agrupamento de dígitos.",
     .TxtCampoVazio = "Este campo não pode ser igual a vazio.",
@@ -122,7 +122,7 @@ constexpr SettingsWindowTable portuguese{
 }  // namespace
 
 const SettingsWindowTable& settingsWindowTable(Language language) {
-    return inLanguage(language, english, spanish, portuguese);
+    return inLanguage(language, englishSettingsWindow, spanishSettingsWindow, portugueseSettingsWindow);
 }
 
 }  // namespace numelio::localisation

@@ -4,7 +4,7 @@ namespace numelio::localisation {
 
 namespace {
 
-constexpr SplashAboutTable english{
+constexpr SplashAboutTable englishSplashAbout{
     .Label_Versao = "Release ",
     .Label_Ano_Software = "Year Development ",
     .Label_Software = "Numelio",
@@ -17,7 +17,7 @@ constexpr SplashAboutTable english{
     .Button_Fechar = "Close",
 };
 
-constexpr SplashAboutTable spanish{
+constexpr SplashAboutTable spanishSplashAbout{
     .Label_Versao = "Liberar ",
     .Label_Ano_Software = "Año de Desarrollo ",
     .Label_Software = "Numelio",
@@ -30,7 +30,7 @@ constexpr SplashAboutTable spanish{
     .Button_Fechar = "Cerrar",
 };
 
-constexpr SplashAboutTable portuguese{
+constexpr SplashAboutTable portugueseSplashAbout{
     .Label_Versao = "Versão ",
     .Label_Ano_Software = "Ano de Desenvolvimento ",
     .Label_Software = "Numelio",
@@ -46,7 +46,7 @@ constexpr SplashAboutTable portuguese{
 }  // namespace
 
 const SplashAboutTable& splashAboutTable(Language language) {
-    return inLanguage(language, english, spanish, portuguese);
+    return inLanguage(language, englishSplashAbout, spanishSplashAbout, portugueseSplashAbout);
 }
 
 }  // namespace numelio::localisation

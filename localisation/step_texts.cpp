@@ -4,7 +4,7 @@ namespace numelio::localisation {
 
 namespace {
 
-constexpr StepTable english{
+constexpr StepTable englishSteps{
     .cancel = "Cancel",
     .cancelAccessible = "Cancel the calculation",
     .progressAccessible = "Calculation progress",
@@ -12,7 +12,7 @@ constexpr StepTable english{
                    "the previous calculations and the memory are as they were before it.",
 };
 
-constexpr StepTable spanish{
+constexpr StepTable spanishSteps{
     .cancel = "Cancelar",
     .cancelAccessible = "Cancelar el cálculo",
     .progressAccessible = "Progreso del cálculo",
@@ -20,7 +20,7 @@ constexpr StepTable spanish{
                    "anteriores y la memoria quedan como estaban antes de él.",
 };
 
-constexpr StepTable portuguese{
+constexpr StepTable portugueseSteps{
     .cancel = "Cancelar",
     .cancelAccessible = "Cancelar o cálculo",
     .progressAccessible = "Progresso do cálculo",
@@ -30,6 +30,6 @@ constexpr StepTable portuguese{
 
 }  // namespace
 
-const StepTable& stepTable(Language language) { return inLanguage(language, english, spanish, portuguese); }
+const StepTable& stepTable(Language language) { return inLanguage(language, englishSteps, spanishSteps, portugueseSteps); }
 
 }  // namespace numelio::localisation

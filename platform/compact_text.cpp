@@ -38,7 +38,7 @@ bool bytesHoldLineBreak(QByteArrayView bytes) {
 
 bool isLineBreakChar(char16_t c) { return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029; }
 
-QString describe(const QString& path, const QString& cause) { return QStringLiteral("\"%1\": %2").arg(path, cause); }
+QString describePathFailure(const QString& path, const QString& cause) { return QStringLiteral("\"%1\": %2").arg(path, cause); }
 
 }  // namespace
 
@@ -272,7 +272,7 @@ FileStatus checkCompactLines(const CompactLines& lines) {
 
 FileStatus writeCompactLines(const QString& path, const CompactLines& lines, qsizetype pieceSize) {
     const FileStatus status = checkCompactLines(lines);
-    if (!status.ok()) return FileStatus::failure(describe(path, status.error));
+    if (!status.ok()) return FileStatus::failure(describePathFailure(path, status.error));
     return replaceFileWith(path, [&](QIODevice& device) {
         PieceWriter writer(device, pieceSize);
         for (const CompactText& line : lines) {

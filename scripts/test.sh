@@ -42,15 +42,18 @@ configured() {
 # for the file and line in every sanitizer report. The test programs and
 # GoogleTest (not the libraries they test) are compiled without optimisation:
 # they are compiled once and run once, and their time goes to the optimised
-# libraries they call.
-configure test -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF \
+# libraries they call. All three trees are unity builds (CMAKE_UNITY_BUILD):
+# each target's sources are compiled several at a time as one file, so the
+# headers they share are parsed once per group instead of once per source.
+unity=(-DCMAKE_UNITY_BUILD=ON)
+configure test -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF "${unity[@]}" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0 &
 test_configure=$!
 
 # The toolkit-free parts built for Windows, their files compared byte for byte
 # with the Linux batch program's.
 windows_build="$here/build/windows"
-configure windows -- -DCMAKE_BUILD_TYPE=Release \
+configure windows -- -DCMAKE_BUILD_TYPE=Release "${unity[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DNUMELIO_GUI=OFF -DNUMELIO_BENCH=OFF \
   -DNUMELIO_TEST_COMPILE_OPTIONS=-O0 -DNUMELIO_REFERENCE_PROGRAM="$here/build/test/app/numelio" &
 windows_configure=$!
@@ -64,7 +67,7 @@ windows_configure=$!
 # more than most GoogleTest cases take: there each program runs its cases in
 # one process (a few for the long ones), not one per case.
 configure sanitize CC=clang CXX=clang++ -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DNUMELIO_SANITIZE=ON -DNUMELIO_FUZZ=ON -DNUMELIO_BENCH=OFF \
+  -DNUMELIO_SANITIZE=ON -DNUMELIO_FUZZ=ON -DNUMELIO_BENCH=OFF "${unity[@]}" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0 \
   -DNUMELIO_TEST_CASES_APART=OFF &
 sanitize_configure=$!

@@ -19,7 +19,7 @@
 namespace numelio::engine {
 namespace {
 
-std::string digits(std::size_t n, unsigned seed) {
+std::string wholeOperand(std::size_t n, unsigned seed) {
     std::mt19937_64 rng(seed);
     std::string s(n, '0');
     for (char& c : s) c = char('0' + rng() % 10);
@@ -27,19 +27,19 @@ std::string digits(std::size_t n, unsigned seed) {
     return s + ",0";
 }
 
-struct Case {
+struct BackEndCase {
     const char* name;
     bool vec;  // the vector back end (else the scalar one)
 };
 
-class ReleaseMemory : public testing::TestWithParam<Case> {
+class ReleaseMemory : public testing::TestWithParam<BackEndCase> {
 protected:
     void SetUp() override { ntt::enable_vector_back_end(GetParam().vec); }
     void TearDown() override { ntt::enable_vector_back_end(true); }
 };
 
 TEST_P(ReleaseMemory, GivesEverythingBackAndTheNextProductIsTheSame) {
-    const std::string a = digits(2'000'000, 1), b = digits(1'700'000, 2);
+    const std::string a = wholeOperand(2'000'000, 1), b = wholeOperand(1'700'000, 2);
     release_memory();
     EXPECT_EQ(held_memory_bytes(), 0u);
     const std::string first = OpMultiplicar("", a, "", b, 50).value;
@@ -62,9 +62,9 @@ TEST_P(ReleaseMemory, GivesEverythingBackAndTheNextProductIsTheSame) {
 // gives them) is squared: the general product's transformed operand is never
 // built, so less memory is kept, and the result is the product's.
 TEST_P(ReleaseMemory, EqualOperandsAreSquared) {
-    const std::string a = digits(2'000'000, 5);
+    const std::string a = wholeOperand(2'000'000, 5);
     const std::string copy(a.begin(), a.end());  // other storage, the same digits
-    const std::string b = digits(2'000'000, 6);
+    const std::string b = wholeOperand(2'000'000, 6);
     ASSERT_NE(a.data(), copy.data());
     release_memory();
     const std::string square = OpMultiplicar("", a, "", copy, 50).value;
@@ -90,7 +90,7 @@ TEST_P(ReleaseMemory, EqualOperandsAreSquared) {
 // square, which has no transformed operand, needs three.
 TEST(ReleaseMemoryVector, AProductUsedOnceKeepsOneScratchArray) {
     if (!ntt::vector_back_end_enabled()) GTEST_SKIP() << "no vector back end on this processor";
-    const std::string a = digits(2'000'000, 7), b = digits(2'000'000, 8);
+    const std::string a = wholeOperand(2'000'000, 7), b = wholeOperand(2'000'000, 8);
     auto heldBesideCache = [] { return held_memory_bytes() - block_cache::cached_bytes(); };
     release_memory();
     const std::string product = OpMultiplicar("", a, "", b, 50).value;
@@ -114,7 +114,7 @@ TEST(ReleaseMemoryVector, AProductUsedOnceKeepsOneScratchArray) {
 // their companions, and a little more, where four full tables used to be.
 TEST(ReleaseMemoryVector, TheLongStagesTakeNoInverseTable) {
     if (!ntt::vector_back_end_enabled()) GTEST_SKIP() << "no vector back end on this processor";
-    const std::string a = digits(1'000'000, 9), b = digits(1'000'000, 10);
+    const std::string a = wholeOperand(1'000'000, 9), b = wholeOperand(1'000'000, 10);
     release_memory();
     const std::string product = OpMultiplicar("", a, "", b, 50).value;
     const std::size_t length = ntt::good_length(2 * 111'112 - 1);  // 1 000 000 digits: 111 112 limbs
@@ -128,7 +128,7 @@ TEST(ReleaseMemoryVector, TheLongStagesTakeNoInverseTable) {
     release_memory();
 }
 
-INSTANTIATE_TEST_SUITE_P(BackEnds, ReleaseMemory, testing::Values(Case{"Vector", true}, Case{"Scalar", false}),
+INSTANTIATE_TEST_SUITE_P(BackEnds, ReleaseMemory, testing::Values(BackEndCase{"Vector", true}, BackEndCase{"Scalar", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 #if defined(__linux__) && !defined(NUMELIO_UNDER_ASAN)
@@ -145,7 +145,7 @@ long residentKiB() {
 TEST(ReleaseMemoryResident, TheResidentSizeFallsBack) {
     release_memory();
     // Large enough that the product adds over 40 MiB (about 10 bytes a digit).
-    const std::string a = digits(4'000'000, 3), b = digits(4'000'000, 4);
+    const std::string a = wholeOperand(4'000'000, 3), b = wholeOperand(4'000'000, 4);
     const long before = residentKiB();
     const std::size_t size = OpMultiplicar("", a, "", b, 50).value.size();
     EXPECT_GT(size, 7'999'000u);

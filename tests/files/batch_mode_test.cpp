@@ -11,20 +11,20 @@ namespace numelio::calculator {
 namespace {
 
 using namespace numelio::testing_files;
-using TConfiguracao = settings::ConfigIniValues;
+using settings::ConfigIniValues;
 
 const localisation::MainWindowTable& English = localisation::mainWindowTable(localisation::Language::EN);
 
-BatchModeResult run(const TConfiguracao& config) { return Modo_Silencioso(config, English); }
+BatchModeResult run(const ConfigIniValues& config) { return Modo_Silencioso(config, English); }
 
 template <typename Tweak>
-TConfiguracao cfg(Tweak tweak) {
-    return testing_files::cfg<TConfiguracao>(tweak);
+ConfigIniValues cfg(Tweak tweak) {
+    return testing_files::cfg<ConfigIniValues>(tweak);
 }
 
 struct BatchCase {
     const char* name;
-    TConfiguracao config;                // ArquivoCaminho is set to the test's folder
+    ConfigIniValues config;                // ArquivoCaminho is set to the test's folder
     QMap<QString, QByteArray> before;     // the folder's files before the run
     bool ran;
     QMap<QString, QByteArray> after;    // every file of the folder after the run
@@ -42,7 +42,7 @@ TEST_P(BatchMode, WritesTheFilesOfOneCalculation) {
     for (auto it = row.before.begin(); it != row.before.end(); ++it)
         ASSERT_TRUE(writeFileBytes(folder.filePath(it.key()), it.value()));
 
-    TConfiguracao config = row.config;
+    ConfigIniValues config = row.config;
     config.ArquivoCaminho = dir.path().toStdString();
     const BatchModeResult result = run(config);
     EXPECT_TRUE(result.ok()) << result.error;
@@ -50,9 +50,9 @@ TEST_P(BatchMode, WritesTheFilesOfOneCalculation) {
     EXPECT_EQ(filesInFolder(folder), row.after);
 }
 
-const TConfiguracao Enabled = cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; });
-const TConfiguracao WithLast = cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; c.ArquivoMemoriaRecente = 1; });
-const TConfiguracao WithMemory = cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; });
+const ConfigIniValues Enabled = cfg([](ConfigIniValues& c) { c.ArquivoUsar = 1; });
+const ConfigIniValues WithLast = cfg([](ConfigIniValues& c) { c.ArquivoUsar = 1; c.ArquivoMemoriaRecente = 1; });
+const ConfigIniValues WithMemory = cfg([](ConfigIniValues& c) { c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; });
 const QByteArray Sum = crlf({"2", "+", "3"});
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"input.txt", ""}, {"output.txt", crlf({"5,0"})}}},
         BatchCase{"DivisionByZeroGivesTheOperationsValue", Enabled, {{"input.txt", crlf({"1", "/", "0"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"0,0"})}}},
-        BatchCase{"UserNumberFormat", cfg([](TConfiguracao& c) { c.SimboloD = '.'; c.SimboloA = ','; c.ArquivoUsar = 1; }),
+        BatchCase{"UserNumberFormat", cfg([](ConfigIniValues& c) { c.SimboloD = '.'; c.SimboloA = ','; c.ArquivoUsar = 1; }),
                  {{"input.txt", crlf({"1,234.5", "+", "0.25"})}}, true,
                  {{"input.txt", ""}, {"output.txt", crlf({"1,234.75"})}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     NotRun, BatchMode,
     testing::Values(BatchCase{"EmptyInput", WithMemory, {{"input.txt", ""}}, false, {{"input.txt", ""}}},
-                    BatchCase{"ExternalFilesOff", cfg([](TConfiguracao& c) { c.ArquivoCalcAnt = 1; c.ArquivoMemoriaRecente = 1; }),
+                    BatchCase{"ExternalFilesOff", cfg([](ConfigIniValues& c) { c.ArquivoCalcAnt = 1; c.ArquivoMemoriaRecente = 1; }),
                              {{"input.txt", Sum}}, false, {{"input.txt", Sum}}},
                     BatchCase{"NoInput", WithMemory, {{"Memory.txt", crlf({"1", "x"})}}, false,
                              {{"Memory.txt", crlf({"1", "x"})}}}),
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"input.txt", ""},
                   {"output.txt", crlf({"5,0"})},
                   {"Memory.txt", crlf({"1", "Number: 1", "2,0", "+", "3,0", "=", "5,0", Separator})}}},
-        BatchCase{"NewMemoryAtTheEnd", cfg([](TConfiguracao& c) { c.IncCalcAnt = 1; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; }),
+        BatchCase{"NewMemoryAtTheEnd", cfg([](ConfigIniValues& c) { c.IncCalcAnt = 1; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; }),
                  {{"input.txt", Sum}}, true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"5,0"})},
@@ -133,18 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Memory.txt", crlf({"5", "Number: 5", "6,0", "\xF7", "4,0", "=", "1,5", Separator, "Number: 4",
                                        "old", Separator})}}},
         BatchCase{"MemoryAddsAtTheEndWithoutSeparator",
-                 cfg([](TConfiguracao& c) { c.IncCalcAnt = 1; c.ForSeparador = 0; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; }),
+                 cfg([](ConfigIniValues& c) { c.IncCalcAnt = 1; c.ForSeparador = 0; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; }),
                  {{"input.txt", Sum}, {"Memory.txt", crlf({"1", "Number: 1", "old"})}}, true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"5,0"})},
                   {"Memory.txt", crlf({"2", "Number: 1", "old", "Number: 2", "2,0", "+", "3,0", "=", "5,0"})}}},
-        BatchCase{"MemoryWithoutNumbers", cfg([](TConfiguracao& c) { c.ForNumero = 0; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; }),
+        BatchCase{"MemoryWithoutNumbers", cfg([](ConfigIniValues& c) { c.ForNumero = 0; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; }),
                  {{"input.txt", Sum}, {"Memory.txt", crlf({"1", "old"})}}, true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"5,0"})},
                   {"Memory.txt", crlf({"2", "2,0", "+", "3,0", "=", "5,0", Separator, "old"})}}},
         BatchCase{"MemoryAtLimitStartsAgainWithoutAsking",
-                 cfg([](TConfiguracao& c) { c.LimparCalcAnt = 3; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; }),
+                 cfg([](ConfigIniValues& c) { c.LimparCalcAnt = 3; c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; }),
                  {{"input.txt", Sum}, {"Memory.txt", crlf({"3", "Number: 3", "old"})}}, true,
                  {{"input.txt", ""},
                   {"output.txt", crlf({"5,0"})},
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"input.txt", ""},
                   {"output.txt", crlf({"#Erro#"})},
                   {"Memory.txt", crlf({"1", "Number: 1", "#Erro#", Separator})}}},
-        BatchCase{"NamesInAnyCase", cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; c.ArquivoMemoriaRecente = 1; }),
+        BatchCase{"NamesInAnyCase", cfg([](ConfigIniValues& c) { c.ArquivoUsar = 1; c.ArquivoCalcAnt = 1; c.ArquivoMemoriaRecente = 1; }),
                  {{"INPUT.TXT", Sum}, {"memory.txt", crlf({"1", "old"})}, {"Output.Txt", "stale"}, {"LAST.txt", "stale"}},
                  true,
                  {{"INPUT.TXT", ""},
@@ -180,7 +180,7 @@ TEST(BatchEntry, DateLinesInTheFilesLanguage) {
     moment.tm_hour = 14;
     moment.tm_min = 7;
     moment.tm_sec = 9;
-    const TConfiguracao withDate = cfg([](TConfiguracao& c) { c.ForData = 1; });
+    const ConfigIniValues withDate = cfg([](ConfigIniValues& c) { c.ForData = 1; });
     const BatchCalculation root = computeBatchInput(crlf({"25", "r"}).toStdString(), withDate, English, moment, true);
     EXPECT_EQ(root.output, "5,0\r\n");
     EXPECT_EQ(QByteArray::fromStdString(root.entry), crlf({"Date: 2024/03/05 - 14:07:09", "V\xAF", "25,0", "=", "5,0"}));
@@ -196,7 +196,7 @@ TEST(BatchEntry, DateLinesInTheFilesLanguage) {
 // number or too large starts at 1, the limit starts a new history.
 TEST(BatchEntry, MemoryCounts) {
     const std::string entry = crlf({"x"}).toStdString();
-    const TConfiguracao defaultValue;
+    const ConfigIniValues defaultValue;
     struct Case {
         const char* name;
         QByteArray previous;
@@ -234,7 +234,7 @@ TEST_P(BatchModeFailures, ReportTheFileAndWriteNothing) {
         ASSERT_TRUE(writeFileBytes(folder.filePath("input.txt"), Sum));
     }
 
-    const BatchModeResult result = run(cfg([&](TConfiguracao& c) {
+    const BatchModeResult result = run(cfg([&](ConfigIniValues& c) {
         c.ArquivoUsar = 1;
         c.ArquivoCalcAnt = 1;
         c.ArquivoMemoriaRecente = 1;
@@ -260,7 +260,7 @@ TEST(BatchModeFolder, EmptyFolderMeansTheWorkingFolder) {
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     ASSERT_TRUE(writeFileBytes("input.txt", Sum));
-    const BatchModeResult result = run(cfg([](TConfiguracao& c) { c.ArquivoUsar = 1; }));
+    const BatchModeResult result = run(cfg([](ConfigIniValues& c) { c.ArquivoUsar = 1; }));
     QDir::setCurrent(before);
     EXPECT_TRUE(result.ran);
     EXPECT_TRUE(result.ok()) << result.error;
@@ -272,7 +272,7 @@ TEST(BatchModeFolder, EmptyFolderMeansTheWorkingFolder) {
 TEST(BatchModeFolder, MissingFolderIsAnError) {
     QTemporaryDir dir;
     const std::string missing = QDir(dir.path()).filePath("absent").toStdString();
-    const BatchModeResult result = run(cfg([&](TConfiguracao& c) {
+    const BatchModeResult result = run(cfg([&](ConfigIniValues& c) {
         c.ArquivoUsar = 1;
         c.ArquivoCaminho = missing;
     }));

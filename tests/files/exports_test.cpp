@@ -14,14 +14,13 @@ namespace {
 
 using namespace numelio::testing_files;
 
-const QString Sep = QString(72, u'=');
 
 // The history the fixtures were written for: an integer quotient (backslash),
 // a root, a product, and a line edited by hand in MEMORY.TXT holding braces
 // and markup characters.
 const QStringList History{
-    "Number: 3", "7,0", "\\", "2,0", "=", "3,0", Sep, "Number: 2", QStringLiteral("V\u00AF"), "25,0", "=", "5,0", Sep,
-    "Number: 1", "1,5", QStringLiteral("\u00D7"), "4,0", "=", "6,0", Sep,
+    "Number: 3", "7,0", "\\", "2,0", "=", "3,0", SeparatorText, "Number: 2", QStringLiteral("V\u00AF"), "25,0", "=", "5,0", SeparatorText,
+    "Number: 1", "1,5", QStringLiteral("\u00D7"), "4,0", "=", "6,0", SeparatorText,
     QStringLiteral("{edited} <b>A & B</b> \u00F7")};
 
 QByteArray fixture(const char* name) { return readFileBytes(QStringLiteral(NUMELIO_FILES_FIXTURES "/") + name); }

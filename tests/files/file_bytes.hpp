@@ -39,6 +39,8 @@ inline QMap<QString, QByteArray> filesInFolder(const QDir& folder) {
 }
 
 inline const QByteArray Separator(72, '=');
+// The same line as text.
+inline const QString SeparatorText(72, u'=');
 
 // A settings record (the window's, or the batch program's plain one): the
 // defaults with the changes `tweak` makes.

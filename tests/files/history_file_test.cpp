@@ -25,7 +25,6 @@ namespace {
 using namespace numelio::testing_files;
 using settings::TConfiguracao;
 
-const QString Sep = QString(72, u'=');
 const QString Root = QStringLiteral("V\u00AF");
 const QString Times = QStringLiteral("\u00D7");
 
@@ -86,7 +85,7 @@ TEST(MemoryFile, SaveWritesWindows1252WithCrLfAndLoadGivesItBack) {
     ASSERT_TRUE(dir.isValid());
     const QString path = MemoryTxtPath(QDir(dir.path()));
     const MemoryContent content{
-        2, {"Number: 2", Root, "25,0", "=", "5,0", Sep, "Number: 1", "1,5", Times, "4,0", "=", "6,0", Sep, "",
+        2, {"Number: 2", Root, "25,0", "=", "5,0", SeparatorText, "Number: 1", "1,5", Times, "4,0", "=", "6,0", SeparatorText, "",
             QStringLiteral("7 \u00F7 \\ {x}")}};
     ASSERT_TRUE(WriteMemoryFile(path, content).ok());
     EXPECT_EQ(readFileBytes(path), crlf({"2", "Number: 2", "V\xAF", "25,0", "=", "5,0", Separator, "Number: 1", "1,5",
@@ -295,15 +294,15 @@ TEST(EarlyCalculations, FollowTheStoredHistoryRenumbered) {
 
     HistoryBeforeLoad before;
     const History box = calculateBeforeLoad({{{}, sum("2,0", "3,0", "5,0")}, {{}, root("25,0", "5,0")}}, before);
-    ASSERT_EQ(numelio::platform::toStringList(box.lines()), (QStringList{"Number: 2", Root, "25,0", "=", "5,0", Sep, "Number: 1", "2,0", "+",
-                                         "3,0", "=", "5,0", Sep}));
+    ASSERT_EQ(numelio::platform::toStringList(box.lines()), (QStringList{"Number: 2", Root, "25,0", "=", "5,0", SeparatorText, "Number: 1", "2,0", "+",
+                                         "3,0", "=", "5,0", SeparatorText}));
 
     const MemoryLoad load = MemoriaDeCalcCarregar(path, 200, before, nullptr, nullptr);
     ASSERT_TRUE(load.status.ok());
     EXPECT_EQ(load.history,
               (MemoryContent{9,
-                               {"Number: 9", Root, "25,0", "=", "5,0", Sep, "Number: 8", "2,0", "+", "3,0", "=",
-                                "5,0", Sep, "Number: 7", "1,0", "+", "1,0", "=", "2,0", Sep}}));
+                               {"Number: 9", Root, "25,0", "=", "5,0", SeparatorText, "Number: 8", "2,0", "+", "3,0", "=",
+                                "5,0", SeparatorText, "Number: 7", "1,0", "+", "1,0", "=", "2,0", SeparatorText}}));
 }
 
 TEST(EarlyCalculations, AtTheEndWithDatesAndASettingsChangeBetween) {
@@ -312,12 +311,12 @@ TEST(EarlyCalculations, AtTheEndWithDatesAndASettingsChangeBetween) {
     HistoryBeforeLoad before;
     calculateBeforeLoad({{atEnd, sum("2,0", "3,0", "5,0")}, {withoutNumber, root("25,0", "5,0")}}, before);
 
-    const MemoryContent stored{4, {Sep, "Number: 4", "1,0", "+", "1,0", "=", "2,0"}};
+    const MemoryContent stored{4, {SeparatorText, "Number: 4", "1,0", "+", "1,0", "=", "2,0"}};
     const MemoryContent after =
         DecideMemoryLoad(true, MemoryLines(stored), 200, before, nullptr, nullptr);
     EXPECT_EQ(after, (MemoryContent{6,
-                                       {Root, "25,0", "=", "5,0", Sep, Sep, "Number: 4", "1,0", "+", "1,0", "=",
-                                        "2,0", Sep, "Number: 5", "Date: 2024/03/05 - 14:07:09", "2,0", "+", "3,0",
+                                       {Root, "25,0", "=", "5,0", SeparatorText, SeparatorText, "Number: 4", "1,0", "+", "1,0", "=",
+                                        "2,0", SeparatorText, "Number: 5", "Date: 2024/03/05 - 14:07:09", "2,0", "+", "3,0",
                                         "=", "5,0"}}));
 }
 

@@ -11,9 +11,7 @@
 #include <ostream>
 #include <vector>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "tests/platform/platform_test_helpers.hpp"
 
 namespace numelio::platform {
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/platform/platform_test_helpers.hpp"
 #include "tests/support/capped_child.hpp"
 
 namespace numelio::platform {
@@ -154,11 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PiecesCase{"LongLinesAroundBlocks",
                                 QByteArray(37, '1') + "\x80\r\n" + QByteArray(16, '2') + "\r" + QByteArray(15, '3')}),
     [](const auto& info) { return std::string(info.param.name); });
-
-QByteArray readFileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 // Files read and written in pieces far smaller than their lines.
 TEST(FilesInPieces, LinesLongerThanAPieceReadAndWriteWhole) {

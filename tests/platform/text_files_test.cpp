@@ -23,19 +23,10 @@
 #include <unistd.h>
 #endif
 
-// Readable failure messages for texts and lists of texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "tests/platform/platform_test_helpers.hpp"
 
 namespace numelio::platform {
 namespace {
-
-QByteArray readFileBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return f.readAll();
-}
 
 void writeFileBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
