@@ -30,9 +30,10 @@ run_suite() {
 # are compiled once and run once, and their time goes to the optimised
 # libraries they call.
 # All three trees are unity builds (CMAKE_UNITY_BUILD): each target's sources
-# are compiled a few at a time as one file, so the headers they share are
-# parsed once per group instead of once per source.
-run_suite test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF -DCMAKE_UNITY_BUILD=ON \
+# are compiled up to 16 at a time as one file, so the headers they share are
+# parsed once per group instead of once per source (16 took less compile time
+# than CMake's default of 8 on two cores).
+run_suite test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0
 
 # The toolkit-free parts built for Windows with MinGW-w64 and their tests run
@@ -43,7 +44,7 @@ echo "=== windows build (MinGW-w64) ==="
 windows_build="$here/build/windows"
 cmake -S "$here" -B "$windows_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DNUMELIO_GUI=OFF -DNUMELIO_BENCH=OFF \
-  -DCMAKE_UNITY_BUILD=ON -DNUMELIO_REFERENCE_PROGRAM="$here/build/test/app/numelio"
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DNUMELIO_REFERENCE_PROGRAM="$here/build/test/app/numelio"
 cmake --build "$windows_build" -j "$jobs"
 echo "=== windows tests (Wine) ==="
 export WINEDEBUG=-all WINEPREFIX="$windows_build/wineprefix"
@@ -63,7 +64,7 @@ unset WINEDEBUG WINEPREFIX
 # fast; line tables are enough for the file and line in every report.
 CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DNUMELIO_SANITIZE=ON -DNUMELIO_FUZZ=ON -DNUMELIO_BENCH=OFF -DCMAKE_UNITY_BUILD=ON \
+  -DNUMELIO_SANITIZE=ON -DNUMELIO_FUZZ=ON -DNUMELIO_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0
 
 echo "=== fuzz ==="
