@@ -43,9 +43,10 @@ configured() {
 # GoogleTest (not the libraries they test) are compiled without optimisation:
 # they are compiled once and run once, and their time goes to the optimised
 # libraries they call. All three trees are unity builds (CMAKE_UNITY_BUILD):
-# each target's sources are compiled several at a time as one file, so the
-# headers they share are parsed once per group instead of once per source.
-unity=(-DCMAKE_UNITY_BUILD=ON)
+# each target's sources are compiled up to 16 at a time as one file, so the
+# headers they share are parsed once per group instead of once per source (16
+# took less compile time than CMake's default of 8 on two cores).
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 configure test -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF "${unity[@]}" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0 &
 test_configure=$!
