@@ -73,25 +73,30 @@ configure sanitize CC=clang CXX=clang++ -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DC
   -DNUMELIO_TEST_CASES_APART=OFF &
 sanitize_configure=$!
 
+# Wine's prefix for the Windows tests is made meanwhile (several seconds, most
+# of them waiting). One Wine server stays up for all the test programs (each
+# start of Wine without one costs seconds) until the Windows tests end.
+export WINEDEBUG=-all WINEPREFIX="$windows_build/wineprefix"
+wine_folder=/usr/lib/wine
+mkdir -p "$WINEPREFIX"
+"$wine_folder/wineserver" -p
+trap '"$wine_folder/wineserver" -k 2>/dev/null || true' EXIT
+("$wine_folder/wine64" wineboot --init >/dev/null 2>&1 || true) &
+wine_prefix=$!
+unset WINEDEBUG WINEPREFIX
+
 echo "=== test build ==="
 configured test "$test_configure"
 cmake --build "$here/build/test" -j "$jobs"
 echo "=== test tests ==="
 (cd "$here/build/test" && ctest --output-on-failure -j "$test_jobs")
 
-# The Windows tests run under Wine. One Wine server stays up for all the test
-# programs (each start of Wine without one costs seconds); the prefix is made
-# once per build folder.
 echo "=== windows build (MinGW-w64) ==="
 configured windows "$windows_configure"
 cmake --build "$windows_build" -j "$jobs"
 echo "=== windows tests (Wine) ==="
+wait "$wine_prefix"
 export WINEDEBUG=-all WINEPREFIX="$windows_build/wineprefix"
-wine_folder=/usr/lib/wine
-mkdir -p "$WINEPREFIX"
-"$wine_folder/wineserver" -p
-trap '"$wine_folder/wineserver" -k 2>/dev/null || true' EXIT
-"$wine_folder/wine64" wineboot --init >/dev/null 2>&1 || true
 (cd "$windows_build" && ctest --output-on-failure -j "$jobs")
 "$wine_folder/wineserver" -k || true
 trap - EXIT
