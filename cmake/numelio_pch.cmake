@@ -187,18 +187,20 @@ function(_numelio_targets_below out dir product_only)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-function(numelio_precompile_test_headers)
+# The shared headers of the targets below <dir> (tests/, fuzz/ and bench/ left
+# out when <product_only>); <small_mocs> as for _numelio_share_precompiled_headers.
+function(_numelio_precompile_below dir product_only small_mocs)
   if(NOT NUMELIO_PCH)
     return()
   endif()
-  _numelio_targets_below(targets ${CMAKE_CURRENT_SOURCE_DIR} FALSE)
-  _numelio_share_precompiled_headers(TRUE ${targets})
+  _numelio_targets_below(targets ${dir} ${product_only})
+  _numelio_share_precompiled_headers(${small_mocs} ${targets})
+endfunction()
+
+function(numelio_precompile_test_headers)
+  _numelio_precompile_below(${CMAKE_CURRENT_SOURCE_DIR} FALSE TRUE)
 endfunction()
 
 function(numelio_precompile_library_headers)
-  if(NOT NUMELIO_PCH)
-    return()
-  endif()
-  _numelio_targets_below(targets ${PROJECT_SOURCE_DIR} TRUE)
-  _numelio_share_precompiled_headers(FALSE ${targets})
+  _numelio_precompile_below(${PROJECT_SOURCE_DIR} TRUE FALSE)
 endfunction()
