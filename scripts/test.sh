@@ -16,14 +16,10 @@ mkdir -p "$here/build"
 
 # The three trees are configured at the same time, before any of them is
 # built: a configure keeps one core busy for about ten seconds.
-#   configure NAME [ENV=VALUE...] -- CMAKE-ARGUMENTS...
+#   configure NAME CMAKE-ARGUMENTS...
 configure() {
   local name=$1; shift
-  local env=()
-  while [ "$1" != -- ]; do env+=("$1"); shift; done
-  shift
-  env "${env[@]}" cmake -S "$here" -B "$here/build/$name" -G Ninja "$@" \
-    >"$here/build/$name-configure.log" 2>&1
+  cmake -S "$here" -B "$here/build/$name" -G Ninja "$@" >"$here/build/$name-configure.log" 2>&1
 }
 # Waits for the configure of NAME (process PID) and shows what it printed.
 configured() {
@@ -47,14 +43,14 @@ configured() {
 # headers they share are parsed once per group instead of once per source (16
 # took less compile time than CMake's default of 8 on two cores).
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
-configure test -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF "${unity[@]}" \
+configure test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF "${unity[@]}" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0 &
 test_configure=$!
 
 # The toolkit-free parts built for Windows, their files compared byte for byte
 # with the Linux batch program's.
 windows_build="$here/build/windows"
-configure windows -- -DCMAKE_BUILD_TYPE=Release "${unity[@]}" \
+configure windows -DCMAKE_BUILD_TYPE=Release "${unity[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DNUMELIO_GUI=OFF -DNUMELIO_BENCH=OFF \
   -DNUMELIO_TEST_COMPILE_OPTIONS=-O0 -DNUMELIO_REFERENCE_PROGRAM="$here/build/test/app/numelio" &
 windows_configure=$!
@@ -67,7 +63,7 @@ windows_configure=$!
 # sanitizers' runtime costs every process a tenth of a second to start and end,
 # more than most GoogleTest cases take: there each program runs its cases in
 # one process (a few for the long ones), not one per case.
-configure sanitize CC=clang CXX=clang++ -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+CC=clang CXX=clang++ configure sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DNUMELIO_SANITIZE=ON -DNUMELIO_FUZZ=ON -DNUMELIO_BENCH=OFF "${unity[@]}" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0 \
   -DNUMELIO_TEST_CASES_APART=OFF &
@@ -75,15 +71,15 @@ sanitize_configure=$!
 
 # Wine's prefix for the Windows tests is made meanwhile (several seconds, most
 # of them waiting). One Wine server stays up for all the test programs (each
-# start of Wine without one costs seconds) until the Windows tests end.
-export WINEDEBUG=-all WINEPREFIX="$windows_build/wineprefix"
+# start of Wine without one costs seconds) until the Windows tests end, or
+# until this script ends early; it never holds this script's output open.
 wine_folder=/usr/lib/wine
-mkdir -p "$WINEPREFIX"
-"$wine_folder/wineserver" -p
-trap '"$wine_folder/wineserver" -k 2>/dev/null || true' EXIT
-("$wine_folder/wine64" wineboot --init >/dev/null 2>&1 || true) &
+wine_env=(WINEDEBUG=-all WINEPREFIX="$windows_build/wineprefix")
+mkdir -p "$windows_build/wineprefix"
+env "${wine_env[@]}" "$wine_folder/wineserver" -p >/dev/null 2>&1
+trap 'env "${wine_env[@]}" "$wine_folder/wineserver" -k 2>/dev/null || true' EXIT
+(env "${wine_env[@]}" "$wine_folder/wine64" wineboot --init >/dev/null 2>&1 || true) &
 wine_prefix=$!
-unset WINEDEBUG WINEPREFIX
 
 echo "=== test build ==="
 configured test "$test_configure"
@@ -96,11 +92,9 @@ configured windows "$windows_configure"
 cmake --build "$windows_build" -j "$jobs"
 echo "=== windows tests (Wine) ==="
 wait "$wine_prefix"
-export WINEDEBUG=-all WINEPREFIX="$windows_build/wineprefix"
-(cd "$windows_build" && ctest --output-on-failure -j "$jobs")
-"$wine_folder/wineserver" -k || true
+(cd "$windows_build" && env "${wine_env[@]}" ctest --output-on-failure -j "$jobs")
+env "${wine_env[@]}" "$wine_folder/wineserver" -k || true
 trap - EXIT
-unset WINEDEBUG WINEPREFIX
 
 echo "=== sanitize build ==="
 configured sanitize "$sanitize_configure"
