@@ -33,7 +33,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-bash "$here/scripts/install-deps.sh" >/dev/null
+bash "$here/scripts/install-deps.sh" build bench >/dev/null
 build="$here/build/batchbench"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUMELIO_BENCH=ON -DNUMELIO_TESTS=OFF >/dev/null
 cmake --build "$build" -j "${NUMELIO_BUILD_JOBS:-2}" --target numelio batch_bench_inputs whole_timer whole_floor >/dev/null

@@ -15,7 +15,7 @@
 # tree, whose libraries serve both its tests and the fuzz targets).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/install-deps.sh" build sanitize
 seconds=${1:-30}
 
 if [ -n "${NUMELIO_FUZZ_BUILD:-}" ]; then

@@ -6,7 +6,7 @@
 #   apt install ./build/package/numelio_<version>_<arch>.deb
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/install-deps.sh" build package
 
 # A release tree of its own, built with Debian's hardening flags.
 build="$here/build/package"

@@ -5,7 +5,9 @@
 # seconds (scripts/fuzz.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/scripts/install-deps.sh"
+# What the normal tree needs, now; the packages of the Windows and sanitizer
+# trees are installed while it builds (below).
+bash "$here/scripts/install-deps.sh" build test
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
@@ -14,23 +16,29 @@ jobs=$(nproc)
 test_jobs=$((jobs * 2))
 mkdir -p "$here/build"
 
-# The three trees are configured at the same time, before any of them is
-# built: a configure keeps one core busy for about ten seconds.
+# The trees are configured in the background, before any of them is built: a
+# configure keeps one core busy for about ten seconds.
 #   configure NAME CMAKE-ARGUMENTS...
+# leaves what cmake printed in build/NAME-configure.log and its exit status in
+# build/NAME-configure.status.
 configure() {
-  local name=$1; shift
-  cmake -S "$here" -B "$here/build/$name" -G Ninja "$@" >"$here/build/$name-configure.log" 2>&1
+  local name=$1 status=0; shift
+  cmake -S "$here" -B "$here/build/$name" -G Ninja "$@" >"$here/build/$name-configure.log" 2>&1 || status=$?
+  echo "$status" >"$here/build/$name-configure.status"
 }
-# Waits for the configure of NAME (process PID) and shows what it printed.
+# Waits for the background job PID that configures NAME, shows what the
+# configure printed and stops when it failed.
 configured() {
-  local name=$1 pid=$2 status=0
-  wait "$pid" || status=$?
-  cat "$here/build/$name-configure.log"
+  local name=$1 pid=$2 status
+  wait "$pid" 2>/dev/null || true
+  cat "$here/build/$name-configure.log" 2>/dev/null || true
+  status=$(cat "$here/build/$name-configure.status" 2>/dev/null || echo 1)
   if [ "$status" -ne 0 ]; then
     echo "configure of build/$name failed" >&2
     exit "$status"
   fi
 }
+rm -f "$here"/build/*-configure.status "$here/build/install-deps.status"
 
 # The benchmarks are built by their own scripts (bench/), not here. Nobody
 # debugs these trees: the normal one is built without debug information (it
@@ -47,57 +55,83 @@ configure test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMELIO_BENCH=OFF "${unity[@]
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0 &
 test_configure=$!
 
-# The toolkit-free parts built for Windows, their files compared byte for byte
-# with the Linux batch program's.
-windows_build="$here/build/windows"
-configure windows -DCMAKE_BUILD_TYPE=Release "${unity[@]}" \
-  -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DNUMELIO_GUI=OFF -DNUMELIO_BENCH=OFF \
-  -DNUMELIO_TEST_COMPILE_OPTIONS=-O0 -DNUMELIO_REFERENCE_PROGRAM="$here/build/test/app/numelio" &
-windows_configure=$!
-
-# One clang tree serves the sanitizer tests and the fuzz targets: its libraries
-# are compiled once with AddressSanitizer, UndefinedBehaviorSanitizer and
-# libFuzzer's coverage hooks, and linked both into the test programs and into
-# the fuzz targets. -O2 as before keeps the engine's tests under the sanitizers
-# fast; line tables are enough for the file and line in every report. The
-# sanitizers' runtime costs every process a tenth of a second to start and end,
-# more than most GoogleTest cases take: there each program runs its cases in
-# one process (a few for the long ones), not one per case.
-CC=clang CXX=clang++ configure sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DNUMELIO_SANITIZE=ON -DNUMELIO_FUZZ=ON -DNUMELIO_BENCH=OFF "${unity[@]}" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0 \
-  -DNUMELIO_TEST_CASES_APART=OFF &
-sanitize_configure=$!
-
-# Wine's prefix for the Windows tests is made meanwhile (several seconds, most
-# of them waiting). One Wine server stays up for all the test programs (each
+# Meanwhile, in the background: the packages of the other two trees (the
+# cross compiler, Wine, clang's runtimes), then both trees' configures at once
+# and Wine's prefix for the Windows tests (several seconds, most of them
+# waiting). One Wine server stays up for all the Windows test programs (each
 # start of Wine without one costs seconds) until the Windows tests end, or
 # until this script ends early; it never holds this script's output open.
+windows_build="$here/build/windows"
 wine_folder=/usr/lib/wine
 wine_env=(WINEDEBUG=-all WINEPREFIX="$windows_build/wineprefix")
-mkdir -p "$windows_build/wineprefix"
-env "${wine_env[@]}" "$wine_folder/wineserver" -p >/dev/null 2>&1
-trap 'env "${wine_env[@]}" "$wine_folder/wineserver" -k 2>/dev/null || true' EXIT
-(env "${wine_env[@]}" "$wine_folder/wine64" wineboot --init >/dev/null 2>&1 || true) &
-wine_prefix=$!
+other_trees() {
+  local status=0
+  bash "$here/scripts/install-deps.sh" windows sanitize >"$here/build/install-deps.log" 2>&1 || status=$?
+  echo "$status" >"$here/build/install-deps.status"
+  [ "$status" -eq 0 ] || return 0
+
+  # The toolkit-free parts built for Windows, their files compared byte for
+  # byte with the Linux batch program's.
+  configure windows -DCMAKE_BUILD_TYPE=Release "${unity[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DNUMELIO_GUI=OFF -DNUMELIO_BENCH=OFF \
+    -DNUMELIO_TEST_COMPILE_OPTIONS=-O0 -DNUMELIO_REFERENCE_PROGRAM="$here/build/test/app/numelio" &
+
+  # One clang tree serves the sanitizer tests and the fuzz targets: its
+  # libraries are compiled once with AddressSanitizer, UndefinedBehaviorSanitizer
+  # and libFuzzer's coverage hooks, and linked both into the test programs and
+  # into the fuzz targets. -O2 as before keeps the engine's tests under the
+  # sanitizers fast; line tables are enough for the file and line in every
+  # report. The sanitizers' runtime costs every process a tenth of a second to
+  # start and end, more than most GoogleTest cases take: there each program
+  # runs its cases in one process (a few for the long ones), not one per case.
+  CC=clang CXX=clang++ configure sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DNUMELIO_SANITIZE=ON -DNUMELIO_FUZZ=ON -DNUMELIO_BENCH=OFF "${unity[@]}" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DNUMELIO_TEST_COMPILE_OPTIONS=-O0 \
+    -DNUMELIO_TEST_CASES_APART=OFF &
+
+  mkdir -p "$windows_build/wineprefix"
+  env "${wine_env[@]}" "$wine_folder/wineserver" -p >/dev/null 2>&1 || true
+  env "${wine_env[@]}" "$wine_folder/wine64" wineboot --init >/dev/null 2>&1 || true
+  wait
+}
+other_trees &
+other_trees_job=$!
+# On any exit: the installation is never cut off half way, and no Wine server
+# is left behind.
+trap 'wait "$other_trees_job" 2>/dev/null; env "${wine_env[@]}" "$wine_folder/wineserver" -k 2>/dev/null || true' EXIT
+# Waits for the background job above (once) and shows what its installation printed.
+other_packages_shown=false
+other_packages() {
+  "$other_packages_shown" && return 0
+  other_packages_shown=true
+  wait "$other_trees_job" 2>/dev/null || true
+  cat "$here/build/install-deps.log" 2>/dev/null || true
+  if [ "$(cat "$here/build/install-deps.status" 2>/dev/null || echo 1)" -ne 0 ]; then
+    echo "installing the packages of the Windows and sanitizer trees failed" >&2
+    exit 1
+  fi
+}
 
 echo "=== test build ==="
 configured test "$test_configure"
 cmake --build "$here/build/test" -j "$jobs"
 echo "=== test tests ==="
-(cd "$here/build/test" && ctest --output-on-failure -j "$test_jobs")
+# With the heap setting that both programs give themselves (app/heap_tunables.hpp):
+# the tests' big buffers then sit on huge pages, whose first touch costs far
+# less than that of 4 KiB pages (the normal tests took 50 s instead of 60 s).
+(cd "$here/build/test" && GLIBC_TUNABLES=glibc.malloc.hugetlb=1 ctest --output-on-failure -j "$test_jobs")
 
 echo "=== windows build (MinGW-w64) ==="
-configured windows "$windows_configure"
+other_packages
+configured windows "$other_trees_job"
 cmake --build "$windows_build" -j "$jobs"
 echo "=== windows tests (Wine) ==="
-wait "$wine_prefix"
 (cd "$windows_build" && env "${wine_env[@]}" ctest --output-on-failure -j "$jobs")
 env "${wine_env[@]}" "$wine_folder/wineserver" -k || true
-trap - EXIT
 
 echo "=== sanitize build ==="
-configured sanitize "$sanitize_configure"
+other_packages
+configured sanitize "$other_trees_job"
 cmake --build "$here/build/sanitize" -j "$jobs"
 echo "=== sanitize tests ==="
 (cd "$here/build/sanitize" &&
