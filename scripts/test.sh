@@ -99,11 +99,8 @@ other_trees_job=$!
 # On any exit: the installation is never cut off half way, and no Wine server
 # is left behind.
 trap 'wait "$other_trees_job" 2>/dev/null; env "${wine_env[@]}" "$wine_folder/wineserver" -k 2>/dev/null || true' EXIT
-# Waits for the background job above (once) and shows what its installation printed.
-other_packages_shown=false
+# Waits for the background job above and shows what its installation printed.
 other_packages() {
-  "$other_packages_shown" && return 0
-  other_packages_shown=true
   wait "$other_trees_job" 2>/dev/null || true
   cat "$here/build/install-deps.log" 2>/dev/null || true
   if [ "$(cat "$here/build/install-deps.status" 2>/dev/null || echo 1)" -ne 0 ]; then
@@ -130,7 +127,6 @@ echo "=== windows tests (Wine) ==="
 env "${wine_env[@]}" "$wine_folder/wineserver" -k || true
 
 echo "=== sanitize build ==="
-other_packages
 configured sanitize "$other_trees_job"
 cmake --build "$here/build/sanitize" -j "$jobs"
 echo "=== sanitize tests ==="
