@@ -16,29 +16,32 @@ jobs=$(nproc)
 test_jobs=$((jobs * 2))
 mkdir -p "$here/build"
 
-# The trees are configured in the background, before any of them is built: a
-# configure keeps one core busy for about ten seconds.
-#   configure NAME CMAKE-ARGUMENTS...
-# leaves what cmake printed in build/NAME-configure.log and its exit status in
-# build/NAME-configure.status.
-configure() {
+# Steps that run in the background leave their output in build/NAME.log and
+# their exit status in build/NAME.status:
+#   record NAME COMMAND...
+record() {
   local name=$1 status=0; shift
-  cmake -S "$here" -B "$here/build/$name" -G Ninja "$@" >"$here/build/$name-configure.log" 2>&1 || status=$?
-  echo "$status" >"$here/build/$name-configure.status"
+  "$@" >"$here/build/$name.log" 2>&1 || status=$?
+  echo "$status" >"$here/build/$name.status"
 }
-# Waits for the background job PID that configures NAME, shows what the
-# configure printed and stops when it failed.
-configured() {
-  local name=$1 pid=$2 status
-  wait "$pid" 2>/dev/null || true
-  cat "$here/build/$name-configure.log" 2>/dev/null || true
-  status=$(cat "$here/build/$name-configure.status" 2>/dev/null || echo 1)
+# Shows what the finished step NAME printed and stops when it failed.
+finished() {
+  local name=$1 status
+  cat "$here/build/$name.log" 2>/dev/null || true
+  status=$(cat "$here/build/$name.status" 2>/dev/null || echo 1)
   if [ "$status" -ne 0 ]; then
-    echo "configure of build/$name failed" >&2
+    echo "$name failed (build/$name.log)" >&2
     exit "$status"
   fi
 }
-rm -f "$here"/build/*-configure.status "$here/build/install-deps.status"
+# The trees are configured in the background, before any of them is built: a
+# configure keeps one core busy for about ten seconds.
+#   configure NAME CMAKE-ARGUMENTS...  (the step NAME-configure)
+configure() {
+  local name=$1; shift
+  record "$name-configure" cmake -S "$here" -B "$here/build/$name" -G Ninja "$@"
+}
+rm -f "$here"/build/*.status
 
 # The benchmarks are built by their own scripts (bench/), not here. Nobody
 # debugs these trees: the normal one is built without debug information (it
@@ -65,10 +68,8 @@ windows_build="$here/build/windows"
 wine_folder=/usr/lib/wine
 wine_env=(WINEDEBUG=-all WINEPREFIX="$windows_build/wineprefix")
 other_trees() {
-  local status=0
-  bash "$here/scripts/install-deps.sh" windows sanitize >"$here/build/install-deps.log" 2>&1 || status=$?
-  echo "$status" >"$here/build/install-deps.status"
-  [ "$status" -eq 0 ] || return 0
+  record install-deps bash "$here/scripts/install-deps.sh" windows sanitize
+  [ "$(cat "$here/build/install-deps.status")" -eq 0 ] || return 0
 
   # The toolkit-free parts built for Windows, their files compared byte for
   # byte with the Linux batch program's.
@@ -99,18 +100,10 @@ other_trees_job=$!
 # On any exit: the installation is never cut off half way, and no Wine server
 # is left behind.
 trap 'wait "$other_trees_job" 2>/dev/null; env "${wine_env[@]}" "$wine_folder/wineserver" -k 2>/dev/null || true' EXIT
-# Waits for the background job above and shows what its installation printed.
-other_packages() {
-  wait "$other_trees_job" 2>/dev/null || true
-  cat "$here/build/install-deps.log" 2>/dev/null || true
-  if [ "$(cat "$here/build/install-deps.status" 2>/dev/null || echo 1)" -ne 0 ]; then
-    echo "installing the packages of the Windows and sanitizer trees failed" >&2
-    exit 1
-  fi
-}
 
 echo "=== test build ==="
-configured test "$test_configure"
+wait "$test_configure"
+finished test-configure
 cmake --build "$here/build/test" -j "$jobs"
 echo "=== test tests ==="
 # With the heap setting that both programs give themselves (app/heap_tunables.hpp):
@@ -119,15 +112,16 @@ echo "=== test tests ==="
 (cd "$here/build/test" && GLIBC_TUNABLES=glibc.malloc.hugetlb=1 ctest --output-on-failure -j "$test_jobs")
 
 echo "=== windows build (MinGW-w64) ==="
-other_packages
-configured windows "$other_trees_job"
+wait "$other_trees_job" || true
+finished install-deps
+finished windows-configure
 cmake --build "$windows_build" -j "$jobs"
 echo "=== windows tests (Wine) ==="
 (cd "$windows_build" && env "${wine_env[@]}" ctest --output-on-failure -j "$jobs")
 env "${wine_env[@]}" "$wine_folder/wineserver" -k || true
 
 echo "=== sanitize build ==="
-configured sanitize "$other_trees_job"
+finished sanitize-configure
 cmake --build "$here/build/sanitize" -j "$jobs"
 echo "=== sanitize tests ==="
 (cd "$here/build/sanitize" &&
