@@ -43,6 +43,15 @@ configure() {
 }
 rm -f "$here"/build/*.status
 
+# The heap setting that both programs give themselves (app/heap_tunables.hpp):
+# malloc's memory on huge pages, whose first touch costs far less than that of
+# 4 KiB pages. The normal tests' big buffers sit there (they took 50 s instead
+# of 60 s), and so do clang's and lld's heaps, which then fault and miss the TLB
+# less (the clang tree took 7-25 % less time to build in alternating runs).
+# GCC's collector maps its own pages and gains nothing: the other trees build
+# without it.
+huge_page_heap=(GLIBC_TUNABLES=glibc.malloc.hugetlb=1)
+
 # The benchmarks are built by their own scripts (bench/), not here. Nobody
 # debugs these trees: the normal one is built without debug information (it
 # costs compile and link time), the sanitizer one with line tables only, enough
@@ -106,10 +115,7 @@ wait "$test_configure"
 finished test-configure
 cmake --build "$here/build/test" -j "$jobs"
 echo "=== test tests ==="
-# With the heap setting that both programs give themselves (app/heap_tunables.hpp):
-# the tests' big buffers then sit on huge pages, whose first touch costs far
-# less than that of 4 KiB pages (the normal tests took 50 s instead of 60 s).
-(cd "$here/build/test" && GLIBC_TUNABLES=glibc.malloc.hugetlb=1 ctest --output-on-failure -j "$test_jobs")
+(cd "$here/build/test" && env "${huge_page_heap[@]}" ctest --output-on-failure -j "$test_jobs")
 
 echo "=== windows build (MinGW-w64) ==="
 wait "$other_trees_job" || true
@@ -122,11 +128,7 @@ env "${wine_env[@]}" "$wine_folder/wineserver" -k || true
 
 echo "=== sanitize build ==="
 finished sanitize-configure
-# clang and lld take their memory from malloc: on huge pages their heaps fault
-# and miss the TLB less (this tree took 7-25 % less time to build in
-# alternating runs; GCC, whose collector maps its own pages, gains nothing, so
-# the other trees build as they are).
-GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$here/build/sanitize" -j "$jobs"
+env "${huge_page_heap[@]}" cmake --build "$here/build/sanitize" -j "$jobs"
 echo "=== sanitize tests ==="
 (cd "$here/build/sanitize" &&
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
