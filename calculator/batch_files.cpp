@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef _WIN32
+#include "calculator/batch_system_windows.hpp"
+#endif
+
 namespace numelio::calculator {
 
 namespace {
@@ -74,6 +78,42 @@ bool BatchFolder::open(const std::string& path, std::string& error) {
     return true;
 }
 
+platform::FolderLock::Result BatchFolder::lock(std::chrono::milliseconds wait, std::string& error) {
+#ifdef _WIN32
+    std::wstring wide;
+    if (!batch_system::windows::toWide(path_, wide)) {
+        error = "the folder of the batch files, \"" + path_ + "\", cannot be named in Windows file names";
+        return platform::FolderLock::Result::Failed;
+    }
+    const std::filesystem::path folder(wide);
+#else
+    const std::filesystem::path folder(path_);
+#endif
+    std::string why;
+    const platform::FolderLock::Result result = lock_.lock(folder, wait, why);
+    if (result == platform::FolderLock::Result::Failed) {
+        error = "the folder of the batch files, \"" + path_ + "\", cannot be locked: " + why;
+        return result;
+    }
+    if (result == platform::FolderLock::Result::TimedOut) {
+        error = "another Numelio process (a batch run or a window saving its history) kept the folder of the "
+                "batch files, \"" + path_ + "\", busy for " +
+                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) +
+                " s; input.txt keeps the calculation, run Numelio again to retry (NUMELIO_LOCK_WAIT sets the wait "
+                "in seconds)";
+        return result;
+    }
+    // Another run may have created or replaced files while this one waited.
+    Failure failure;
+    entries_.clear();
+    if (!folder_.list(entries_, failure)) {
+        error = "the folder of the batch files, \"" + path_ + "\", cannot be listed: " + failure.text;
+        return platform::FolderLock::Result::Failed;
+    }
+    std::sort(entries_.begin(), entries_.end());
+    return result;
+}
+
 std::string BatchFolder::resolve(std::string_view name) const {
     if (std::binary_search(entries_.begin(), entries_.end(), name)) return std::string(name);
     for (const std::string& entry : entries_)
@@ -98,6 +138,13 @@ bool BatchFolder::checkRegularOrAbsent(const std::string& name, std::string& err
     }
     error = message(display(name), failure);
     return false;
+}
+
+bool BatchFolder::holdsBytes(const std::string& name) const {
+    Failure failure;
+    const batch_system::File file = folder_.openRegular(name, batch_system::Folder::Access::Read, failure);
+    std::uint64_t size = 0;
+    return file.isOpen() ? file.size(size, failure) && size > 0 : failure.cause != Failure::Cause::Absent;
 }
 
 BatchFolder::Read BatchFolder::read(const std::string& name, std::size_t limit, ByteBuffer& bytes,

@@ -13,6 +13,7 @@
 // may be a link: naming it is the user's choice.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "calculator/batch_system.hpp"
+#include "platform/folder_lock.hpp"
 
 namespace numelio::calculator {
 
@@ -47,6 +49,11 @@ public:
     // names no folder that can be used.
     bool open(const std::string& path, std::string& error);
 
+    // Takes the folder's lock (platform/folder_lock.hpp), waiting at most
+    // `wait` for another run or a window's save, and lists the folder again
+    // under it. Held until this object is destroyed.
+    platform::FolderLock::Result lock(std::chrono::milliseconds wait, std::string& error);
+
     // The existing entry named `name` ignoring ASCII letter case (the spelling
     // given wins, then the first in byte order); `name` itself when none exists.
     std::string resolve(std::string_view name) const;
@@ -57,6 +64,10 @@ public:
     // Whether `name` is absent or a regular file; anything else gives false and
     // a message.
     bool checkRegularOrAbsent(const std::string& name, std::string& error) const;
+
+    // Whether `name` is a file holding at least one byte; false for anything
+    // else, errors included (the read that follows reports them).
+    bool holdsBytes(const std::string& name) const;
 
     enum class Read { Absent, Read, Failed };
     // Reads the regular file `name` whole, up to `limit` bytes.
@@ -75,6 +86,7 @@ public:
 
 private:
     batch_system::Folder folder_;
+    platform::FolderLock lock_;
     std::string path_;
     std::vector<std::string> entries_;
 };

@@ -226,7 +226,8 @@ std::string NewMemory(std::string_view previous, std::string_view entry, const s
 }
 
 BatchModeResult Modo_Silencioso(const settings::ConfigIniValues& config,
-                                        const localisation::MainWindowTable& texts) {
+                                        const localisation::MainWindowTable& texts,
+                                        std::chrono::milliseconds lockWait) {
     BatchModeResult r;
     if (config.ArquivoUsar == 0) return r;
     try {
@@ -234,6 +235,18 @@ BatchModeResult Modo_Silencioso(const settings::ConfigIniValues& config,
         if (!folder.open(config.ArquivoCaminho, r.error)) {
             r.ran = true;
             return r;
+        }
+        // Without a calculation waiting there is nothing to write, and no
+        // lock is taken; with one, the lock is taken and "input.txt" read
+        // under it (another run may have done the calculation meanwhile).
+        if (!folder.holdsBytes(folder.resolve(InputFileName))) return r;
+        switch (folder.lock(lockWait, r.error)) {
+        case platform::FolderLock::Result::Locked: break;
+        case platform::FolderLock::Result::TimedOut:
+            r.lockTimedOut = true;
+            r.ran = true;
+            return r;
+        case platform::FolderLock::Result::Failed: r.ran = true; return r;
         }
         const std::string inputName = folder.resolve(InputFileName);
         ByteBuffer inputBytes;

@@ -11,6 +11,7 @@
 // mark at the start of a file read is skipped, and none is ever written.
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -56,8 +57,17 @@ BatchCalculation computeBatchInput(std::string_view entry, const settings::Confi
 std::string NewMemory(std::string_view previous, std::string_view entry, const settings::ConfigIniValues& config,
                         const localisation::MainWindowTable& texts);
 
+// How long a batch run waits for the folder's lock by default (another run, or
+// a window saving its history); NUMELIO_LOCK_WAIT overrides it.
+inline constexpr std::chrono::milliseconds DefaultLockWait = std::chrono::seconds(60);
+
+// The batch program's exit status when the folder stayed locked for the whole
+// wait: sysexits' EX_TEMPFAIL, "try again later".
+inline constexpr int LockTimedOutStatus = 75;
+
 struct BatchModeResult {
     bool ran = false;  // ExecutouModoSilencioso: a calculation was waiting
+    bool lockTimedOut = false;  // failed only because another process kept the folder locked
     std::string error;       // the failure, for standard error; empty on success
     bool ok() const { return error.empty(); }
 };
@@ -74,7 +84,15 @@ struct BatchModeResult {
 // before anything is written. A folder that cannot be used, with ArquivoUsar
 // set, is an error too. Running out of memory is an error that loses nothing.
 // `texts` are the main window's texts of the language in LC.INI.
+//
+// The whole run, from reading "input.txt" to emptying it, holds the batch
+// folder's lock (platform/folder_lock.hpp), so concurrent runs and a window
+// saving MEMORY.TXT in that folder take turns: a second run waits up to
+// `lockWait`, then finds "input.txt" emptied (nothing ran: ran false) or a
+// new calculation in it. A wait that runs out is a failure with lockTimedOut
+// set and "input.txt" left as it was.
 BatchModeResult Modo_Silencioso(const settings::ConfigIniValues& config,
-                                        const localisation::MainWindowTable& texts);
+                                        const localisation::MainWindowTable& texts,
+                                        std::chrono::milliseconds lockWait = DefaultLockWait);
 
 }  // namespace numelio::calculator

@@ -59,8 +59,10 @@ printf '2,0\r\n+\r\n3,0\r\n=\r\n5,0\r\n' | cmp -s - "$folder/data/last.txt" || f
 [ ! -e "$folder/MEMORY.TXT" ] || fail "addition: the history was saved after a batch run"
 rm -rf "$folder"
 
-# The data folder's files as name and bytes, to compare before and after.
-snapshot() { (cd "$1/data" && for f in $(ls -A | sort); do printf '%s:' "$f"; od -An -tx1 "$f" | tr -d ' \n'; echo; done); }
+# The data folder's files as name and bytes, to compare before and after. The
+# folder's lock file (.numelio-lock, empty, kept for good once a run took the
+# lock) is no data file.
+snapshot() { (cd "$1/data" && for f in $(ls -A | grep -vx '.numelio-lock' | sort); do printf '%s:' "$f"; od -An -tx1 "$f" | tr -d ' \n'; echo; done); }
 
 if [ $windows = no ] && [ -x "$(dirname "$program")/numelio-gui" ]; then
 # 3. No calculation waiting, or the external files off: the program opens its
@@ -170,7 +172,8 @@ done
 #     from its own folder (not the working folder) with its arguments, each
 #     given back whole by the system's splitting, and ends at once with
 #     status 0; without the window program it says so with status 1. A
-#     CONFIG.INI that cannot be read is reported, and the window still starts.
+#     CONFIG.INI that cannot be read is reported, and the window still starts
+#     (to show it), but the status is 1.
 if [ $windows = yes ] && [ -n "${NUMELIO_FAKE_WINDOW_PROGRAM:-}" ]; then
   # run_launcher FOLDER ARGUMENT...: runs FOLDER/bin/numelio.exe in FOLDER.
   run_launcher() {
@@ -202,7 +205,9 @@ if [ $windows = yes ] && [ -n "${NUMELIO_FAKE_WINDOW_PROGRAM:-}" ]; then
     [[ "$err" == *"numelio-gui.exe"* ]] || fail "$launch without the window program: the message does not name it: $err"
     cp "$NUMELIO_FAKE_WINDOW_PROGRAM" "$folder/bin/numelio-gui.exe"
     run_launcher "$folder" --note 'C:\My Data\' 'say "hi"' '' 'a\\"b' $'\xc3\xa9\xe2\x82\xac'
-    [ "$status" -eq 0 ] || fail "$launch: exit status $status ($err)"
+    expect_status=0
+    [ $launch = no-input ] || expect_status=1
+    [ "$status" -eq "$expect_status" ] || fail "$launch: exit status $status, expected $expect_status ($err)"
     expected=$(printf '[%s]\n' --note 'C:\My Data\' 'say "hi"' '' 'a\\"b' $'\xc3\xa9\xe2\x82\xac')
     [ "$(started "$folder")" = "$expected" ] || fail "$launch: the window program got other arguments: $(started "$folder")"
     [ "$(snapshot "$folder")" = "$before" ] || fail "$launch: the data files changed"
@@ -215,9 +220,78 @@ if [ $windows = yes ] && [ -n "${NUMELIO_FAKE_WINDOW_PROGRAM:-}" ]; then
   done
 fi
 
+# 5f. Windows: a failure before the calculation (a working folder that does
+#     not exist, a CONFIG.INI that another program holds open without sharing)
+#     ends numelio.exe with status 1 and the reason on standard error, although
+#     the window program still starts to show it; the caller's files keep their
+#     content. Once the settings file is released, the same run calculates.
+if [ $windows = yes ] && [ -n "${NUMELIO_FAKE_WINDOW_PROGRAM:-}" ] && [ -n "${NUMELIO_HOLD_FILE:-}" ]; then
+  for early in missing-folder held-settings; do
+    folder=$(new_folder)
+    mkdir "$folder/bin"
+    cp "$program" "$folder/bin/numelio.exe"
+    cp "$NUMELIO_FAKE_WINDOW_PROGRAM" "$folder/bin/numelio-gui.exe"
+    printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
+    printf 'old\r\n' >"$folder/data/output.txt"
+    before=$(snapshot "$folder")
+    arguments=()
+    holder=
+    case $early in
+      missing-folder) arguments=(--folder absent); expect='absent*does not exist' ;;
+      held-settings) expect='CONFIG.INI*in use by another program'
+        (cd "$folder" && timeout 60 "${runner[@]}" "$NUMELIO_HOLD_FILE" CONFIG.INI >/dev/null 2>&1) &
+        holder=$!
+        for _ in $(seq 200); do [ -e "$folder/CONFIG.INI.held" ] && break; sleep 0.1; done
+        [ -e "$folder/CONFIG.INI.held" ] || fail "$early: the holding program did not start"
+        rm -f "$folder/CONFIG.INI.held" ;;
+    esac
+    run_launcher "$folder" "${arguments[@]}"
+    [ "$status" -eq 1 ] || fail "$early: exit status $status, expected 1 ($err)"
+    # $expect is a pattern: unquoted, so that its * matches anything.
+    [[ "$err" == *$expect* ]] || fail "$early: the message does not say why: $err"
+    [ "$(started "$folder")" != "<not started>" ] || fail "$early: the window program did not start to show why"
+    [ "$(snapshot "$folder")" = "$before" ] || fail "$early: the data files changed"
+    if [ -n "$holder" ]; then
+      : >"$folder/CONFIG.INI.release"
+      wait "$holder" || true
+      rm -f "$folder/CONFIG.INI.release"
+      run_launcher "$folder"
+      [ "$status" -eq 0 ] || fail "$early, released: exit status $status ($err)"
+      printf '5,0\r\n' | cmp -s - "$folder/data/output.txt" || fail "$early, released: output.txt"
+    fi
+    rm -rf "$folder"
+  done
+
+  # A batch file's own folder, `--folder "%~dp0"`: the folder ends in a
+  # backslash, which makes the closing quote a literal one for the C runtime
+  # (the program gets `Z:\...\dir" --note x` as one argument). The program
+  # reads it as the folder meant, so the calculation runs there, in both forms
+  # of the option; cmd.exe runs the file, from another folder and without
+  # NUMELIO_FOLDER, so that only the option can name the folder.
+  for form in '--folder "%~dp0"' '--folder="%~dp0"'; do
+    folder=$(new_folder)
+    mkdir "$folder/bin"
+    cp "$program" "$folder/bin/numelio.exe"
+    cp "$NUMELIO_FAKE_WINDOW_PROGRAM" "$folder/bin/numelio-gui.exe"
+    printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
+    printf 'old\r\n' >"$folder/data/output.txt"
+    printf '@"%%~dp0bin\\numelio.exe" %s --note x\r\n@exit /b %%errorlevel%%\r\n' "$form" >"$folder/run.bat"
+    set +e
+    (cd "$folder/data" && env -u NUMELIO_FOLDER timeout 60 "${runner[@]}" cmd /c '..\run.bat' \
+       >"$folder/.stdout" 2>"$folder/.stderr")
+    status=$?
+    set -e
+    err=$(cat "$folder/.stderr")
+    [ "$status" -eq 0 ] || fail "batch file $form: exit status $status ($err)"
+    [ -z "$err" ] || fail "batch file $form: standard error not empty: $err"
+    printf '5,0\r\n' | cmp -s - "$folder/data/output.txt" || fail "batch file $form: no calculation in its folder"
+    rm -rf "$folder"
+  done
+fi
+
 # The data folder's files with their bytes, hidden ones included (a temporary
-# file left behind would show here).
-listing() { (cd "$1" && for f in $(ls -A | sort); do
+# file left behind would show here) but the lock file.
+listing() { (cd "$1" && for f in $(ls -A | grep -vx '.numelio-lock' | sort); do
   if [ -L "$f" ]; then echo "$f -> $(readlink "$f")"; elif [ -f "$f" ]; then printf '%s:' "$f"; od -An -tx1 "$f" | tr -d ' \n'; echo; else echo "$f ($(stat -c %F "$f"))"; fi
 done); }
 
