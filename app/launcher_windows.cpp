@@ -13,7 +13,6 @@
 #include <shellapi.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "calculator/batch_system.hpp"
@@ -42,20 +41,20 @@ std::string folderMessage(batch::Kind kind) {
 
 std::string workingFileName(std::string_view name) { return std::string(name); }
 
-settings::ConfigIniValues readSettings() {
+std::optional<settings::ConfigIniValues> readSettings() {
     const std::string name = workingFileName("CONFIG.INI");
     batch::Failure failure;
     batch::Folder folder;
     if (!folder.open(".", failure)) {
         reportError(name + ": " + failure.text);
-        return {};
+        return std::nullopt;
     }
     batch::File file = folder.openRegular(name, batch::Folder::Access::Read, failure);
     if (!file.isOpen()) {
-        if (failure.cause == batch::Failure::Cause::Absent) return {};
+        if (failure.cause == batch::Failure::Cause::Absent) return settings::ConfigIniValues{};
         reportError(name + ": " +
                     (failure.cause == batch::Failure::Cause::NotRegular ? folderMessage(failure.kind) : failure.text));
-        return {};
+        return std::nullopt;
     }
     // Seven short lines and whatever the settings window keeps after them.
     constexpr std::size_t limit = std::size_t(1) << 20;
@@ -65,7 +64,7 @@ settings::ConfigIniValues readSettings() {
         std::size_t got = 0;
         if (!file.readSome(chunk, sizeof chunk, got, failure)) {
             reportError(name + ": " + failure.text);
-            return {};
+            return std::nullopt;
         }
         if (got == 0) break;
         bytes.append(chunk, got);
@@ -118,7 +117,6 @@ void startWindowProgram(int, char*[], std::string& error) {
     }
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
-    std::exit(0);
 }
 
 }  // namespace numelio::app::windows_launcher

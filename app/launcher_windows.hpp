@@ -7,9 +7,12 @@
 // waiting it starts numelio-gui.exe (a window program, with no console) and
 // ends at once without waiting for it, so no console window stays open while
 // the window runs; started from Explorer, the console that Windows opens for
-// it closes as soon as the window program is started.
+// it closes as soon as the window program is started. Its status then says
+// whether anything failed before (the working folder, CONFIG.INI), which the
+// window shows too: a caller never takes an old output.txt for the result.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,15 +26,15 @@ std::string workingFileName(std::string_view name);
 
 // CONFIG.INI's settings. A missing file gives the defaults; one that exists
 // but cannot be read (a folder, a link, a file held by another program) gives
-// the defaults and its error on standard error.
-settings::ConfigIniValues readSettings();
+// nothing, after its error on standard error.
+std::optional<settings::ConfigIniValues> readSettings();
 
 // Always true: Windows has a desktop whenever a program runs in a session.
 bool displayAvailable(std::string& why);
 
 // Starts numelio-gui.exe from this program's own folder (GetModuleFileNameW)
-// with this program's arguments, then ends this process with status 0.
-// Returns only on failure, with the reason.
+// with this program's arguments and returns without waiting for it; `error`
+// stays empty when it started and holds the reason when it did not.
 void startWindowProgram(int argc, char* argv[], std::string& error);
 
 }  // namespace numelio::app::windows_launcher

@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -65,14 +66,15 @@ std::string workingFileName(std::string_view name) {
 }
 
 // CONFIG.INI's settings. A missing file gives the defaults; one that exists
-// but cannot be read gives the defaults and an error on standard error (the
+// but cannot be read gives nothing, after its error on standard error (the
 // window program reports it again in its window).
-numelio::settings::ConfigIniValues readSettings() {
+std::optional<numelio::settings::ConfigIniValues> readSettings() {
     const std::string path = workingFileName("CONFIG.INI");
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT) reportError(path + ": " + std::strerror(errno));
-        return {};
+        if (errno == ENOENT) return numelio::settings::ConfigIniValues{};
+        reportError(path + ": " + std::strerror(errno));
+        return std::nullopt;
     }
     struct stat st;
     std::string bytes;
@@ -95,7 +97,7 @@ numelio::settings::ConfigIniValues readSettings() {
     ::close(fd);
     if (!ok) {
         reportError(path + ": " + std::strerror(readError));
-        return {};
+        return std::nullopt;
     }
     return numelio::settings::parseConfigIni(bytes);
 }
@@ -125,7 +127,8 @@ std::string folderOf(const std::string& path) {
 }
 
 // Replaces this process with the window program beside this one: found beside
-// /proc/self/exe, else beside argv[0], else on the PATH. Returns only on failure.
+// /proc/self/exe, else beside argv[0], else on the PATH. Returns only on
+// failure, with the reason in `error`.
 void startWindowProgram(int argc, char* argv[], std::string& error) {
     constexpr const char* name = "numelio-gui";
     std::vector<std::string> candidates;
@@ -182,6 +185,10 @@ int main(int argc, char* argv[]) {
     const numelio::app::WorkingFolderStart folder =
         numelio::app::startWorkingFolder(argc, argv, NUMELIO_SHIPPED_FROM_PROGRAM, NUMELIO_VERSION);
     std::vector<std::string> windowArguments(argv, argv + argc);
+    // A working folder or CONFIG.INI that failed: the window may still show
+    // why, but where this program outlives its start of the window (Windows)
+    // its status is 1.
+    bool failedBeforeCalculation = false;
     if (folder.ok()) {
         std::error_code ec;
         std::filesystem::current_path(folder.choice.folder, ec);
@@ -194,6 +201,7 @@ int main(int argc, char* argv[]) {
                                {std::string(numelio::app::FolderOption), folder.choice.folder.string()});
     } else {
         reportError(folder.error);
+        failedBeforeCalculation = true;
         // Started from the desktop, the window program shows the same reason
         // in a message (and ends with status 1 too).
         std::string why;
@@ -204,14 +212,15 @@ int main(int argc, char* argv[]) {
     windowArgv.push_back(nullptr);
 
     if (folder.ok()) try {
-        const numelio::settings::ConfigIniValues settings = readSettings();
-        if (settings.ArquivoUsar != 0) {
+        const std::optional<numelio::settings::ConfigIniValues> settings = readSettings();
+        failedBeforeCalculation = !settings;
+        if (settings && settings->ArquivoUsar != 0) {
             // The history words of the batch files speak the main window's
             // language: LC.INI by the main window's rule, else English.
             const numelio::localisation::LanguageChoice choice = numelio::localisation::validateLcIni(
                 numelio::localisation::readLcIni(workingFileName(numelio::localisation::LanguageFileName)));
             const numelio::calculator::BatchModeResult batch = numelio::calculator::Modo_Silencioso(
-                settings, numelio::localisation::mainWindowTable(choice.language));
+                *settings, numelio::localisation::mainWindowTable(choice.language));
             if (batch.ran) {
                 if (!batch.ok()) {
                     reportError(batch.error);
@@ -235,6 +244,9 @@ int main(int argc, char* argv[]) {
     }
     std::fflush(nullptr);
     startWindowProgram(int(windowArguments.size()), windowArgv.data(), error);
+    // Linux has become the window program by now; Windows gets here with the
+    // window program started on its own, or with the reason it could not be.
+    if (error.empty()) return failedBeforeCalculation ? 1 : 0;
     reportError(error);
     return 1;
 }
