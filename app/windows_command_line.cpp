@@ -1,5 +1,7 @@
 #include "app/windows_command_line.hpp"
 
+#include <algorithm>
+
 namespace numelio::app {
 
 std::wstring quoteArgument(const std::wstring& argument) {
@@ -28,6 +30,21 @@ std::wstring commandLine(const std::vector<std::wstring>& arguments) {
         line += quoteArgument(argument);
     }
     return line;
+}
+
+FolderValue folderValueAsMeant(std::string_view value) {
+    const std::size_t quote = value.find('"');
+    if (quote == std::string_view::npos) return {std::string(value), {}};
+    FolderValue meant{std::string(value.substr(0, quote)), {}};
+    if (meant.folder.empty() || (meant.folder.back() != '\\' && meant.folder.back() != '/')) meant.folder.push_back('\\');
+    const std::string_view rest = value.substr(quote + 1);
+    std::size_t start = 0;
+    while ((start = rest.find_first_not_of(" \t", start)) != std::string_view::npos) {
+        const std::size_t end = std::min(rest.find_first_of(" \t", start), rest.size());
+        meant.swallowed.emplace_back(rest.substr(start, end - start));
+        start = end;
+    }
+    return meant;
 }
 
 }  // namespace numelio::app

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/shipped_files.hpp"
+#include "app/windows_command_line.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -142,6 +143,17 @@ std::string prepareWorkingFolder(const FolderChoice& choice) {
 
 FolderArguments takeFolderOption(int argc, const char* const argv[]) {
     FolderArguments result;
+    auto takeValue = [&result](std::string_view value) {
+#ifdef _WIN32
+        // A quote is never part of a Windows path: it is what is left of a
+        // batch file's `--folder "%~dp0"` (app/windows_command_line.hpp).
+        FolderValue meant = folderValueAsMeant(value);
+        result.folder = std::move(meant.folder);
+        for (std::string& swallowed : meant.swallowed) result.rest.push_back(std::move(swallowed));
+#else
+        result.folder = std::string(value);
+#endif
+    };
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i] != nullptr ? argv[i] : "";
         if (i > 0 && argument == FolderOption) {
@@ -149,12 +161,13 @@ FolderArguments takeFolderOption(int argc, const char* const argv[]) {
                 result.error = "--folder needs the folder after it (--folder DIR)";
                 return result;
             }
-            result.folder = argv[++i];
+            ++i;
+            takeValue(argv[i] != nullptr ? argv[i] : "");
             continue;
         }
         if (i > 0 && argument.size() > FolderOption.size() && argument.substr(0, FolderOption.size()) == FolderOption &&
             argument[FolderOption.size()] == '=') {
-            result.folder = std::string(argument.substr(FolderOption.size() + 1));
+            takeValue(argument.substr(FolderOption.size() + 1));
             continue;
         }
         result.rest.emplace_back(argument);

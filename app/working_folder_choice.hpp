@@ -63,6 +63,9 @@ std::string prepareWorkingFolder(const FolderChoice& choice);
 
 // The command line without the folder option: "--folder DIR" and
 // "--folder=DIR" are taken out and their value returned (the last one given).
+// On Windows a value with a quote in it is read by folderValueAsMeant
+// (app/windows_command_line.hpp): the arguments it swallowed go back into
+// the command line where the option stood.
 struct FolderArguments {
     std::optional<std::string> folder;
     std::vector<std::string> rest;  // argv[0] and every other argument, in order
