@@ -28,6 +28,7 @@
 #include "calculator/batch_mode.hpp"
 #include "localisation/language.hpp"
 #include "localisation/lc_ini.hpp"
+#include "platform/folder_lock.hpp"
 #include "settings/config_ini_core.hpp"
 #include "app/heap_tunables.hpp"
 #ifdef _WIN32
@@ -220,11 +221,12 @@ int main(int argc, char* argv[]) {
             const numelio::localisation::LanguageChoice choice = numelio::localisation::validateLcIni(
                 numelio::localisation::readLcIni(workingFileName(numelio::localisation::LanguageFileName)));
             const numelio::calculator::BatchModeResult batch = numelio::calculator::Modo_Silencioso(
-                *settings, numelio::localisation::mainWindowTable(choice.language));
+                *settings, numelio::localisation::mainWindowTable(choice.language),
+                numelio::platform::lockWaitFromEnvironment(numelio::calculator::DefaultLockWait));
             if (batch.ran) {
                 if (!batch.ok()) {
                     reportError(batch.error);
-                    return 1;
+                    return batch.lockTimedOut ? numelio::calculator::LockTimedOutStatus : 1;
                 }
                 return 0;
             }

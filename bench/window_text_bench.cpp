@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         const platform::CompactText shown = calculator::FormatExibicao(std::string_view(value), config, counters);
         KeepingView view;
         calculator::Calculator calc(view, config);
-        calc.historyBeforeLoad().finish(false);
+        calc.historyJournal().finish(false);
         std::printf("x itself =: %lld digits\n", static_cast<long long>(saveDigits));
         timeStep("engine alone: OpMultiplicar(x, x)", repeats,
                  [&] { (void)engine::OpMultiplicar("", value, "", value, config.CasasD); });

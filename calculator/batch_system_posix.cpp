@@ -137,6 +137,9 @@ bool Folder::list(std::vector<std::string>& names, Failure& failure) const {
         if (listing >= 0) ::close(listing);
         return fail(failure, error);
     }
+    // The copy shares the folder's position: start from the beginning, since
+    // the folder may have been listed before.
+    ::rewinddir(dir);
     while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
     ::closedir(dir);
     return true;

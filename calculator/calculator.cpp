@@ -56,14 +56,14 @@ Calculator::Calculator(const Calculator& other, CalculatorView& view, const sett
       Memoria_(other.Memoria_),
       SinalMemoria_(other.SinalMemoria_),
       history_(other.history_),
-      beforeLoad_(other.beforeLoad_) {}
+      journal_(other.journal_) {}
 
 void Calculator::swapState(Calculator& other) {
     std::swap(state_, other.state_);
     std::swap(Memoria_, other.Memoria_);
     std::swap(SinalMemoria_, other.SinalMemoria_);
     std::swap(history_, other.history_);
-    std::swap(beforeLoad_, other.beforeLoad_);
+    std::swap(journal_, other.journal_);
 }
 
 void Calculator::setTexts(const localisation::MainTexts& texts) { texts_ = texts; }
@@ -328,7 +328,7 @@ void Calculator::MemoriaDeCalcAdcionar(const platform::CompactText& operandA,
     entry.result = view_.entryText();  // shared with the entry field
 
     const platform::CompactLines lines = EntryLines(entry, config_, texts_, view_.remainCaption());
-    beforeLoad_.record(lines, entry, config_, texts_);
+    journal_.record(lines, entry, config_, texts_);
     history_.add(lines, config_.IncCalcAnt);
     if (config_.IncCalcAnt == 1)
         view_.historyAppend(lines);
@@ -338,7 +338,7 @@ void Calculator::MemoriaDeCalcAdcionar(const platform::CompactText& operandA,
 
 void Calculator::clearHistory() {
     history_.clear();
-    beforeLoad_.clear();
+    journal_.clear();
     view_.historySetLines({});
     view_.setHistoryCounter(QString::number(history_.QtdCalcAnt()) + texts_.TxtCalcAnteriores);
 }

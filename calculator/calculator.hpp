@@ -97,8 +97,8 @@ public:
     const History& history() const { return history_; }
     History& history() { return history_; }
     // The calculations made before MEMORY.TXT was loaded, for the load to merge.
-    const HistoryBeforeLoad& historyBeforeLoad() const { return beforeLoad_; }
-    HistoryBeforeLoad& historyBeforeLoad() { return beforeLoad_; }
+    const HistoryJournal& historyJournal() const { return journal_; }
+    HistoryJournal& historyJournal() { return journal_; }
 
 private:
     using BinaryOperation = engine::OpResult (*)(std::string_view, std::string_view, std::string_view,
@@ -134,7 +134,7 @@ private:
     platform::CompactText Memoria_;
     QString SinalMemoria_;
     History history_;
-    HistoryBeforeLoad beforeLoad_;
+    HistoryJournal journal_;
 };
 
 }  // namespace numelio::calculator

@@ -1,11 +1,13 @@
 #include "calculator/history_file.hpp"
 
 #include <QFileInfo>
+#include <QHash>
 #include <limits>
 #include <new>
 
 #include "calculator/history_core.hpp"
 #include "platform/file_names.hpp"
+#include "platform/folder_lock.hpp"
 
 namespace numelio::calculator {
 
@@ -57,11 +59,26 @@ platform::FileStatus WriteMemoryFile(const QString& path, const MemoryContent& c
     return platform::writeCompactLines(path, MemoryLines(content));
 }
 
-void HistoryBeforeLoad::record(const platform::CompactLines& lines, const HistoryEntry& entry,
+std::size_t HashLines(const platform::CompactLines& lines, qsizetype from, qsizetype to) {
+    // Each line hashed with the previous lines' hash as its seed: the order
+    // and the places where lines end count.
+    std::size_t hash = 0x6e756d656c696f;
+    for (qsizetype i = from; i < to; ++i) {
+        const platform::CompactText& line = lines[i];
+        hash = line.isNarrow() ? qHash(QByteArrayView(line.bytes()), hash) : qHash(line.wide(), hash);
+        hash = qHash(line.size(), hash);
+    }
+    return hash;
+}
+
+MemoryFingerprint FingerprintOf(const MemoryContent& content) {
+    return MemoryFingerprint{content.count, content.lines.size(), HashLines(content.lines, 0, content.lines.size())};
+}
+
+void HistoryJournal::record(const platform::CompactLines& lines, const HistoryEntry& entry,
                                       const settings::TConfiguracao& config,
                                       const localisation::MainTexts& texts) {
-    if (finished_) return;
-    EntryBeforeLoad log;
+    JournalEntry log;
     log.lines = lines;
     log.incCalcAnt = config.IncCalcAnt == 1 ? 1 : 0;
     log.txtNumber = texts.TxtNumero;
@@ -70,37 +87,85 @@ void HistoryBeforeLoad::record(const platform::CompactLines& lines, const Histor
     entries_.append(std::move(log));
 }
 
-void HistoryBeforeLoad::clear() {
-    if (finished_) return;
+void HistoryJournal::clear() {
     entries_.clear();
     cleared_ = true;
 }
 
-void HistoryBeforeLoad::finish(bool failed) {
+void HistoryJournal::finish(bool failed, const MemoryFingerprint& stored, bool clearedByQuestion) {
     finished_ = true;
     failed_ = failed;
+    if (failed) {
+        entries_.clear();
+        return;
+    }
+    baseline_ = stored;
+    cleared_ = cleared_ || clearedByQuestion;
+}
+
+void HistoryJournal::saved(const MemoryFingerprint& written) {
+    finished_ = true;
+    baseline_ = written;
+    cleared_ = false;
     entries_.clear();
 }
 
-MemoryContent MergeEntriesBeforeLoad(const MemoryContent& loaded,
-                                           const QList<EntryBeforeLoad>& entries) {
-    MemoryContent result = loaded;
-    History box;
-    box.set(loaded.lines, loaded.count);
-    for (const EntryBeforeLoad& entry : entries) {
+MemoryContent MergeEntries(const MemoryContent& loaded, const QList<JournalEntry>& entries) {
+    // Numbered in the order made; those placed at the top stand there newest
+    // first, those placed at the end follow the history oldest first, exactly
+    // as History::add placed them one by one.
+    MemoryContent result;
+    result.count = loaded.count;
+    QList<platform::CompactLines> numbered;
+    numbered.reserve(entries.size());
+    qsizetype total = loaded.lines.size();
+    for (const JournalEntry& entry : entries) {
         result.count = nextHistoryNumber(result.count);
         platform::CompactLines lines = entry.lines;
         if (entry.numberLine >= 0 && entry.numberLine < lines.size())
             lines[entry.numberLine] = platform::CompactText(entry.txtNumber + QString::number(result.count));
-        box.add(lines, entry.incCalcAnt);
+        total += lines.size();
+        numbered.append(std::move(lines));
     }
-    result.lines = box.lines();
+    result.lines.reserve(total);
+    for (qsizetype i = entries.size() - 1; i >= 0; --i)
+        if (entries[i].incCalcAnt != 1) result.lines.append(numbered[i]);
+    result.lines.append(loaded.lines);
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries[i].incCalcAnt == 1) result.lines.append(numbered[i]);
     return result;
 }
 
+namespace {
+
+// The file's history less the history `shown` (found whole at its start or
+// its end); the whole history when it is in neither place.
+platform::CompactLines withoutShown(const platform::CompactLines& lines, const MemoryFingerprint& shown) {
+    const qsizetype n = shown.lines;
+    if (n > lines.size()) return lines;
+    if (HashLines(lines, 0, n) == shown.hash) return lines.mid(n);
+    if (HashLines(lines, lines.size() - n, lines.size()) == shown.hash) return lines.first(lines.size() - n);
+    return lines;
+}
+
+}  // namespace
+
+MemoryContent MergeForSave(const MemoryContent& file, const MemoryContent& box, const HistoryJournal& journal) {
+    if (journal.pending())
+        return MergeEntries(journal.cleared() ? MemoryContent{} : file, journal.entries());
+    const MemoryFingerprint& baseline = *journal.baseline();
+    if (FingerprintOf(file) == baseline) return box;
+    if (!journal.cleared()) return MergeEntries(file, journal.entries());
+    MemoryContent others{file.count, withoutShown(file.lines, baseline)};
+    // Nothing left of the file: the window's own numbering, from 1, stands.
+    if (others.lines.isEmpty()) others.count = 0;
+    return MergeEntries(others, journal.entries());
+}
+
 MemoryContent DecideMemoryLoad(bool exists, const platform::CompactLines& fileLines, qint32 limparCalcAnt,
-                                    const HistoryBeforeLoad& before, const LimitQuestion& ask,
-                                    const ProgressPosition& progress) {
+                                    const HistoryJournal& before, const LimitQuestion& ask,
+                                    const ProgressPosition& progress, bool* clearedByQuestion) {
+    if (clearedByQuestion != nullptr) *clearedByQuestion = false;
     advance(progress, 20);
     MemoryContent loaded;
     if (before.clearedBeforeLoad()) {
@@ -112,7 +177,10 @@ MemoryContent DecideMemoryLoad(bool exists, const platform::CompactLines& fileLi
             loaded = ReadMemory(fileLines);
             if (loaded.count >= limparCalcAnt) {
                 advance(progress, 90);
-                if (ask && ask()) loaded = MemoryContent{};
+                if (ask && ask()) {
+                    loaded = MemoryContent{};
+                    if (clearedByQuestion != nullptr) *clearedByQuestion = true;
+                }
             }
         } else {
             advance(progress, 60);
@@ -120,14 +188,28 @@ MemoryContent DecideMemoryLoad(bool exists, const platform::CompactLines& fileLi
     } else {
         advance(progress, 80);
     }
-    return MergeEntriesBeforeLoad(loaded, before.entries());
+    return MergeEntries(loaded, before.entries());
 }
 
-MemoryLoad MemoriaDeCalcCarregar(const QString& path, qint32 limparCalcAnt, HistoryBeforeLoad& before,
+namespace {
+
+// The fingerprint of the history in a file's lines (FingerprintOf of
+// ReadMemory(fileLines), without copying the lines).
+MemoryFingerprint fingerprintOfFile(const platform::CompactLines& fileLines) {
+    if (fileLines.isEmpty()) return FingerprintOf(MemoryContent{});
+    return MemoryFingerprint{ReadCount(fileLines.first()), fileLines.size() - 1,
+                             HashLines(fileLines, 1, fileLines.size())};
+}
+
+}  // namespace
+
+MemoryLoad MemoriaDeCalcCarregar(const QString& path, qint32 limparCalcAnt, HistoryJournal& before,
                                    const LimitQuestion& ask, const ProgressPosition& progress) {
     MemoryLoad load;
     try {
-        const bool exists = !before.clearedBeforeLoad() && QFileInfo::exists(path);
+        // Read even when the history was cleared before the load: the save
+        // then needs to know what the clear deleted.
+        const bool exists = QFileInfo::exists(path);
         platform::CompactLines lines;
         if (exists) {
             load.status = platform::readCompactLines(path, lines);
@@ -136,7 +218,10 @@ MemoryLoad MemoriaDeCalcCarregar(const QString& path, qint32 limparCalcAnt, Hist
                 return load;
             }
         }
-        load.history = DecideMemoryLoad(exists, lines, limparCalcAnt, before, ask, progress);
+        bool clearedByQuestion = false;
+        load.history = DecideMemoryLoad(exists && !before.clearedBeforeLoad(), lines, limparCalcAnt, before, ask,
+                                        progress, &clearedByQuestion);
+        before.finish(false, fingerprintOfFile(lines), clearedByQuestion);
     } catch (const std::bad_alloc&) {
         // Read, but not joined to this run's entries: as failed as a file that
         // could not be read, so the close does not write over it.
@@ -147,34 +232,59 @@ MemoryLoad MemoriaDeCalcCarregar(const QString& path, qint32 limparCalcAnt, Hist
         before.finish(true);
         return load;
     }
-    before.finish(false);
     return load;
 }
 
 bool ShouldSaveMemory(const settings::TConfiguracao& config, bool executouModoSilencioso,
-                       const HistoryBeforeLoad& before) {
+                       const HistoryJournal& before) {
     return config.SalvarCalcAnterior == 0 && !executouModoSilencioso && !before.loadFailed();
 }
 
 MemoryUnload MemoriaDeCalcDescarregar(const QString& path, const settings::TConfiguracao& config,
-                                         bool executouModoSilencioso, HistoryBeforeLoad& before,
-                                         const MemoryContent& box, const ProgressPosition& progress) {
+                                         bool executouModoSilencioso, HistoryJournal& journal,
+                                         const MemoryContent& box, const ProgressPosition& progress,
+                                         std::chrono::milliseconds lockWait) {
     MemoryUnload unload;
-    if (!ShouldSaveMemory(config, executouModoSilencioso, before)) return unload;
-    unload.history = box;
-    if (before.pending()) {
-        // Closing before the load: keep the stored history under the new entries.
-        const MemoryLoad load = MemoriaDeCalcCarregar(
-            path, config.LimparCalcAnt, before, [] { return false; }, nullptr);
-        if (!load.status.ok()) {
-            unload.status = load.status;
-            return unload;
+    if (!ShouldSaveMemory(config, executouModoSilencioso, journal)) return unload;
+    const QString folder = QFileInfo(path).absolutePath();
+    platform::FolderLock lock;
+    std::string why;
+    switch (lock.lock(QDir(folder).filesystemAbsolutePath(), lockWait, why)) {
+    case platform::FolderLock::Result::Locked: break;
+    case platform::FolderLock::Result::TimedOut:
+        unload.status = platform::FileStatus::failure(
+            QStringLiteral("\"%1\": another Numelio process (a batch run or another window) kept the folder busy "
+                           "for %2 s; the history was not saved yet, try again")
+                .arg(QDir::toNativeSeparators(path))
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(lockWait).count()));
+        return unload;
+    case platform::FolderLock::Result::Failed:
+        unload.status = platform::FileStatus::failure(QString::fromLocal8Bit(why.c_str()));
+        return unload;
+    }
+    // The file as it is now, under the lock: others may have written it since
+    // the load. (Anything but a file in its place is left to the write, which
+    // refuses it with its own message.)
+    MemoryContent file;
+    try {
+        if (QFileInfo(path).isFile()) {
+            platform::CompactLines lines;
+            unload.status = platform::readCompactLines(path, lines);
+            if (!unload.status.ok()) return unload;
+            file = ReadMemory(lines);
         }
-        unload.history = load.history;
+        unload.history = MergeForSave(file, box, journal);
+    } catch (const std::bad_alloc&) {
+        unload.status = platform::FileStatus::failure(
+            QStringLiteral("\"%1\": there is not enough memory to join this history to the file; the file was left "
+                           "as it is")
+                .arg(QDir::toNativeSeparators(path)));
+        return unload;
     }
     advance(progress, 20);
     unload.status = WriteMemoryFile(path, unload.history);
     unload.saved = unload.status.ok();
+    if (unload.saved) journal.saved(FingerprintOf(unload.history));
     return unload;
 }
 

@@ -13,14 +13,16 @@
 // load the box reads exactly as if the stored history had been loaded first
 // and those calculations made afterwards, numbered after the stored count and
 // placed where IncCalcAnt put them. For that the calculator records each entry
-// made while the load is pending in a HistoryBeforeLoad.
+// made while the load is pending in a HistoryJournal.
 #pragma once
 
 #include <QDir>
+#include <chrono>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "calculator/history.hpp"
 #include "localisation/main_texts.hpp"
@@ -63,52 +65,95 @@ platform::CompactLines MemoryLines(const MemoryContent& content);
 platform::FileStatus ReadMemoryFile(const QString& path, MemoryContent& content);
 platform::FileStatus WriteMemoryFile(const QString& path, const MemoryContent& content);
 
-// One calculation recorded while the load was pending.
-struct EntryBeforeLoad {
+// What a history looked like in MEMORY.TXT when this window last read or
+// wrote it: the count, the number of lines and a hash of their bytes, enough to
+// tell whether another process changed the file since, and to find that
+// history again at the start or the end of a file that others added to.
+struct MemoryFingerprint {
+    qint32 count = 0;
+    qsizetype lines = 0;
+    std::size_t hash = 0;
+    bool operator==(const MemoryFingerprint&) const = default;
+};
+
+// A hash of lines [from, to) of `lines`, each line's characters in order.
+std::size_t HashLines(const platform::CompactLines& lines, qsizetype from, qsizetype to);
+MemoryFingerprint FingerprintOf(const MemoryContent& content);
+
+// One calculation this window made since its history last matched MEMORY.TXT.
+struct JournalEntry {
     platform::CompactLines lines;  // the entry's lines, as placed in the box
     quint8 incCalcAnt = 0;       // where they went: 0 at the top, 1 at the end
     qsizetype numberLine = -1;  // index of the number line in `lines`; -1 when there is none
     QString txtNumber;           // the number line's prefix (TxtNumero) when it was written
 };
 
-// What the calculator keeps from start-up until the stored history is loaded.
-class HistoryBeforeLoad {
+// What this window did to its history since it last matched MEMORY.TXT (the
+// load, or the last save): the calculations it made and whether it cleared
+// the history. Other processes (another window, batch runs) may write
+// MEMORY.TXT meanwhile; the save replays this journal on the file as it is
+// then, so that their entries are kept.
+//
+// Calculations made before the load. The load runs about ten seconds after
+// start-up, and the user may calculate meanwhile: after the load the box reads
+// exactly as if the stored history had been loaded first and those
+// calculations made afterwards, numbered after the stored count.
+class HistoryJournal {
 public:
-    // MemoriaDeCalcAdcionar, every time: records the entry while the load is
-    // pending and does nothing afterwards. `lines` are the entry's lines as
-    // EntryLines built them for `entry` with `config` and `texts`.
+    // MemoriaDeCalcAdcionar, every time: records the entry. `lines` are the
+    // entry's lines as EntryLines built them for `entry` with `config` and
+    // `texts`.
     void record(const platform::CompactLines& lines, const HistoryEntry& entry,
                    const settings::TConfiguracao& config, const localisation::MainTexts& texts);
 
-    // MenuItem_LimparClick, every time: while the load is pending, a clear
-    // also clears the stored history (as it would have, had the load come
-    // first), so the load then adds nothing; the entries made after the clear
-    // are recorded from scratch.
+    // MenuItem_LimparClick, every time: the recorded entries go, and the save
+    // deletes what the window showed (the history it loaded or saved last),
+    // but not entries that others added to the file since. While the load is
+    // pending, a clear also clears the stored history (as it would have, had
+    // the load come first), so the load then adds nothing.
     void clear();
 
     bool pending() const { return !finished_; }
-    bool clearedBeforeLoad() const { return cleared_; }
+    bool clearedBeforeLoad() const { return cleared_ && !finished_; }
+    bool cleared() const { return cleared_; }
     // The load ran but the file could not be read: saving at close would
     // replace a history that was never shown, so it is skipped.
     bool loadFailed() const { return failed_; }
-    const QList<EntryBeforeLoad>& entries() const { return entries_; }
+    const QList<JournalEntry>& entries() const { return entries_; }
+    // The history this window last read from or wrote to MEMORY.TXT (none
+    // before the load).
+    const std::optional<MemoryFingerprint>& baseline() const { return baseline_; }
 
-    // Marks the load as done (MemoriaDeCalcCarregar calls it).
-    void finish(bool failed);
+    // Marks the load as done (MemoriaDeCalcCarregar calls it): `stored` is
+    // what the file held, `clearedByQuestion` whether the limit question
+    // emptied it. The recorded entries stay until a save writes them.
+    void finish(bool failed, const MemoryFingerprint& stored = {}, bool clearedByQuestion = false);
+
+    // A save wrote `written`: the journal starts again from it.
+    void saved(const MemoryFingerprint& written);
 
 private:
-    QList<EntryBeforeLoad> entries_;
+    QList<JournalEntry> entries_;
+    std::optional<MemoryFingerprint> baseline_;
     bool cleared_ = false;
     bool finished_ = false;
     bool failed_ = false;
 };
 
-// The history after the load: `loaded`, then every recorded entry in the
-// order made, numbered loaded.count + 1, + 2, … and placed at the top or the
-// end as it was; the count covers them. The number lines are rewritten with
-// the prefix they were written with; every other line is kept as it was.
-MemoryContent MergeEntriesBeforeLoad(const MemoryContent& loaded,
-                                           const QList<EntryBeforeLoad>& entries);
+// `loaded` followed by every entry in the order made, numbered loaded.count +
+// 1, + 2, … and placed at the top or the end as it was; the count covers them.
+// The number lines are rewritten with the prefix they were written with; every
+// other line is kept as it was. Linear in the lines.
+MemoryContent MergeEntries(const MemoryContent& loaded, const QList<JournalEntry>& entries);
+
+// What a save writes when MEMORY.TXT now holds `file` and the box `box`: the
+// box itself when the file still holds what the window last read or wrote;
+// otherwise the file's history as others left it (less, when the window
+// cleared, the history it showed then, found at the file's start or end),
+// followed by the journal's entries numbered after the file's count. Before
+// the load, the file's history (none when the window cleared) followed by the
+// entries.
+MemoryContent MergeForSave(const MemoryContent& file, const MemoryContent& box, const HistoryJournal& journal);
 
 // The limit question (TxtLimiteCalcAnt, Yes/No); true means Yes: clear. An
 // empty function counts as No.
@@ -129,19 +174,20 @@ struct MemoryLoad {
 // load, the stored history is not used and no question is asked.
 // Progress positions: 20; with a file 50, then 80 (and 90 before the question)
 // or 60 for a file without lines; without a file 80.
+// `clearedByQuestion`, when given, tells whether the question emptied it.
 MemoryContent DecideMemoryLoad(bool exists, const platform::CompactLines& fileLines, qint32 limparCalcAnt,
-                                    const HistoryBeforeLoad& before, const LimitQuestion& ask,
-                                    const ProgressPosition& progress);
+                                    const HistoryJournal& before, const LimitQuestion& ask,
+                                    const ProgressPosition& progress, bool* clearedByQuestion = nullptr);
 
 // MemoriaDeCalcCarregar: reads MEMORY.TXT at `path` and decides as above;
 // marks `before` as loaded (failed when the file exists but cannot be read).
-MemoryLoad MemoriaDeCalcCarregar(const QString& path, qint32 limparCalcAnt, HistoryBeforeLoad& before,
+MemoryLoad MemoriaDeCalcCarregar(const QString& path, qint32 limparCalcAnt, HistoryJournal& before,
                                    const LimitQuestion& ask, const ProgressPosition& progress);
 
 // MemoriaDeCalcDescarregar's rule: save only when SalvarCalcAnterior is 0, no
 // batch run took place at this start-up, and the load did not fail.
 bool ShouldSaveMemory(const settings::TConfiguracao& config, bool executouModoSilencioso,
-                       const HistoryBeforeLoad& before);
+                       const HistoryJournal& before);
 
 struct MemoryUnload {
     bool saved = false;
@@ -149,13 +195,22 @@ struct MemoryUnload {
     platform::FileStatus status;  // failure: nothing was replaced
 };
 
-// MemoriaDeCalcDescarregar: when the rule allows, writes `box` to MEMORY.TXT at
-// `path`. When the program closes before the load has run, the stored
-// history is first loaded without the question (nothing is cleared) and the
-// box's entries are joined to it, so closing early loses nothing.
-// Progress position 20 before writing.
+// How long a window's save waits for the working folder's lock (a batch run
+// or another window's save) before it reports the folder busy.
+inline constexpr std::chrono::milliseconds SaveLockWait = std::chrono::seconds(30);
+
+// MemoriaDeCalcDescarregar: when the rule allows, writes the history to
+// MEMORY.TXT at `path`. Under the working folder's lock (platform/folder_lock.hpp)
+// it reads the file again and writes MergeForSave of it, the box `box` and the
+// journal, so that entries other processes added since the load are kept and
+// nothing interleaves with another writer; a lock still held by another
+// process after `lockWait` is a failure that replaces nothing. On success the
+// journal starts again from what was written. Closing before the load loses
+// nothing: the stored history is kept under the new entries, without the
+// limit question. Progress position 20 before writing.
 MemoryUnload MemoriaDeCalcDescarregar(const QString& path, const settings::TConfiguracao& config,
-                                         bool executouModoSilencioso, HistoryBeforeLoad& before,
-                                         const MemoryContent& box, const ProgressPosition& progress);
+                                         bool executouModoSilencioso, HistoryJournal& journal,
+                                         const MemoryContent& box, const ProgressPosition& progress,
+                                         std::chrono::milliseconds lockWait = SaveLockWait);
 
 }  // namespace numelio::calculator

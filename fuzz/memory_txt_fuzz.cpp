@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The load with one calculation made before it: stored lines, then the new
     // entry, numbered after the stored count.
-    calculator::HistoryBeforeLoad before;
+    calculator::HistoryJournal before;
     settings::TConfiguracao config;
     calculator::HistoryEntry entry;
     entry.number = 1;

@@ -38,7 +38,7 @@ void HistoryStorage::MemoriaDeCalcCarregar() {
     // The limit question is asked here, on the window's thread.
     const QString path = calculator::MemoryTxtPath(platform::workingFolder());
     const qint32 limit = settings::Configuracao().LimparCalcAnt;
-    calculator::HistoryBeforeLoad beforeLoad = calc_.historyBeforeLoad();
+    calculator::HistoryJournal beforeLoad = calc_.historyJournal();
     calculator::MemoryLoad loaded;
     offThread([&] {
         loaded = calculator::MemoriaDeCalcCarregar(
@@ -52,7 +52,7 @@ void HistoryStorage::MemoriaDeCalcCarregar() {
             [this](int position) { postProgress(position); });
         noteLineBreaks(loaded.history.lines);
     });
-    calc_.historyBeforeLoad() = beforeLoad;
+    calc_.historyJournal() = beforeLoad;
     if (loaded.status.ok())
         calc_.setHistory(loaded.history.lines, loaded.history.count);
     view_.progressFinish(300);
@@ -62,34 +62,30 @@ void HistoryStorage::MemoriaDeCalcCarregar() {
 
 platform::FileStatus HistoryStorage::MemoriaDeCalcDescarregar() {
     const settings::TConfiguracao& config = settings::Configuracao();
-    calculator::HistoryBeforeLoad& before = calc_.historyBeforeLoad();
-    if (!calculator::ShouldSaveMemory(config, ExecutouModoSilencioso, before))
+    calculator::HistoryJournal& journal = calc_.historyJournal();
+    if (!calculator::ShouldSaveMemory(config, ExecutouModoSilencioso, journal))
         return platform::FileStatus::success();
-    // Closing before the load reads the stored history first; a read that
-    // fails is tried again by the next attempt.
-    const calculator::HistoryBeforeLoad beforeAttempt = before;
     view_.progressShow();
-    // Encoded and written on the worker thread; the window paints meanwhile.
+    // Under the working folder's lock, the file is read again, joined with
+    // what this window did since the load, encoded and written on the worker
+    // thread; the window paints meanwhile.
     const calculator::History& history = calc_.history();
     const calculator::MemoryContent content{history.QtdCalcAnt(), history.lines()};
     const settings::TConfiguracao settingsCopy = config;
     const QString path = calculator::MemoryTxtPath(platform::workingFolder());
-    calculator::HistoryBeforeLoad workerCopy = before;
+    calculator::HistoryJournal workerCopy = journal;
     calculator::MemoryUnload saved;
     offThread([&] {
         saved = calculator::MemoriaDeCalcDescarregar(path, settingsCopy, ExecutouModoSilencioso, workerCopy, content,
                                                     [this](int position) { postProgress(position); });
         noteLineBreaks(saved.history.lines);
     });
-    before = workerCopy;
-    // Closing before the load joined the stored history to this run's
-    // entries: the box takes that history (written or not), so that a second
-    // attempt writes the same.
-    const bool joined = beforeAttempt.pending() && !before.pending() && !before.loadFailed();
-    if (saved.saved || joined)
+    // Written: the box shows what the file now holds, others' entries
+    // included; a failed attempt changes nothing, so a retry does the same.
+    if (saved.saved) {
+        journal = workerCopy;
         calc_.setHistory(saved.history.lines, saved.history.count);
-    else if (beforeAttempt.pending() && before.loadFailed())
-        before = beforeAttempt;
+    }
     view_.progressFinish(200);
     return saved.status;
 }

@@ -293,7 +293,7 @@ void TForm1::dropQueuedKeys() {
 }
 
 bool TForm1::historyLoadPending() const {
-    return calc_->historyBeforeLoad().pending();
+    return calc_->historyJournal().pending();
 }
 
 bool TForm1::saveHistoryAtClose() {

@@ -254,7 +254,7 @@ void HistoryTest::calculationsBeforeLoad() {
     BenchWithClock first;
     configure(first.config, settingsTweak);
     const MemoryContent loaded = ReadMemory(numelio::platform::toCompactLines(file));
-    first.calc.historyBeforeLoad().finish(false);
+    first.calc.historyJournal().finish(false);
     first.calc.setHistory(loaded.lines, loaded.count);
     run(first, steps);
 
@@ -262,7 +262,7 @@ void HistoryTest::calculationsBeforeLoad() {
     BenchWithClock after;
     configure(after.config, settingsTweak);
     run(after, steps);
-    HistoryBeforeLoad& before = after.calc.historyBeforeLoad();
+    HistoryJournal& before = after.calc.historyJournal();
     QVERIFY(before.pending());
     const MemoryContent merged =
         DecideMemoryLoad(true, numelio::platform::toCompactLines(file), after.config.LimparCalcAnt, before, LimitQuestion{}, ProgressPosition{});
@@ -276,12 +276,14 @@ void HistoryTest::calculationsBeforeLoad() {
     QCOMPARE(first.view.screen.history, numelio::platform::toStringList(first.calc.history().lines()));
     QCOMPARE(after.view.screen.historyCounter, first.view.screen.historyCounter);
 
-    // After the load both go on alike, and nothing more is kept aside.
+    // After the load both go on alike; the journal keeps what the window did
+    // since the load for the save: the clear and the one entry after it.
     for (BenchWithClock* b : {&first, &after}) {
         b->calc.keyCE();
         run(*b, {QStringLiteral("4*5="), QStringLiteral("clear"), QStringLiteral("d1+1=")});
     }
-    QVERIFY(before.entries().isEmpty());
+    QCOMPARE(before.entries().size(), 1);
+    QVERIFY(before.cleared());
     QCOMPARE(numelio::platform::toStringList(after.calc.history().lines()), numelio::platform::toStringList(first.calc.history().lines()));
     QCOMPARE(after.view.screen.history, first.view.screen.history);
     QCOMPARE(after.view.screen.historyCounter, QStringLiteral("1 Previous calculations"));

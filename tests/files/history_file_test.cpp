@@ -67,9 +67,9 @@ TEST(CountLine, LargestCountSaturates) {
     box.set({}, 2147483647);
     EXPECT_EQ(box.nextNumber(), 2147483647);
     EXPECT_EQ(box.QtdCalcAnt(), 2147483647);
-    EntryBeforeLoad entry;
+    JournalEntry entry;
     entry.lines = {"x"};
-    EXPECT_EQ(MergeEntriesBeforeLoad({2147483647, {}}, {entry}).count, 2147483647);
+    EXPECT_EQ(MergeEntries({2147483647, {}}, {entry}).count, 2147483647);
 }
 
 TEST(MemoryLayout, FirstLineIsTheCount) {
@@ -156,7 +156,7 @@ TEST_P(Load, SetsBoxAndCount) {
 
     int questions = 0;
     QList<int> positions;
-    HistoryBeforeLoad before;
+    HistoryJournal before;
     const MemoryLoad load = MemoriaDeCalcCarregar(
         path, row.limit, before,
         [&] {
@@ -195,7 +195,7 @@ TEST(LoadFailure, IsReportedAndStopsTheSave) {
     QTemporaryDir dir;
     const QDir folder(dir.path());
     ASSERT_TRUE(folder.mkdir(MemoryTxtName));  // exists, cannot be read
-    HistoryBeforeLoad before;
+    HistoryJournal before;
     const MemoryLoad load = MemoriaDeCalcCarregar(folder.filePath(MemoryTxtName), 200, before, nullptr, nullptr);
     EXPECT_FALSE(load.status.ok());
     EXPECT_TRUE(before.loadFailed());
@@ -233,7 +233,7 @@ TEST(LoadFailure, OutOfMemoryIsReportedAndTheCloseKeepsTheFile) {
         ASSERT_TRUE(f.resize(qint64(1) << 30));
     }
     const test_support::CappedChildEnd end = test_support::runCappedChild([&](std::string& message) {
-        HistoryBeforeLoad before;
+        HistoryJournal before;
         const MemoryLoad load = MemoriaDeCalcCarregar(path, 200, before, nullptr, nullptr);
         message = load.status.error.toStdString();
         if (load.status.ok() || !before.loadFailed()) return 1;
@@ -271,7 +271,7 @@ HistoryEntry root(const QString& a, const QString& r) {
 
 // Makes the calculations the way the calculator does before the load: numbered
 // from the box's count, placed by History, recorded for the load.
-History calculateBeforeLoad(QList<Calculation> calculations, HistoryBeforeLoad& before, bool clearBefore = false) {
+History calculateBeforeLoad(QList<Calculation> calculations, HistoryJournal& before, bool clearBefore = false) {
     History box;
     if (clearBefore) {
         box.add({"lost"}, 0);
@@ -292,7 +292,7 @@ TEST(EarlyCalculations, FollowTheStoredHistoryRenumbered) {
     const QString path = MemoryTxtPath(QDir(dir.path()));
     ASSERT_TRUE(writeFileBytes(path, crlf({"7", "Number: 7", "1,0", "+", "1,0", "=", "2,0", Separator})));
 
-    HistoryBeforeLoad before;
+    HistoryJournal before;
     const History box = calculateBeforeLoad({{{}, sum("2,0", "3,0", "5,0")}, {{}, root("25,0", "5,0")}}, before);
     ASSERT_EQ(numelio::platform::toStringList(box.lines()), (QStringList{"Number: 2", Root, "25,0", "=", "5,0", SeparatorText, "Number: 1", "2,0", "+",
                                          "3,0", "=", "5,0", SeparatorText}));
@@ -308,7 +308,7 @@ TEST(EarlyCalculations, FollowTheStoredHistoryRenumbered) {
 TEST(EarlyCalculations, AtTheEndWithDatesAndASettingsChangeBetween) {
     const TConfiguracao atEnd = cfg([](TConfiguracao& c) { c.IncCalcAnt = 1; c.ForData = 1; });
     const TConfiguracao withoutNumber = cfg([](TConfiguracao& c) { c.ForNumero = 0; });
-    HistoryBeforeLoad before;
+    HistoryJournal before;
     calculateBeforeLoad({{atEnd, sum("2,0", "3,0", "5,0")}, {withoutNumber, root("25,0", "5,0")}}, before);
 
     const MemoryContent stored{4, {SeparatorText, "Number: 4", "1,0", "+", "1,0", "=", "2,0"}};
@@ -321,7 +321,7 @@ TEST(EarlyCalculations, AtTheEndWithDatesAndASettingsChangeBetween) {
 }
 
 TEST(EarlyCalculations, ClearedStoredHistoryLeavesThemAsNumbered) {
-    HistoryBeforeLoad before;
+    HistoryJournal before;
     const History box = calculateBeforeLoad({{{}, sum("2,0", "3,0", "5,0")}}, before);
     int questions = 0;
     const MemoryContent after = DecideMemoryLoad(
@@ -331,7 +331,7 @@ TEST(EarlyCalculations, ClearedStoredHistoryLeavesThemAsNumbered) {
 }
 
 TEST(EarlyCalculations, AClearBeforeTheLoadAlsoClearsTheStoredHistory) {
-    HistoryBeforeLoad before;
+    HistoryJournal before;
     const History box = calculateBeforeLoad({{{}, sum("2,0", "3,0", "5,0")}}, before, true);
     int questions = 0;
     QList<int> positions;
@@ -343,13 +343,16 @@ TEST(EarlyCalculations, AClearBeforeTheLoadAlsoClearsTheStoredHistory) {
     EXPECT_EQ(after.lines.first(), "Number: 1");
 }
 
-TEST(EarlyCalculations, NothingIsRecordedOnceTheLoadRan) {
-    HistoryBeforeLoad before;
+TEST(EarlyCalculations, AfterTheLoadTheJournalKeepsEntriesUntilAClear) {
+    HistoryJournal before;
     QTemporaryDir dir;
     ASSERT_TRUE(MemoriaDeCalcCarregar(MemoryTxtPath(QDir(dir.path())), 200, before, nullptr, nullptr).status.ok());
     calculateBeforeLoad({{{}, sum("2,0", "3,0", "5,0")}}, before);
+    EXPECT_EQ(before.entries().size(), 1);
+    EXPECT_FALSE(before.cleared());
     before.clear();
     EXPECT_TRUE(before.entries().isEmpty());
+    EXPECT_TRUE(before.cleared());
     EXPECT_FALSE(before.clearedBeforeLoad());
 }
 
@@ -364,7 +367,7 @@ TEST_P(EarlyCalculationsAsIfLoadedFirst, GiveTheSameBox) {
                                   {config, HistoryEntry{0, {}, "7,0", "|", "2,0", "1,0"}}};
     const MemoryContent stored{41, {"Number: 41", "9,0", "=", "x"}};
 
-    HistoryBeforeLoad before;
+    HistoryJournal before;
     calculateBeforeLoad(calculations, before);
     const MemoryContent merged = DecideMemoryLoad(true, MemoryLines(stored), 200, before, nullptr, nullptr);
 
@@ -407,7 +410,7 @@ TEST_P(SaveRule, SavesOnlyWhenAllowed) {
     const QString path = MemoryTxtPath(QDir(dir.path()));
     const QByteArray oldFile = crlf({"1", "old"});
     ASSERT_TRUE(writeFileBytes(path, oldFile));
-    HistoryBeforeLoad before;
+    HistoryJournal before;
     if (!row.executouModoSilencioso) {
         ASSERT_TRUE(MemoriaDeCalcCarregar(path, 200, before, nullptr, nullptr).status.ok());
     }
@@ -433,7 +436,7 @@ TEST(SaveAtClose, BeforeTheLoadKeepsTheStoredHistoryWithoutAsking) {
     QTemporaryDir dir;
     const QString path = MemoryTxtPath(QDir(dir.path()));
     ASSERT_TRUE(writeFileBytes(path, crlf({"300", "Number: 300", "1,0", "+", "1,0", "=", "2,0", Separator})));
-    HistoryBeforeLoad before;
+    HistoryJournal before;
     const History box = calculateBeforeLoad({{{}, sum("2,0", "3,0", "5,0")}}, before);
 
     const MemoryUnload unload = MemoriaDeCalcDescarregar(path, cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }), false,
@@ -447,7 +450,7 @@ TEST(SaveAtClose, BeforeTheLoadKeepsTheStoredHistoryWithoutAsking) {
 TEST(SaveAtClose, ThenLoadGivesTheSameBoxAndCount) {
     QTemporaryDir dir;
     const QString path = MemoryTxtPath(QDir(dir.path()));
-    HistoryBeforeLoad firstRun;
+    HistoryJournal firstRun;
     const History box = calculateBeforeLoad(
         {{{}, sum("2,0", "3,0", "5,0")}, {cfg([](TConfiguracao& c) { c.ForData = 1; }), root("25,0", "5,0")}}, firstRun);
     ASSERT_TRUE(MemoriaDeCalcCarregar(path, 200, firstRun, nullptr, nullptr).status.ok());
@@ -455,7 +458,7 @@ TEST(SaveAtClose, ThenLoadGivesTheSameBoxAndCount) {
                                          {box.QtdCalcAnt(), box.lines()}, nullptr)
                     .saved);
 
-    HistoryBeforeLoad secondRun;
+    HistoryJournal secondRun;
     const MemoryLoad load = MemoriaDeCalcCarregar(path, 200, secondRun, nullptr, nullptr);
     ASSERT_TRUE(load.status.ok());
     EXPECT_EQ(load.history, (MemoryContent{box.QtdCalcAnt(), box.lines()}));
@@ -463,7 +466,7 @@ TEST(SaveAtClose, ThenLoadGivesTheSameBoxAndCount) {
 
 TEST(SaveAtClose, WriteFailureIsReported) {
     QTemporaryDir dir;
-    HistoryBeforeLoad before;
+    HistoryJournal before;
     before.finish(false);
     const MemoryUnload unload = MemoriaDeCalcDescarregar(
         QDir(dir.path()).filePath("missing/MEMORY.TXT"), cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }), false, before,

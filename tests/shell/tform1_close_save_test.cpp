@@ -111,6 +111,8 @@ private:
     QStringList files() const {
         QStringList l = QDir::current().entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
         l.removeAll(QStringLiteral("filler"));
+        // The folder's lock file, made by the first save, holds no data.
+        l.removeAll(QStringLiteral(".numelio-lock"));
         return l;
     }
     void checkQuestion(const SeenModal& seen, const QString& reason) const;

@@ -102,6 +102,8 @@ private:
     }
     QStringList files() const {
         QStringList l = QDir::current().entryList(QDir::Files | QDir::Hidden);
+        // The folder's lock file, made by the first save, holds no data.
+        l.removeAll(QStringLiteral(".numelio-lock"));
         l.sort();
         return l;
     }
