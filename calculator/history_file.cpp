@@ -240,13 +240,13 @@ bool ShouldSaveMemory(const settings::TConfiguracao& config, bool executouModoSi
     return config.SalvarCalcAnterior == 0 && !executouModoSilencioso && !before.loadFailed();
 }
 
-MemoryUnload MemoriaDeCalcDescarregar(const QString& path, const settings::TConfiguracao& config,
+MemoryUnload MemoriaDeCalcDescarregar(const QString& givenPath, const settings::TConfiguracao& config,
                                          bool executouModoSilencioso, HistoryJournal& journal,
                                          const MemoryContent& box, const ProgressPosition& progress,
                                          std::chrono::milliseconds lockWait) {
     MemoryUnload unload;
     if (!ShouldSaveMemory(config, executouModoSilencioso, journal)) return unload;
-    const QString folder = QFileInfo(path).absolutePath();
+    const QString folder = QFileInfo(givenPath).absolutePath();
     platform::FolderLock lock;
     std::string why;
     switch (lock.lock(QDir(folder).filesystemAbsolutePath(), lockWait, why)) {
@@ -255,7 +255,7 @@ MemoryUnload MemoriaDeCalcDescarregar(const QString& path, const settings::TConf
         unload.status = platform::FileStatus::failure(
             QStringLiteral("\"%1\": another Numelio process (a batch run or another window) kept the folder busy "
                            "for %2 s; the history was not saved yet, try again")
-                .arg(QDir::toNativeSeparators(path))
+                .arg(QDir::toNativeSeparators(givenPath))
                 .arg(std::chrono::duration_cast<std::chrono::seconds>(lockWait).count()));
         return unload;
     case platform::FolderLock::Result::Failed:
@@ -263,8 +263,10 @@ MemoryUnload MemoriaDeCalcDescarregar(const QString& path, const settings::TConf
         return unload;
     }
     // The file as it is now, under the lock: others may have written it since
-    // the load. (Anything but a file in its place is left to the write, which
-    // refuses it with its own message.)
+    // the load, or made it under another spelling of its name (a batch run
+    // writes "Memory.txt"). Anything but a file in its place is left to the
+    // write, which refuses it with its own message.
+    const QString path = MemoryTxtPath(QFileInfo(givenPath).absoluteDir());
     MemoryContent file;
     try {
         if (QFileInfo(path).isFile()) {
