@@ -24,6 +24,7 @@
 #include <unistd.h>
 #endif
 
+#include "app/private_files.hpp"
 #include "app/working_folder_choice.hpp"
 #include "calculator/batch_mode.hpp"
 #include "localisation/language.hpp"
@@ -220,6 +221,12 @@ int main(int argc, char* argv[]) {
             // language: LC.INI by the main window's rule, else English.
             const numelio::localisation::LanguageChoice choice = numelio::localisation::validateLcIni(
                 numelio::localisation::readLcIni(workingFileName(numelio::localisation::LanguageFileName)));
+            // Batch files in the per-user folder are private like its other
+            // files; a caller's own folder (line 7, or --folder) keeps that
+            // folder's rules.
+            std::optional<numelio::app::PrivateFiles> privately;
+            if (settings->ArquivoCaminho.empty() && folder.choice.source == numelio::app::FolderSource::PerUser)
+                privately.emplace();
             const numelio::calculator::BatchModeResult batch = numelio::calculator::Modo_Silencioso(
                 *settings, numelio::localisation::mainWindowTable(choice.language),
                 numelio::platform::lockWaitFromEnvironment(numelio::calculator::DefaultLockWait));

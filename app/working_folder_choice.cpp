@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 
+#include "app/private_files.hpp"
 #include "app/shipped_files.hpp"
 #include "app/windows_command_line.hpp"
 
@@ -130,7 +131,7 @@ std::string prepareWorkingFolder(const FolderChoice& choice) {
             return "cannot create the working folder " + what + " " + quoted(choice.folder) +
                    ": something that is not a folder is in its place";
         if (!fs::exists(status)) {
-            fs::create_directories(choice.folder, ec);
+            createPrivateFolders(choice.folder, ec);
             if (ec) return "cannot create the working folder " + what + " " + quoted(choice.folder) + ": " + ec.message();
         }
     } else {
@@ -242,6 +243,9 @@ WorkingFolderStart startOrThrow(int argc, const char* const argv[], const fs::pa
 WorkingFolderStart startWorkingFolder(int argc, const char* const argv[], const fs::path& shippedFromProgram,
                                       std::string_view version) {
     try {
+        // The folder, the writability probe and the seeded copies are this
+        // user's alone.
+        const PrivateFiles privately;
         return startOrThrow(argc, argv, shippedFromProgram, version);
     } catch (const std::bad_alloc&) {
         WorkingFolderStart failed;

@@ -1,4 +1,5 @@
 #include "app/working_folder_choice.hpp"
+#include "app/private_files.hpp"
 
 #include "tests/app/temporary_folder.hpp"
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -204,6 +206,45 @@ INSTANTIATE_TEST_SUITE_P(
                     PrepareRow{"PerUserUnwritableHome", FolderSource::PerUser, "proc", "cannot create"},
                     PrepareRow{"PerUserLocked", FolderSource::PerUser, "locked", "cannot write in"}),
     [](const testing::TestParamInfo<PrepareRow>& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+fs::perms modeOf(const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; }
+
+// The per-user folder and the parents made for it are private to the user,
+// whatever the process's file-creation mask; folders that existed keep their
+// permissions; the probe and the folder's files made while it is prepared are
+// private too.
+TEST(PrepareWorkingFolder, PerUserTreeIsPrivateAndExistingFoldersKeepTheirModes) {
+    const mode_t oldMask = ::umask(022);
+    TemporaryFolder temporary;
+    const fs::path home = temporary.path() / "home";
+    fs::create_directories(home / ".local");
+    fs::permissions(home / ".local", fs::perms(0755), fs::perm_options::replace);
+    FolderChoice choice;
+    choice.source = FolderSource::PerUser;
+    choice.folder = home / ".local" / "share" / "numelio";
+    EXPECT_EQ(prepareWorkingFolder(choice), "");
+    EXPECT_EQ(modeOf(home / ".local" / "share"), fs::perms(0700));
+    EXPECT_EQ(modeOf(choice.folder), fs::perms(0700));
+    EXPECT_EQ(modeOf(home / ".local"), fs::perms(0755)) << "an existing folder keeps its permissions";
+
+    // Already there with wider permissions (the user's choice): kept.
+    fs::permissions(choice.folder, fs::perms(0750), fs::perm_options::replace);
+    EXPECT_EQ(prepareWorkingFolder(choice), "");
+    EXPECT_EQ(modeOf(choice.folder), fs::perms(0750));
+
+    // Files made in the working folder while it is prepared are private; the
+    // mask is the caller's again afterwards.
+    {
+        const PrivateFiles privately;
+        writeFile(choice.folder / "made", "x");
+    }
+    EXPECT_EQ(modeOf(choice.folder / "made"), fs::perms(0600));
+    writeFile(choice.folder / "after", "x");
+    EXPECT_EQ(modeOf(choice.folder / "after"), fs::perms(0644));
+    ::umask(oldMask);
+}
+#endif
 
 struct ArgumentsRow {
     const char* name;

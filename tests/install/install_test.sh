@@ -101,6 +101,13 @@ printf '5,0\r\n' | cmp -s - "$home/calc/output.txt" || fail "batch: output.txt i
 [ -s "$home/calc/Memory.txt" ] || fail "batch: no Memory.txt where CONFIG.INI says"
 [ -z "$(ls -A "$foreign")" ] || fail "batch: files written in the current folder: $(ls -A "$foreign")"
 check_seeded "$(per_user "$home")" "batch"
+# The batch files in the caller's folder follow the caller's file-creation
+# mask; the per-user folder's files are private.
+caller_mode=$(printf '%o' $((0666 & ~0$(umask))))
+[ "$(stat -c %a "$home/calc/output.txt")" = "$caller_mode" ] ||
+  fail "batch: output.txt is $(stat -c %a "$home/calc/output.txt"), not $caller_mode as the caller's mask makes it"
+shared=$(find "$(per_user "$home")" -type f -perm /077 ! -name CONFIG.INI -printf '%P %m\n')
+[ -z "$shared" ] || fail "batch: files others may open in the per-user folder (but the test's CONFIG.INI): $shared"
 # A caller with its own folder: --folder and NUMELIO_FOLDER.
 mkdir -p "$t/caller"
 printf '%s\r\n' ',S.11' 50 60 200 0SSNS SNN '' >"$t/caller/CONFIG.INI"
@@ -112,6 +119,19 @@ printf '9\r\n-\r\n4\r\n' >"$t/caller/input.txt"
 run "$t/home-none" NUMELIO_FOLDER="$t/caller" -- "$prefix/bin/numelio"
 { [ $status -eq 0 ] && printf '5,0\r\n' | cmp -s - "$t/caller/output.txt"; } || fail "batch NUMELIO_FOLDER: status $status"
 [ ! -e "$t/home-none" ] || fail "batch --folder: the per-user folder was created too"
+[ "$(stat -c %a "$t/caller/output.txt")" = "$caller_mode" ] ||
+  fail "batch --folder: output.txt is $(stat -c %a "$t/caller/output.txt"), not $caller_mode as the caller's mask makes it"
+# Batch files in the per-user folder itself (line 7 empty) are private.
+home="$t/home-batch-own"
+mkdir -p "$(per_user "$home")"
+printf '%s\r\n' ',S.11' 50 60 200 0SSNS SSS '' >"$(per_user "$home")/CONFIG.INI"
+printf '2\r\n+\r\n3\r\n' >"$(per_user "$home")/input.txt"
+run "$home" -- "$prefix/bin/numelio"
+[ $status -eq 0 ] || fail "batch in the per-user folder: status $status: $(cat "$t/err")"
+for f in output.txt last.txt Memory.txt; do
+  [ "$(stat -c %a "$(per_user "$home")/$f" 2>/dev/null)" = 600 ] ||
+    fail "batch in the per-user folder: $f is $(stat -c %a "$(per_user "$home")/$f" 2>&1), not 600"
+done
 
 # --- The window program: seeds a fresh folder and shows a help page from it ----
 home="$t/home-window"
@@ -125,6 +145,15 @@ sed -i 's/Getting started/Edited start page/' "$(per_user "$home")/help/StartEN.
 run "$home" QT_QPA_PLATFORM=offscreen NUMELIO_TEST_SHOW_HELP=1 -- "$prefix/bin/numelio"
 grep -q '^help text: Edited start page' "$t/out" || fail "window: the help page is not the per-user folder's: $(cat "$t/out")"
 [ -z "$(ls -A "$foreign")" ] || fail "window: files written in the current folder: $(ls -A "$foreign")"
+# The per-user tree is this user's alone: the folders made for it 0700, every
+# file in it 0600 (the home folder itself keeps its permissions).
+home_mode=$(stat -c %a "$home")
+for d in "$home/.local" "$home/.local/share" "$(per_user "$home")"; do
+  [ "$(stat -c %a "$d")" = 700 ] || fail "window: $d is $(stat -c %a "$d"), not 700"
+done
+shared=$(find "$(per_user "$home")" -perm /077 -printf '%P %m\n')
+[ -z "$shared" ] || fail "window: files others may open in the per-user folder: $shared"
+[ "$(stat -c %a "$home")" = "$home_mode" ] || fail "window: the home folder's permissions changed"
 # The window program started by itself chooses and seeds the same way.
 home="$t/home-window-alone"
 mkdir -p "$home"
