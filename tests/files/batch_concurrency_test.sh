@@ -53,10 +53,24 @@ start_run() {
    echo $? >"$folder/.status.$n") &
 }
 
+# windows_started FOLDER: how many stand-in windows have left their file.
+windows_started() { find "$1" -maxdepth 1 -name '.window.*' ! -name '*.part' | wc -l; }
+
 # check_runs FOLDER RUNS: every run ended with status 0; sets computed to the
 # number of runs that did a calculation (those that started no window).
 check_runs() {
   local folder=$1 runs=$2 n windows=0
+  # On Windows the launcher ends as soon as it has started the window program,
+  # which may leave its file a moment later: wait until no new one appears.
+  if [ ${#runner[@]} -ne 0 ]; then
+    local seen=-1 now quiet=0
+    for _ in $(seq 300); do
+      now=$(windows_started "$folder")
+      if [ "$now" -eq "$seen" ]; then quiet=$((quiet + 1)); else quiet=0; seen=$now; fi
+      { [ "$now" -ge $((runs - 1)) ] || [ "$quiet" -ge 20 ]; } && break
+      sleep 0.1
+    done
+  fi
   for n in $(seq "$runs"); do
     local status
     status=$(cat "$folder/.status.$n" 2>/dev/null || echo missing)
