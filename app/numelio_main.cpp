@@ -25,6 +25,7 @@
 #endif
 
 #include "app/private_files.hpp"
+#include "app/command_line.hpp"
 #include "app/working_folder_choice.hpp"
 #include "calculator/batch_mode.hpp"
 #include "localisation/language.hpp"
@@ -181,6 +182,10 @@ int main(int argc, char* argv[]) {
     // kill the program half way.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // --help, --version and a wrong command line are answered before the
+    // working folder is chosen or created (app/command_line.hpp).
+    if (const std::optional<int> status = numelio::app::answerCommandLine(argc, argv, "numelio", NUMELIO_VERSION))
+        return *status;
     // The working folder (app/working_folder_choice.hpp): chosen, made ready
     // and seeded, then made current, since the batch mode's file names are
     // relative to it. The window program is told the folder with --folder.

@@ -228,6 +228,30 @@ run "$home" QT_QPA_PLATFORM=offscreen NUMELIO_TEST_ANSWER_MESSAGES=1 -- "$prefix
 expect_error "window, --folder missing (standard error)" "does not exist"
 grep -q '^message: Numelio cannot start: .*does not exist' "$t/out" || fail "window: no message: $(cat "$t/out")"
 
+# --- The command line: --help, --version, a wrong option ----------------------
+# Answered by both programs without a display, a window or a working folder.
+home="$t/home-command-line"
+for program in bin/numelio libexec/numelio/numelio-gui; do
+  name=${program##*/}
+  run "$home" -- "$prefix/$program" --help
+  [ $status -eq 0 ] && [ ! -s "$t/err" ] || fail "$name --help: status $status: $(cat "$t/err")"
+  for word in 'Usage: numelio' '--folder DIR' '--version' NUMELIO_FOLDER NUMELIO_LOCK_WAIT input.txt 'man numelio'; do
+    grep -qF -- "$word" "$t/out" || fail "$name --help: no '$word' in the usage"
+  done
+  run "$home" -- "$prefix/$program" --version
+  { [ $status -eq 0 ] && [ "$(cat "$t/out")" = "Numelio $(sed -n 's/^project(Numelio VERSION \([0-9.]*\).*/\1/p' \
+      "$source/CMakeLists.txt")" ]; } || fail "$name --version: status $status, printed $(cat "$t/out")"
+  run "$home" QT_QPA_PLATFORM=offscreen -- "$prefix/$program" --bogus
+  { [ $status -eq 2 ] && [ ! -s "$t/out" ] && [ "$(head -1 "$t/err")" = "$name: unknown option '--bogus'" ] &&
+    grep -q '^Usage: numelio' "$t/err"; } || fail "$name --bogus: status $status: $(head -2 "$t/err")"
+done
+[ ! -e "$home" ] || fail "the command line's answers created $home"
+# The manual page tells the same.
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/numelio.1.gz" 2>/dev/null >"$t/man.txt"
+for word in --help --version NUMELIO_LOCK_WAIT 75; do
+  grep -qF -- "$word" "$t/man.txt" || fail "manual page: no '$word'"
+done
+
 # --- Nothing written under the prefix ------------------------------------------
 snapshot >"$t/prefix.after"
 cmp -s "$t/prefix.before" "$t/prefix.after" || fail "the prefix changed: $(diff "$t/prefix.before" "$t/prefix.after" | head -5)"
