@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 #include "help/help_topics.hpp"
@@ -126,6 +127,8 @@ void TForm5::createControls() {
     connect(Button_Pesquisar, &QPushButton::clicked, this, [this] { Button_PesquisarClick(); });
     connect(Edit_Pesquisar, &QLineEdit::returnPressed, Button_Pesquisar, &QPushButton::click);
     connect(Button_Remover, &QPushButton::clicked, this, [this] { Button_RemoverClick(); });
+    // Esc closes the help as its close box does (an open list takes Esc first).
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
     setTabOrder(ListBox_Topico, Edit_Pesquisar);
     setTabOrder(Edit_Pesquisar, Button_Pesquisar);

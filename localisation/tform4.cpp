@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -112,6 +113,9 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
     ComboBox_Idioma->installEventFilter(this);
     connect(Button_Salvar, &QPushButton::clicked, this, [this] { Button_SalvarClick(); });
     connect(Button_N_Salvar, &QPushButton::clicked, this, [this] { Button_N_SalvarClick(); });
+    // Esc leaves as "Exit, Not Save" does (an open list takes Esc first).
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Button_N_Salvar,
+            &QPushButton::click);
 
     // FormCreate: the stored choice is preselected only when LC.INI holds a
     // valid language and a valid country.

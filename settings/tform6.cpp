@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabBar>
@@ -285,6 +286,10 @@ void TForm6::createControls() {
     connect(DirectoryEdit6_Escolher, &QToolButton::clicked, this, &TForm6::chooseFolderClick);
     connect(Button6_Salvar, &QPushButton::clicked, this, &TForm6::Button6_SalvarClick);
     connect(Button6_NSalvar, &QPushButton::clicked, this, &TForm6::Button6_NSalvarClick);
+    // Esc leaves as "Exit, Not Save" does. An open list or message box takes
+    // Esc first, so a pending question is answered, never skipped.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Button6_NSalvar,
+            &QPushButton::click);
 }
 
 void TForm6::PTraduzir(const QString& code) {

@@ -2,6 +2,7 @@
 
 #include <QToolButton>
 
+#include "localisation/keypad_texts.hpp"
 #include "shell/fitting_caption.hpp"
 #include "widgets/anchors.hpp"
 
@@ -92,10 +93,32 @@ Keypad::Keypad(QWidget* clientArea, widgets::Anchors& anchors) : QObject(clientA
         setFittingCaption(button, QString::fromUtf16(k.caption), font_);
         connect(button, &QToolButton::clicked, this, [this, key = k.key] { emit keyPressed(key); });
     }
+    showTips();
 }
 
 void Keypad::setSeparatorCaption(const QString& symbol) {
     setFittingCaption(SpButton_Separador, symbol, font_);
+    decimalSymbol_ = symbol;
+    showTips();
+}
+
+void Keypad::setTips(localisation::Language language) {
+    language_ = language;
+    showTips();
+}
+
+void Keypad::showTips() {
+    const std::string symbol = decimalSymbol_.toStdString();
+    for (const localisation::KeypadTip& tip : localisation::keypadTips()) {
+        const QLatin1String name(tip.button.data(), qsizetype(tip.button.size()));
+        const QString text = QString::fromStdString(localisation::keypadTipText(tip, language_, symbol));
+        for (const std::vector<QToolButton*>& row : rows_)
+            for (QToolButton* button : row)
+                if (button->objectName() == name) {
+                    button->setToolTip(text);
+                    button->setAccessibleName(text);
+                }
+    }
 }
 
 void Keypad::setQuotientCaptions(const QString& quotient, const QString& remainder) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <vector>
 
+#include "localisation/language.hpp"
 #include "shell/calculator_key.hpp"
 
 class QToolButton;
@@ -36,6 +37,10 @@ public:
     void setSeparatorCaption(const QString& symbol);
     // The language's captions of SpButton_OpDiv and SpButton_OpResto.
     void setQuotientCaptions(const QString& quotient, const QString& remainder);
+    // Every key's tooltip, "what it does (keyboard key)", in `language`; the
+    // screen reader reads the same as the key's name. The separator key's
+    // keyboard key is the decimal symbol it shows.
+    void setTips(localisation::Language language);
     // SpButton_OpResto's caption, which the history writes after a remainder.
     QString remainderCaption() const;
     // Dimensoes_Iniciais: every key of a row takes the top of the row's first
@@ -47,7 +52,11 @@ signals:
 
 private:
     widgets::Anchors& anchors_;
+    void showTips();
+
     QFont font_;
+    localisation::Language language_ = localisation::Language::EN;
+    QString decimalSymbol_;
     QToolButton* SpButton_Separador = nullptr;
     QToolButton* SpButton_OpDiv = nullptr;
     QToolButton* SpButton_OpResto = nullptr;

@@ -1,8 +1,10 @@
 #include "shell/tform1.hpp"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
@@ -46,6 +48,28 @@ namespace {
 
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A key that edits the entry: typed text (AltGr gives Ctrl and Alt together),
+// Backspace, Delete, Enter. Pressed in the read-only history box, it goes to
+// the entry instead of being lost.
+bool editsEntry(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    const bool ctrl = mods & (Qt::ControlModifier | Qt::MetaModifier);
+    const bool alt = mods & Qt::AltModifier;
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return !ctrl && !alt;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    if (ctrl != alt || text.isEmpty())
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
 }
 
 }  // namespace
@@ -115,6 +139,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     client_->installEventFilter(this);
     display_.GroupBox_Tela->installEventFilter(this);
     display_.Image_logo->installEventFilter(this);
+    display_.Memo_CalculoAnterior->installEventFilter(this);
 
     resize(DesignWidth, DesignHeight + menus_.MainMenuPrincipal->sizeHint().height());
 }
@@ -328,6 +353,7 @@ void TForm1::PTraduzir(const QString& code) {
         applyTexts(*texts);
         language_ = localisation::languageFromCode(code.toStdString()).value_or(localisation::Language::EN);
     }
+    keypad_->setTips(language_);
 
     const localisation::StepTable& stepTexts = localisation::stepTable(language_);
     progress_->setTexts(fromUtf8(stepTexts.cancel), fromUtf8(stepTexts.cancelAccessible),
@@ -380,6 +406,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         } else if (watched == display_.GroupBox_Tela) {
             display_.layoutScreens();
         }
+    } else if (watched == display_.Memo_CalculoAnterior && event->type() == QEvent::KeyPress &&
+               editsEntry(static_cast<QKeyEvent*>(event))) {
+        focusEntry();
+        QCoreApplication::sendEvent(display_.Memo_Valor, event);
+        return true;
     } else if (watched == display_.Image_logo && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && display_.Image_logo->rect().contains(mouse->position().toPoint()))
@@ -605,7 +636,15 @@ void TForm1::MenuItem_VSelecionarClick() {
 
 void TForm1::MenuItem_VCopiarClick() {
     focusEntry();
-    whenIdle([this] { display_.Memo_Valor->copy(); });
+    whenIdle([this] { copyEntry(); });
+}
+
+void TForm1::copyEntry() {
+    BigTextEdit* entry = display_.Memo_Valor;
+    if (entry->hasSelection())
+        entry->copy();
+    else if (entry->length() > 0)
+        QGuiApplication::clipboard()->setText(entry->text());
 }
 
 void TForm1::MenuItem_VColarClick() {
@@ -620,7 +659,12 @@ void TForm1::MenuItem_SelecionarClick() {
 
 void TForm1::MenuItem_CopiarClick() {
     display_.Memo_CalculoAnterior->setFocus(Qt::OtherFocusReason);
-    whenIdle([this] { display_.Memo_CalculoAnterior->copy(); });
+    whenIdle([this] {
+        if (display_.Memo_CalculoAnterior->hasSelection())
+            display_.Memo_CalculoAnterior->copy();
+        else
+            copyEntry();
+    });
 }
 
 void TForm1::MenuItem_LimparClick() {

@@ -260,6 +260,9 @@ private:
     void MenuItem_VSelecionarClick();
     void MenuItem_VCopiarClick();
     void MenuItem_VColarClick();
+    // Copy: the entry's selection, or with nothing selected the whole entry,
+    // as a calculator's display is copied.
+    void copyEntry();
     // History box menu and button
     void MenuItem_SelecionarClick();
     void MenuItem_CopiarClick();

@@ -4,6 +4,8 @@
 // test, one tick at a time, as the event loop would deliver them.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -90,6 +92,8 @@ private slots:
     void aboutCloseBox();
     void openAndCloseQuickly();
     void helpByTheF1Key();
+    void escapeLeavesWithoutSaving_data();
+    void escapeLeavesWithoutSaving();
     void settingsSaved_data();
     void settingsSaved();
     void languageSaved();
@@ -502,6 +506,61 @@ void StartupTest::helpByTheF1Key() {
     QCOMPARE(countOf<TForm5>(), 1);
     QTest::keyClick(form.get(), Qt::Key_F1, Qt::ControlModifier);
     QCOMPARE(countOf<TForm3>(), 1);
+}
+
+void StartupTest::escapeLeavesWithoutSaving_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("watch");    // empty: none
+    QTest::addColumn<QString>("changed");  // a control changed before Esc (empty: none)
+    QTest::newRow("about") << "MI_sobre" << "Timer_Fechar_Form3" << "";
+    QTest::newRow("language") << "MI_Idioma" << "Timer_Fechar_Form4" << "ComboBox_Idioma";
+    QTest::newRow("help") << "MI_Topicos" << "" << "";
+    QTest::newRow("settings") << "MI_Config" << "Timer_Fechar_Form6" << "CheckBox6_SalvarCalcAnterior";
+}
+
+// Esc in a secondary window leaves it as "Exit, Not Save" (or "Close") does:
+// the window goes at the watch's next tick, nothing is written and the main
+// window keeps its language and settings.
+void StartupTest::escapeLeavesWithoutSaving() {
+    QFETCH(QString, item);
+    QFETCH(QString, watch);
+    QFETCH(QString, changed);
+    QVERIFY(writeFile(QStringLiteral("CONFIG.INI"), ConfigDotAnd30));
+    QVERIFY(writeFile(QStringLiteral("LC.INI"), "ES\r\nOU\r\n"));
+    openWindow();
+    QCOMPARE(endPresentation(), 11);
+    form->findChild<QAction*>(item)->trigger();
+    QWidget* window = nullptr;
+    for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<TForm3*>(w) || qobject_cast<TForm4*>(w) || qobject_cast<TForm5*>(w) || qobject_cast<TForm6*>(w))
+            window = w;
+    QVERIFY(window);
+    QPointer<QWidget> opened = window;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    if (auto* box = window->findChild<QComboBox*>(changed))
+        box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
+    if (auto* check = window->findChild<QCheckBox*>(changed))
+        check->toggle();
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused && focused->window() == window);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    if (watch.isEmpty()) {
+        QVERIFY(!window->isVisible());
+    } else {
+        QVERIFY(tick(timer(qPrintable(watch))));
+        deleteDeferred();
+        QVERIFY(opened.isNull());
+    }
+    auto bytes = [](const char* name) {
+        QFile f(QDir::current().filePath(QLatin1String(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QCOMPARE(bytes("CONFIG.INI"), ConfigDotAnd30);
+    QCOMPARE(bytes("LC.INI"), QByteArray("ES\r\nOU\r\n"));
+    QCOMPARE(form->findChild<QMenu*>(QStringLiteral("MM_ajuda"))->title(), QStringLiteral("Ayuda"));
+    QCOMPARE(child<QToolButton>("SpButton_Separador")->text(), QStringLiteral("."));
+    QCOMPARE(countOf<TForm2>(), 0);
 }
 
 // ---- the watches' outcomes ----------------------------------------------------

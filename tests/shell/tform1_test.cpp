@@ -1,7 +1,9 @@
 // The main window driven as a user drives it: the real keypad buttons clicked,
 // characters typed into the real entry field, shortcuts pressed, the window
 // resized; read back from the controls the user sees.
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -124,6 +126,13 @@ private slots:
     void translation_data();
     void translation();
     void entryShortcuts();
+    void keypadTips_data();
+    void keypadTips();
+    void keypadTipsNameTheirKeys();
+    void typingInTheHistoryGoesToTheEntry_data();
+    void typingInTheHistoryGoesToTheEntry();
+    void copyWithNothingSelected_data();
+    void copyWithNothingSelected();
     void mainMenuShortcuts();
     void historyShortcuts();
     void pasteDropsLineBreaks();
@@ -724,6 +733,143 @@ void TForm1Test::entryShortcuts() {
     QGuiApplication::clipboard()->setText(QStringLiteral("987"));
     QTest::keyClick(entry(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(entry()->text(), QStringLiteral("987"));
+}
+
+// Every key's tooltip names what it does and its keyboard key, in the
+// window's language; assistive technology reads the same as the key's name.
+void TForm1Test::keypadTips_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("equals");
+    QTest::addColumn<QString>("backspace");
+    QTest::newRow("EN") << "EN" << "Square root (R)" << "Equals (=, Enter)" << "Erase the last character (Backspace)";
+    QTest::newRow("ES") << "ES" << "Raíz cuadrada (R)" << "Igual (=, Intro)" << "Borrar el último carácter (Retroceso)";
+    QTest::newRow("PT") << "PT" << "Raiz quadrada (R)" << "Igual (=, Enter)" << "Apagar o último caractere (Backspace)";
+}
+
+void TForm1Test::keypadTips() {
+    QFETCH(QString, language);
+    form->PTraduzir(language);
+    QTEST(child<QToolButton>("SpButton_OpRaiz")->toolTip(), "root");
+    QTEST(child<QToolButton>("SpButton_Igual")->toolTip(), "equals");
+    QTEST(child<QToolButton>("SpButton_Backspace")->toolTip(), "backspace");
+    QSet<QString> tips;
+    for (QToolButton* key : form->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^SpButton_")))) {
+        const QString tip = key->toolTip();
+        QVERIFY2(tip.contains(QRegularExpression(QStringLiteral("^\\S.* \\(.+\\)$"))), qPrintable(key->objectName()));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(key);
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), tip);
+        tips.insert(tip);
+    }
+    QCOMPARE(tips.size(), 31);  // no two keys alike
+    // The separator key's keyboard key is the decimal symbol it shows.
+    numelio::settings::Configuracao().SimboloD = u'.';
+    form->showDecimalSymbol();
+    QVERIFY2(child<QToolButton>("SpButton_Separador")->toolTip().endsWith(QStringLiteral(" (.)")),
+             qPrintable(child<QToolButton>("SpButton_Separador")->toolTip()));
+}
+
+// The keyboard key a tooltip names does what a click on the key does: from
+// the same state (memory 2, "9 +" pending, 4 in the entry), the window shows
+// the same after the click and after the typed key, and again after "2 =",
+// where a pending operator shows.
+void TForm1Test::keypadTipsNameTheirKeys() {
+    auto prepare = [this] {
+        click(QStringLiteral("C CM"));
+        child<QAction>("MenuItem_Limpar")->trigger();
+        typeIntoEntry(QStringLiteral("2nc9+4"));
+    };
+    auto shown = [this] {
+        QStringList seen{entry()->text(), historyBox()->text(), captionOf("Label_MostrarMemoria"),
+                         captionOf("Label_MostrarErro")};
+        typeIntoEntry(QStringLiteral("2="));
+        seen << entry()->text() << historyBox()->text();
+        return seen;
+    };
+    for (QToolButton* key : form->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^SpButton_")))) {
+        const QString tip = key->toolTip();
+        const QString keys = tip.mid(tip.lastIndexOf(u'(') + 1).chopped(1);
+        const QString first = keys.section(QStringLiteral(", "), 0, 0);
+        prepare();
+        QTest::mouseClick(key, Qt::LeftButton);
+        const QStringList clicked = shown();
+        prepare();
+        entry()->setFocus();
+        if (first == u"Backspace")
+            QTest::keyClick(entry(), Qt::Key_Backspace);
+        else if (first == u"Enter")
+            QTest::keyClick(entry(), Qt::Key_Return);
+        else
+            QTest::keyClicks(entry(), first);
+        const QStringList typedSeen = shown();
+        QVERIFY2(typedSeen == clicked, qPrintable(key->objectName() + u' ' + tip + u'\n' + clicked.join(u'|') + u'\n' + typedSeen.join(u'|')));
+        // The second key named (Enter for "=") does the same.
+        if (keys.contains(QStringLiteral(", "))) {
+            prepare();
+            QTest::keyClick(entry(), Qt::Key_Return);
+            QVERIFY2(shown() == clicked, qPrintable(key->objectName() + u' ' + tip));
+        }
+    }
+}
+
+void TForm1Test::typingInTheHistoryGoesToTheEntry_data() {
+    QTest::addColumn<QString>("typed");     // typed with the focus in the history
+    QTest::addColumn<int>("key");           // then this key (0: none)
+    QTest::addColumn<QString>("expected");  // the entry
+    QTest::newRow("digits") << "12,5" << 0 << "712,5";
+    QTest::newRow("an operator and Enter") << "+5" << int(Qt::Key_Return) << "12,0";
+    QTest::newRow("a command letter") << "i" << 0 << "-7,0";
+    QTest::newRow("Backspace") << "" << int(Qt::Key_Backspace) << "";
+}
+
+// Keys that edit the entry, pressed in the read-only history, go to the
+// entry as if it had the focus, and the focus moves there.
+void TForm1Test::typingInTheHistoryGoesToTheEntry() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    typeIntoEntry(QStringLiteral("7"));
+    const QString history = historyBox()->text();
+    historyBox()->setFocus();
+    QVERIFY(historyBox()->hasFocus());
+    QTest::keyClicks(historyBox(), typed);
+    if (key != 0)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTEST(entry()->text(), "expected");
+    QVERIFY(entry()->hasFocus());
+    if (key != int(Qt::Key_Return))
+        QCOMPARE(historyBox()->text(), history);
+}
+
+void TForm1Test::copyWithNothingSelected_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("entry") << "Memo_Valor";
+    QTest::newRow("history") << "Memo_CalculoAnterior";
+}
+
+// Ctrl+C with nothing selected copies the whole entry, wherever the focus is;
+// a selection is copied as it is.
+void TForm1Test::copyWithNothingSelected() {
+    QFETCH(QString, box);
+    click(QStringLiteral("2 + 3 ="));
+    typeIntoEntry(QStringLiteral("i"));
+    QCOMPARE(entry()->text(), QStringLiteral("-5,0"));
+    auto* focused = child<BigTextEdit>(qPrintable(box));
+    focused->setFocus();
+    QVERIFY(!focused->hasSelection());
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("-5,0"));
+    focused->setSelection(0, 2);
+    const QString part = focused->selectedText();
+    QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), part);
+    // An empty entry copies nothing: the clipboard keeps what it held.
+    click(QStringLiteral("C"));
+    focused->setFocus();
+    focused->setSelection(0, 0);
+    QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), part);
 }
 
 void TForm1Test::mainMenuShortcuts() {
