@@ -90,6 +90,7 @@ private slots:
     void questionInTheWindowsLanguage();
     void sessionEnd_data();
     void sessionEnd();
+    void keepsWhatAnotherProcessWroteMeanwhile();
 
 private:
     // A shown window whose history holds the stored calculation and a product
@@ -478,6 +479,29 @@ void TForm1CloseSaveTest::sessionEnd() {
         }
         form.reset();
     }
+}
+
+// Another process (a second window, a batch run) added an entry to MEMORY.TXT
+// while this window was open: the close keeps it, numbers this window's entry
+// after it, and the window shows what it wrote.
+void TForm1CloseSaveTest::keepsWhatAnotherProcessWroteMeanwhile() {
+    QVERIFY(writeBytes(memory(), OldHistory));
+    openWithBigHistory();
+    const QByteArray other = "Number: 2\r\n1,0\r\n+\r\n1,0\r\n=\r\n2,0\r\n" + QByteArray(72, '=') + "\r\n";
+    QVERIFY(writeBytes(memory(), "2\r\n" + other + OldHistory.mid(3)));
+    {
+        ModalAnswerer noAnswers;
+        closeWindow();
+        QCOMPARE(noAnswers.seen.size(), 0);
+    }
+    QVERIFY(!form->isVisible());
+    const QByteArray saved = readBytes(memory());
+    QVERIFY2(saved.startsWith("3\r\nNumber: 3\r\n777.777"), saved.left(40).constData());
+    QVERIFY2(saved.endsWith(other + OldHistory.mid(3)), saved.right(120).constData());
+    QCOMPARE(saved.count("Number: "), 3);
+    auto* counter = form->findChild<QLabel*>(QStringLiteral("Label_MostrarCalculoAnterior"));
+    QVERIFY(counter);
+    QVERIFY2(counter->text().startsWith(QStringLiteral("3 ")), qPrintable(counter->text()));
 }
 
 QTEST_MAIN(TForm1CloseSaveTest)
