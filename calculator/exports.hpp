@@ -37,8 +37,9 @@ QStringList TxtDocument(const QString& caption, const QStringList& history);
 // the caption in bold Arial, then one "\par" line per history line in Courier New.
 QStringList RtfDocument(const QString& caption, const QStringList& history);
 
-// MenuItem_SalvarHTMLClick's document. `logo` is the logo file's name as the
-// img element's src (HtmlLogoName of the chosen file name), `language` the
+// MenuItem_SalvarHTMLClick's document. `logo` is the img element's src, written
+// as given: the window passes the logo file's name (HtmlLogoName of the chosen
+// file name) relative to the page, percent-encoded, `language` the
 // language code TxtIdiomaHtml, `site` the maker's web site linked from the logo.
 QStringList HtmlDocument(const QString& caption, const QStringList& history, const QString& language,
                           const QString& logo, const QString& site);

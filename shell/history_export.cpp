@@ -1,13 +1,27 @@
 #include "shell/history_export.hpp"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <QUrl>
 
 #include "app/deployment.hpp"
 #include "calculator/logo_bmp.hpp"
 #include "localisation/main_texts.hpp"
 
 namespace numelio::shell {
+
+namespace {
+
+// The user's documents folder, or the home folder when it has none.
+QString documentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+}  // namespace
 
 void HistoryExport::run(calculator::ExportFormat format, const localisation::MainTexts& texts,
                         const platform::CompactLines& lines, const QImage& logo) {
@@ -24,8 +38,12 @@ void HistoryExport::run(calculator::ExportFormat format, const localisation::Mai
     SaveDialog_MCalculo->setWindowTitle(parameters.title);
     SaveDialog_MCalculo->setNameFilter(parameters.filter);
     SaveDialog_MCalculo->setDefaultSuffix(parameters.suffix);
+    // The name chosen last, in its folder; the first time the user's
+    // documents (never the working folder, the program's own files).
     if (!lastFile_.isEmpty())
         SaveDialog_MCalculo->selectFile(lastFile_);
+    else
+        SaveDialog_MCalculo->setDirectory(documentsFolder());
     if (SaveDialog_MCalculo->exec() != QDialog::Accepted || SaveDialog_MCalculo->selectedFiles().isEmpty())
         return;
     const QString path = SaveDialog_MCalculo->selectedFiles().constFirst();
@@ -40,12 +58,15 @@ void HistoryExport::run(calculator::ExportFormat format, const localisation::Mai
         status = calculator::SaveDocument(path, calculator::RtfDocument(caption, history));
         break;
     case calculator::ExportFormat::HTML: {
-        // The page shows the logo from a bitmap written beside it.
+        // The page shows the logo from a bitmap written beside it, named
+        // relative to the page (a URL path, percent-encoded) so that the two
+        // can be moved or mailed together.
         const QString logoFile = calculator::HtmlLogoName(path);
+        const QString logoSource = QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(logoFile).fileName()));
         status = calculator::SaveLogoBmp(logo, logoFile);
         if (status.ok())
             status = calculator::SaveDocument(
-                path, calculator::HtmlDocument(caption, history, texts.TxtIdiomaHtml, logoFile,
+                path, calculator::HtmlDocument(caption, history, texts.TxtIdiomaHtml, logoSource,
                                                 QString::fromLatin1(app::MakerWebSite)));
         break;
     }

@@ -23,9 +23,10 @@ public:
     explicit HistoryExport(QWidget* owner) : owner_(owner) {}
 
     // Asks for the file (SaveDialog_MCalculo, created at the first export,
-    // offers the name last chosen; the chosen file is replaced without a
-    // question), writes `lines` in `format` titled with the owner's caption
-    // (HTML with `logo` as a bitmap beside the page), then tells the outcome.
+    // opens in the user's documents folder and then offers the name last
+    // chosen; the chosen file is replaced without a question), writes `lines`
+    // in `format` titled with the owner's caption (HTML with `logo` as a
+    // bitmap beside the page, named relative to it), then tells the outcome.
     void run(calculator::ExportFormat format, const localisation::MainTexts& texts,
              const platform::CompactLines& lines, const QImage& logo);
 

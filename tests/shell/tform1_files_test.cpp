@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -15,11 +16,14 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolButton>
+#include <QUrl>
 #include <memory>
 
 #include <unistd.h>
@@ -131,6 +135,8 @@ private slots:
     void exportHistory();
     void exportCancelledRemembersTheName();
     void exportThatFails();
+    void exportedPageTravelsWithItsLogo();
+    void exportDialogFolder();
     void settingsLoadedAtShow();
     void lowerCaseLanguageFile();
     void unreadableLanguageFile_data();
@@ -579,7 +585,9 @@ void TForm1FilesTest::exportHistory() {
         break;
     case ExportFormat::HTML: {
         const QString logo = numelio::calculator::HtmlLogoName(fullPath);
-        document = numelio::calculator::HtmlDocument(form->windowTitle(), history, QStringLiteral("en"), logo,
+        // The page names its logo relative to itself.
+        document = numelio::calculator::HtmlDocument(form->windowTitle(), history, QStringLiteral("en"),
+                                                       QFileInfo(logo).fileName(),
                                                        QString::fromLatin1(numelio::app::MakerWebSite));
         expectedFiles << QFileInfo(logo).fileName();
         // The logo bitmap beside the page is the window's logo.
@@ -643,6 +651,79 @@ void TForm1FilesTest::exportThatFails() {
     QVERIFY2(error.text.contains(QStringLiteral("calc.bmp")), qPrintable(error.text));
     QVERIFY(error.text != numelio::localisation::EnglishTexts().TxtConvertido);
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// An HTML export moved to another folder (or mailed with its picture) still
+// finds its logo: the page names it relative to itself, as a URL path, also
+// when the name has spaces, non-ASCII letters or characters special in URLs.
+void TForm1FilesTest::exportedPageTravelsWithItsLogo() {
+    openWindow();
+    loadTimer()->stop();
+    enterKeys(QStringLiteral("2 + 3 ="));
+    const QString name = QStringLiteral("Cálculo #1 & 50%.html");
+    QVERIFY(QDir::current().mkdir(QStringLiteral("saved here")));
+    const QString saved = QDir::current().filePath(QStringLiteral("saved here/") + name);
+    {
+        ModalAnswerer answerer({saveAs(saved), clickButton(QMessageBox::Ok)});
+        action("MI_SalvarHTML")->trigger();
+        QCOMPARE(answerer.seen.size(), 2);
+        QCOMPARE(answerer.seen[1].text, QStringLiteral("Converted successfully."));
+    }
+    const QByteArray page = readBytes(saved);
+    QVERIFY(!page.contains("saved here"));
+    const QRegularExpressionMatch src = QRegularExpression(QStringLiteral("<img src=\"([^\"]*)\"")).match(QString::fromLatin1(page));
+    QVERIFY(src.hasMatch());
+    // Page and picture moved together to another folder.
+    QVERIFY(QDir::current().mkdir(QStringLiteral("moved")));
+    const QString moved = QDir::current().filePath(QStringLiteral("moved/") + name);
+    QVERIFY(QFile::rename(saved, moved));
+    const QString logoName = QFileInfo(numelio::calculator::HtmlLogoName(saved)).fileName();
+    QVERIFY(QFile::rename(QDir::current().filePath(QStringLiteral("saved here/") + logoName),
+                          QDir::current().filePath(QStringLiteral("moved/") + logoName)));
+    const QString resolved = QUrl::fromLocalFile(moved).resolved(QUrl(src.captured(1))).toLocalFile();
+    QCOMPARE(resolved, QDir::current().filePath(QStringLiteral("moved/") + logoName));
+    QVERIFY(!QImage(resolved, "BMP").isNull());
+}
+
+// The save dialog opens in the user's documents the first time (not in the
+// working folder), then in the folder the last export went to.
+void TForm1FilesTest::exportDialogFolder() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    openWindow();
+    loadTimer()->stop();
+    enterKeys(QStringLiteral("2 + 3 ="));
+    QStringList folders;
+    auto recordFolder = [&folders](ModalAction then) {
+        return [&folders, then](QWidget* w) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w))
+                folders << dialog->directory().absolutePath();
+            then(w);
+        };
+    };
+    const QString elsewhere = QDir::current().filePath(QStringLiteral("exports"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    {
+        ModalAnswerer answerer({recordFolder(saveAs(elsewhere + QStringLiteral("/a.txt"))), clickButton(QMessageBox::Ok)});
+        action("MI_SalvarTXT")->trigger();
+    }
+    {
+        ModalAnswerer answerer({recordFolder(cancelDialog())});
+        action("MI_SalvarRTF")->trigger();
+    }
+    QCOMPARE(folders, (QStringList{QDir(home.filePath(QStringLiteral("Documents"))).absolutePath(), elsewhere}));
+    QVERIFY(QFile::exists(elsewhere + QStringLiteral("/a.txt")));
 }
 
 // ---- settings ---------------------------------------------------------------
