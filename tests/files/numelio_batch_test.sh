@@ -200,15 +200,16 @@ if [ $windows = yes ] && [ -n "${NUMELIO_FAKE_WINDOW_PROGRAM:-}" ]; then
         printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt" ;;
     esac
     before=$(snapshot "$folder")
-    run_launcher "$folder" --note
+    run_launcher "$folder" -reverse
     [ "$status" -eq 1 ] || fail "$launch without the window program: exit status $status ($err)"
     [[ "$err" == *"numelio-gui.exe"* ]] || fail "$launch without the window program: the message does not name it: $err"
     cp "$NUMELIO_FAKE_WINDOW_PROGRAM" "$folder/bin/numelio-gui.exe"
-    run_launcher "$folder" --note 'C:\My Data\' 'say "hi"' '' 'a\\"b' $'\xc3\xa9\xe2\x82\xac'
+    run_launcher "$folder" -title 'C:\My Data\' -name 'say "hi"' -session '' -style 'a\\"b' -qwindowtitle $'\xc3\xa9\xe2\x82\xac'
     expect_status=0
     [ $launch = no-input ] || expect_status=1
     [ "$status" -eq "$expect_status" ] || fail "$launch: exit status $status, expected $expect_status ($err)"
-    expected=$(printf '[%s]\n' --note 'C:\My Data\' 'say "hi"' '' 'a\\"b' $'\xc3\xa9\xe2\x82\xac')
+    expected=$(printf '[%s]\n' -title 'C:\My Data\' -name 'say "hi"' -session '' -style 'a\\"b' -qwindowtitle \
+                 $'\xc3\xa9\xe2\x82\xac')
     [ "$(started "$folder")" = "$expected" ] || fail "$launch: the window program got other arguments: $(started "$folder")"
     [ "$(snapshot "$folder")" = "$before" ] || fail "$launch: the data files changed"
     if [ $launch = settings-folder ]; then
@@ -264,7 +265,7 @@ if [ $windows = yes ] && [ -n "${NUMELIO_FAKE_WINDOW_PROGRAM:-}" ] && [ -n "${NU
 
   # A batch file's own folder, `--folder "%~dp0"`: the folder ends in a
   # backslash, which makes the closing quote a literal one for the C runtime
-  # (the program gets `Z:\...\dir" --note x` as one argument). The program
+  # (the program gets `Z:\...\dir" -title x` as one argument). The program
   # reads it as the folder meant, so the calculation runs there, in both forms
   # of the option; cmd.exe runs the file, from another folder and without
   # NUMELIO_FOLDER, so that only the option can name the folder.
@@ -275,7 +276,7 @@ if [ $windows = yes ] && [ -n "${NUMELIO_FAKE_WINDOW_PROGRAM:-}" ] && [ -n "${NU
     cp "$NUMELIO_FAKE_WINDOW_PROGRAM" "$folder/bin/numelio-gui.exe"
     printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
     printf 'old\r\n' >"$folder/data/output.txt"
-    printf '@"%%~dp0bin\\numelio.exe" %s --note x\r\n@exit /b %%errorlevel%%\r\n' "$form" >"$folder/run.bat"
+    printf '@"%%~dp0bin\\numelio.exe" %s -title x\r\n@exit /b %%errorlevel%%\r\n' "$form" >"$folder/run.bat"
     set +e
     (cd "$folder/data" && env -u NUMELIO_FOLDER timeout 60 "${runner[@]}" cmd /c '..\run.bat' \
        >"$folder/.stdout" 2>"$folder/.stderr")
