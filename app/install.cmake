@@ -11,6 +11,16 @@
 set(app_source "${PROJECT_SOURCE_DIR}/app")
 set(app_binary "${PROJECT_BINARY_DIR}/app")
 
+# The releases and their notes come from the Debian changelog; a version bump
+# adds its entry there, or the configure stops. The newest entry's date is
+# this version's release date (the manual page's and the metainfo's).
+include("${PROJECT_SOURCE_DIR}/cmake/numelio_releases.cmake")
+numelio_read_releases("${app_source}/debian/changelog" newest_release NUMELIO_RELEASE_DATE NUMELIO_METAINFO_RELEASES)
+if(NOT newest_release STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "app/debian/changelog: the newest entry is ${newest_release}, the project's version "
+                      "${PROJECT_VERSION}; add the entry of ${PROJECT_VERSION} with its release notes")
+endif()
+
 install(TARGETS numelio RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(TARGETS numelio-gui RUNTIME DESTINATION "${NUMELIO_GUI_INSTALL_DIR}")
 
@@ -22,9 +32,13 @@ install(FILES "${PROJECT_SOURCE_DIR}/shell/resources/licence.txt" DESTINATION "$
 configure_file("${app_source}/desktop/numelio.desktop.in" "${app_binary}/${NUMELIO_APP_ID}.desktop" @ONLY)
 install(FILES "${app_binary}/${NUMELIO_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 # The picture of the real window that the metainfo names (app/screenshots/,
-# taken by tools/grab_screenshot.cpp), published under the web site.
+# taken by tools/grab_screenshot.cpp). AppStream takes only a web address for
+# it, so the metainfo names the copy published under the web site; the package
+# ships the same picture with its documentation.
 set(NUMELIO_SCREENSHOT_WIDTH 780)
 set(NUMELIO_SCREENSHOT_HEIGHT 519)
+install(FILES "${app_source}/screenshots/main-window.png"
+        DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/numelio/screenshots")
 configure_file("${app_source}/desktop/numelio.metainfo.xml.in" "${app_binary}/${NUMELIO_APP_ID}.metainfo.xml" @ONLY)
 install(FILES "${app_binary}/${NUMELIO_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
@@ -38,7 +52,7 @@ endforeach()
 # The manual page and the Debian changelog, compressed as Debian wants them
 # (gzip -n: no name or time stamp, so the package builds reproducibly).
 configure_file("${app_source}/numelio.1" "${app_binary}/numelio.1" @ONLY)
-configure_file("${app_source}/debian/changelog.in" "${app_binary}/changelog" @ONLY)
+configure_file("${app_source}/debian/changelog" "${app_binary}/changelog" COPYONLY)
 if(UNIX)
   foreach(doc numelio.1 changelog)
     add_custom_command(OUTPUT "${app_binary}/${doc}.gz"

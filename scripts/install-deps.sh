@@ -20,7 +20,7 @@ declare -A groups=(
            qt6-base-dev qt6-base-private-dev libgl-dev fonts-dejavu-core ca-certificates
            libgmp-dev libmpfr-dev libxml2-dev libcurl4-openssl-dev
            lld"
-  [test]="libgtest-dev python3 desktop-file-utils appstream man-db groff-base file"
+  [test]="libgtest-dev python3 desktop-file-utils appstream man-db groff-base file binutils"
   [sanitize]="clang libclang-rt-14-dev"
   [windows]="g++-mingw-w64-x86-64-posix googletest wine64"
   [package]="dpkg-dev lintian"

@@ -13,7 +13,7 @@ id=example.numelio.Numelio
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-for tool in desktop-file-validate appstreamcli man; do
+for tool in desktop-file-validate appstreamcli man readelf; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (bash scripts/install-deps.sh installs it)"; exit 1; }
 done
 
@@ -40,6 +40,7 @@ expected=(
   share/numelio/licence.txt
 )
 for size in 16 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
+expected+=(share/doc/numelio/screenshots/main-window.png)
 for f in "${expected[@]}"; do [ -f "$prefix/$f" ] || fail "tree: $f is missing"; done
 [ -x "$prefix/bin/numelio" ] && [ -x "$prefix/libexec/numelio/numelio-gui" ] || fail "tree: the programs are not executable"
 # Nothing else outside share/numelio, whose help/ and Publ/ are data/'s.
@@ -54,6 +55,13 @@ for size in 16 48 256; do
     fail "tree: the ${size}px icon is not $size x $size"
 done
 
+# The batch program is a static PIE: no interpreter, no shared library, and a
+# position-independent image, so its addresses are randomised.
+elf="$prefix/bin/numelio"
+{ readelf -h "$elf" | grep -q 'Type: *DYN' && ! readelf -l "$elf" | grep -q INTERP &&
+  ! readelf -d "$elf" | grep -q NEEDED && readelf -d "$elf" | grep -q 'FLAGS_1.*PIE'; } ||
+  fail "bin/numelio is not a static PIE: $(readelf -h "$elf" | grep Type:) $(readelf -l "$elf" | grep -c INTERP) interpreter(s)"
+
 # --- Desktop entry, metainfo, manual page --------------------------------------
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$t/appstream.log" 2>&1 ||
@@ -63,6 +71,28 @@ man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 
 [ -z "$man_warnings" ] || fail "manual page warnings: $man_warnings"
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/numelio.1.gz" 2>/dev/null | grep -q "WORKING FOLDER" ||
   fail "manual page: no WORKING FOLDER section"
+desktop="$prefix/share/applications/$id.desktop"
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+grep -qx 'Categories=Utility;Calculator;Math;Science;' "$desktop" || fail "desktop entry: categories"
+for category in Utility Calculator Math Science; do
+  grep -q "<category>$category</category>" "$metainfo" || fail "metainfo: no category $category"
+done
+# Every translatable key of the desktop entry in Spanish and Portuguese.
+for key in $(sed -n 's/^\(Name\|GenericName\|Comment\|Keywords\)=.*/\1/p' "$desktop"); do
+  for lang in es pt; do grep -q "^$key\[$lang\]=." "$desktop" || fail "desktop entry: no $key[$lang]"; done
+done
+# The screenshot the metainfo names is the one shipped, at its size.
+shot="$prefix/share/doc/numelio/screenshots/main-window.png"
+size=$(sed -n 's/.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*main-window.png<.*/\1 x \2/p' "$metainfo")
+[ -n "$size" ] && file "$shot" | grep -q ", $size," || fail "metainfo: screenshot size '$size' is not the shipped one's"
+# One release per changelog entry, the newest this version, each with its notes.
+changelog_versions=$(zcat "$prefix/share/doc/numelio/changelog.gz" | sed -n 's/^numelio (\([^)]*\)).*/\1/p')
+metainfo_versions=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo")
+version=$(sed -n 's/^project(Numelio VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+[ "$changelog_versions" = "$metainfo_versions" ] || fail "metainfo releases ($metainfo_versions) are not the changelog's ($changelog_versions)"
+[ "$(echo "$changelog_versions" | head -1)" = "$version" ] || fail "changelog: the newest entry is not $version"
+[ "$(grep -c '<li>' "$metainfo")" -eq "$(zcat "$prefix/share/doc/numelio/changelog.gz" | grep -c '^  \* ')" ] ||
+  fail "metainfo: the release notes are not the changelog's"
 
 # What the prefix holds now; compared again at the end.
 snapshot() { (cd "$prefix" && find . -printf '%p %y %s %m %T@\n' | sort && find . -type f -exec md5sum {} + | sort); }
