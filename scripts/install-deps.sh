@@ -17,7 +17,7 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="build-essential cmake ninja-build pkg-config
-           qt6-base-dev qt6-base-private-dev libgl-dev fonts-dejavu-core ca-certificates
+           qt6-base-dev qt6-base-private-dev qt6-translations-l10n libgl-dev fonts-dejavu-core ca-certificates
            libgmp-dev libmpfr-dev libxml2-dev libcurl4-openssl-dev
            lld"
   [test]="libgtest-dev python3 desktop-file-utils appstream man-db groff-base file binutils"

@@ -34,6 +34,7 @@
 #include "shell/history_storage.hpp"
 #include "shell/keypad.hpp"
 #include "shell/progress_panel.hpp"
+#include "shell/qt_translations.hpp"
 #include "shell/startup.hpp"
 #include "shell/tform2.hpp"
 #include "shell/tform3.hpp"
@@ -354,6 +355,7 @@ void TForm1::PTraduzir(const QString& code) {
         language_ = localisation::languageFromCode(code.toStdString()).value_or(localisation::Language::EN);
     }
     keypad_->setTips(language_);
+    useQtTranslations(language_);
 
     const localisation::StepTable& stepTexts = localisation::stepTable(language_);
     progress_->setTexts(fromUtf8(stepTexts.cancel), fromUtf8(stepTexts.cancelAccessible),

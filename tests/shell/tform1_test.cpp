@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -126,6 +127,8 @@ private slots:
     void translation_data();
     void translation();
     void entryShortcuts();
+    void qtTextsInTheLanguage_data();
+    void qtTextsInTheLanguage();
     void keypadTips_data();
     void keypadTips();
     void keypadTipsNameTheirKeys();
@@ -733,6 +736,30 @@ void TForm1Test::entryShortcuts() {
     QGuiApplication::clipboard()->setText(QStringLiteral("987"));
     QTest::keyClick(entry(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(entry()->text(), QStringLiteral("987"));
+}
+
+void TForm1Test::qtTextsInTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("yes");
+    QTest::addColumn<QString>("no");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("EN") << "EN" << "&Yes" << "&No" << "Cancel";
+    QTest::newRow("ES") << "ES" << "&Sí" << "&No" << "Cancelar";
+    QTest::newRow("PT") << "PT" << "&Sim" << "&Não" << "Cancelar";
+}
+
+// Qt's own buttons speak the interface language (Qt's translations), and go
+// back to English with it.
+void TForm1Test::qtTextsInTheLanguage() {
+    QFETCH(QString, language);
+    form->PTraduzir(QStringLiteral("PT"));
+    form->PTraduzir(language);
+    QMessageBox box(QMessageBox::Question, form->windowTitle(), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, form.get());
+    QTEST(box.button(QMessageBox::Yes)->text(), "yes");
+    QTEST(box.button(QMessageBox::No)->text(), "no");
+    QTEST(box.button(QMessageBox::Cancel)->text(), "cancel");
+    form->PTraduzir(QStringLiteral("EN"));
 }
 
 // Every key's tooltip names what it does and its keyboard key, in the
