@@ -150,13 +150,17 @@ platform::CompactLines withoutShown(const platform::CompactLines& lines, const M
 
 }  // namespace
 
-MemoryContent MergeForSave(const MemoryContent& file, const MemoryContent& box, const HistoryJournal& journal) {
+MemoryContent MergeForSave(const std::optional<MemoryContent>& file, const MemoryContent& box,
+                           const HistoryJournal& journal) {
     if (journal.pending())
-        return MergeEntries(journal.cleared() ? MemoryContent{} : file, journal.entries());
+        return MergeEntries(journal.cleared() || !file ? MemoryContent{} : *file, journal.entries());
+    // No Numelio process removes the file: one that is gone was removed from
+    // outside, and the window's history is all there is to keep.
+    if (!file) return box;
     const MemoryFingerprint& baseline = *journal.baseline();
-    if (FingerprintOf(file) == baseline) return box;
-    if (!journal.cleared()) return MergeEntries(file, journal.entries());
-    MemoryContent others{file.count, withoutShown(file.lines, baseline)};
+    if (FingerprintOf(*file) == baseline) return box;
+    if (!journal.cleared()) return MergeEntries(*file, journal.entries());
+    MemoryContent others{file->count, withoutShown(file->lines, baseline)};
     // Nothing left of the file: the window's own numbering, from 1, stands.
     if (others.lines.isEmpty()) others.count = 0;
     return MergeEntries(others, journal.entries());
@@ -264,12 +268,14 @@ MemoryUnload MemoriaDeCalcDescarregar(const QString& givenPath, const settings::
     }
     // The file as it is now, under the lock: others may have written it since
     // the load, or made it under another spelling of its name (a batch run
-    // writes "Memory.txt"). Anything but a file in its place is left to the
-    // write, which refuses it with its own message.
+    // writes "Memory.txt"). Once the history is loaded, anything but a file in
+    // its place is left to the write, which refuses it with its own message;
+    // before, a file that cannot be read stops the save, as the load would.
     const QString path = MemoryTxtPath(QFileInfo(givenPath).absoluteDir());
-    MemoryContent file;
+    std::optional<MemoryContent> file;
     try {
-        if (QFileInfo(path).isFile()) {
+        const QFileInfo info(path);
+        if (journal.pending() ? info.exists() : info.isFile()) {
             platform::CompactLines lines;
             unload.status = platform::readCompactLines(path, lines);
             if (!unload.status.ok()) return unload;

@@ -146,14 +146,15 @@ private:
 // other line is kept as it was. Linear in the lines.
 MemoryContent MergeEntries(const MemoryContent& loaded, const QList<JournalEntry>& entries);
 
-// What a save writes when MEMORY.TXT now holds `file` and the box `box`: the
-// box itself when the file still holds what the window last read or wrote;
-// otherwise the file's history as others left it (less, when the window
-// cleared, the history it showed then, found at the file's start or end),
-// followed by the journal's entries numbered after the file's count. Before
-// the load, the file's history (none when the window cleared) followed by the
-// entries.
-MemoryContent MergeForSave(const MemoryContent& file, const MemoryContent& box, const HistoryJournal& journal);
+// What a save writes when MEMORY.TXT now holds `file` (nothing: no file) and
+// the box `box`: the box itself when the file still holds what the window
+// last read or wrote, or is gone; otherwise the file's history as others left
+// it (less, when the window cleared, the history it showed then, found at the
+// file's start or end), followed by the journal's entries numbered after the
+// file's count. Before the load, the file's history (none when the window
+// cleared) followed by the entries.
+MemoryContent MergeForSave(const std::optional<MemoryContent>& file, const MemoryContent& box,
+                           const HistoryJournal& journal);
 
 // The limit question (TxtLimiteCalcAnt, Yes/No); true means Yes: clear. An
 // empty function counts as No.
