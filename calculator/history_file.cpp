@@ -239,6 +239,37 @@ MemoryLoad MemoriaDeCalcCarregar(const QString& path, qint32 limparCalcAnt, Hist
     return load;
 }
 
+MemoryRefresh RefreshMemory(const QString& givenPath, const MemoryContent& box, const HistoryJournal& journal,
+                            qint64 limit) {
+    MemoryRefresh refresh;
+    if (journal.pending() || journal.loadFailed() || journal.cleared() || !journal.baseline()) return refresh;
+    const QString path = MemoryTxtPath(QFileInfo(givenPath).absoluteDir());
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > limit) return refresh;
+    // Under the lock, so that a writer's file is read whole.
+    platform::FolderLock lock;
+    std::string why;
+    const platform::FolderLock::Result locked =
+        lock.lock(QDir(info.absolutePath()).filesystemAbsolutePath(), std::chrono::milliseconds(0), why);
+    if (locked != platform::FolderLock::Result::Locked) {
+        refresh.busy = locked == platform::FolderLock::Result::TimedOut;
+        return refresh;
+    }
+    try {
+        platform::CompactLines lines;
+        if (!platform::readCompactLines(path, lines).ok()) return refresh;
+        lock.unlock();
+        const MemoryContent file = ReadMemory(lines);
+        refresh.file = FingerprintOf(file);
+        if (refresh.file == *journal.baseline()) return refresh;
+        refresh.history = MergeForSave(file, box, journal);
+        refresh.changed = true;
+    } catch (const std::bad_alloc&) {
+        refresh = MemoryRefresh{};
+    }
+    return refresh;
+}
+
 bool ShouldSaveMemory(const settings::TConfiguracao& config, bool executouModoSilencioso,
                        const HistoryJournal& before) {
     return config.SalvarCalcAnterior == 0 && !executouModoSilencioso && !before.loadFailed();

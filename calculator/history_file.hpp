@@ -132,6 +132,10 @@ public:
     // A save wrote `written`: the journal starts again from it.
     void saved(const MemoryFingerprint& written);
 
+    // The window now shows the history `file` that others left in MEMORY.TXT,
+    // followed by its own entries, which stay recorded until a save.
+    void refreshed(const MemoryFingerprint& file) { baseline_ = file; }
+
 private:
     QList<JournalEntry> entries_;
     std::optional<MemoryFingerprint> baseline_;
@@ -195,6 +199,23 @@ struct MemoryUnload {
     MemoryContent history;    // what was written (the box when the load had already run)
     platform::FileStatus status;  // failure: nothing was replaced
 };
+
+// Another process changed MEMORY.TXT while the window is open: what the box
+// becomes is the file's history followed by the window's own entries since
+// the load or the last save (MergeForSave without writing). Nothing changes
+// (`changed` false) when the file still holds what the window last read or
+// wrote, is gone, is larger than `limit` bytes or cannot be read, when
+// another process holds the folder's lock (`busy`: try again later), or when
+// the window has cleared its history or not loaded it yet: the save joins
+// the histories then.
+struct MemoryRefresh {
+    bool changed = false;
+    bool busy = false;
+    MemoryContent history;    // what the box becomes
+    MemoryFingerprint file;   // what the file held: the journal's new baseline
+};
+MemoryRefresh RefreshMemory(const QString& path, const MemoryContent& box, const HistoryJournal& journal,
+                            qint64 limit);
 
 // How long a window's save waits for the working folder's lock (a batch run
 // or another window's save) before it reports the folder busy.

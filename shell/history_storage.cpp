@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <QMessageBox>
 #include <QThread>
 #include <QWidget>
@@ -30,6 +32,56 @@ constexpr bool ExecutouModoSilencioso = false;
 
 }  // namespace
 
+HistoryStorage::HistoryStorage(QWidget* window, calculator::Calculator& calc, calculator::StepRunner& steps,
+                               calculator::CalculatorView& view)
+    : window_(window), calc_(calc), steps_(steps), view_(view) {}
+
+HistoryStorage::~HistoryStorage() = default;
+
+void HistoryStorage::watchForOthers() {
+    if (watcher_) return;
+    // The folder, not the file: writers replace the file by a rename, which
+    // ends a watch on the file itself. Several changes in a row (a batch run
+    // writes four files) are looked at once, a moment after the last.
+    refreshTimer_ = std::make_unique<QTimer>();
+    refreshTimer_->setSingleShot(true);
+    refreshTimer_->setInterval(250);
+    QObject::connect(refreshTimer_.get(), &QTimer::timeout, window_, [this] { refreshFromOthers(); });
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    watcher_->addPath(platform::workingFolder().absolutePath());
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, window_,
+                     [this] { refreshTimer_->start(); });
+}
+
+void HistoryStorage::refreshFromOthers() {
+    // A calculation or a save in progress: looked at again once it is done.
+    if (steps_.busy()) {
+        refreshTimer_->start();
+        return;
+    }
+    const calculator::History& history = calc_.history();
+    const calculator::MemoryContent box{history.QtdCalcAnt(), history.lines()};
+    const calculator::HistoryJournal journal = calc_.historyJournal();
+    const QString path = calculator::MemoryTxtPath(platform::workingFolder());
+    calculator::MemoryRefresh refresh;
+    offThread([&] {
+        refresh = calculator::RefreshMemory(path, box, journal, RefreshLimit);
+        noteLineBreaks(refresh.history.lines);
+    });
+    if (refresh.busy) {
+        refreshTimer_->start();
+        return;
+    }
+    // Only if nothing was added or cleared meanwhile (the keys typed while the
+    // file was read ran after it): otherwise the next change, or the save,
+    // joins them.
+    if (!refresh.changed || calc_.history().QtdCalcAnt() != box.count ||
+        calc_.historyJournal().entries().size() != journal.entries().size() || calc_.historyJournal().cleared())
+        return;
+    calc_.historyJournal().refreshed(refresh.file);
+    calc_.setHistory(refresh.history.lines, refresh.history.count);
+}
+
 void HistoryStorage::MemoriaDeCalcCarregar() {
     const QString question = calc_.texts().TxtLimiteCalcAnt;
     view_.progressShow();
@@ -56,8 +108,11 @@ void HistoryStorage::MemoriaDeCalcCarregar() {
     if (loaded.status.ok())
         calc_.setHistory(loaded.history.lines, loaded.history.count);
     view_.progressFinish(300);
-    if (!loaded.status.ok())
+    if (!loaded.status.ok()) {
         QMessageBox::critical(window_, window_->windowTitle(), loaded.status.error);
+        return;
+    }
+    watchForOthers();
 }
 
 platform::FileStatus HistoryStorage::MemoriaDeCalcDescarregar() {

@@ -6,9 +6,12 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "platform/text_files.hpp"
 
+class QFileSystemWatcher;
+class QTimer;
 class QWidget;
 
 namespace numelio::calculator {
@@ -24,11 +27,13 @@ public:
     // `window` owns the message boxes and runs on the window's thread; `view`
     // shows the progress.
     HistoryStorage(QWidget* window, calculator::Calculator& calc, calculator::StepRunner& steps,
-                   calculator::CalculatorView& view)
-        : window_(window), calc_(calc), steps_(steps), view_(view) {}
+                   calculator::CalculatorView& view);
+    ~HistoryStorage();
 
     // Loads MEMORY.TXT into the history, joined to the calculations made
-    // before it; an error is reported in a message box.
+    // before it; an error is reported in a message box. From then on the
+    // history box also shows what other windows and batch runs add to the
+    // file (watched in the working folder).
     void MemoriaDeCalcCarregar();
     // One attempt to save the history to MEMORY.TXT (success when the settings
     // ask for no save). A failed attempt leaves everything as it was, so that
@@ -40,7 +45,17 @@ public:
     // rescue file beside it; what failed goes to the standard error.
     void saveAtSessionEnd();
 
+    // Largest MEMORY.TXT that the window reads again to show what others
+    // added; a larger one is joined at the save only.
+    static constexpr qint64 RefreshLimit = qint64(16) << 20;
+
 private:
+    // Watches the working folder for other processes' changes of MEMORY.TXT.
+    void watchForOthers();
+    // Shows the file's history and this window's own entries, when another
+    // process changed the file; tried again later while the window is busy.
+    void refreshFromOthers();
+
     // Runs `work` on the worker thread while the window's event loop goes on
     // (in place when a step holds the worker), and returns once it has run.
     void offThread(const std::function<void()>& work);
@@ -53,6 +68,8 @@ private:
     calculator::Calculator& calc_;
     calculator::StepRunner& steps_;
     calculator::CalculatorView& view_;
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+    std::unique_ptr<QTimer> refreshTimer_;
 };
 
 }  // namespace numelio::shell

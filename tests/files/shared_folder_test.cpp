@@ -237,6 +237,46 @@ TEST_P(SharedFolder, ASaveWaitsForTheLockAndFailsCleanlyWhenItStaysTaken) {
     EXPECT_EQ(checkedResults(dir.path(), inc()), sortedResults({5, 11}));
 }
 
+TEST_P(SharedFolder, AWindowShowsWhatOthersAddAndStillSavesEachEntryOnce) {
+    OpenWindow window(dir.path(), inc());
+    window.load();
+    window.add(2, 3);
+    const auto refresh = [&] {
+        return RefreshMemory(window.path, {window.box.QtdCalcAnt(), window.box.lines()}, window.journal,
+                             qint64(1) << 20);
+    };
+    EXPECT_FALSE(refresh().changed) << "nobody else wrote the file";
+    sharedBatchRun(dir.path(), inc(), 10, 1);
+    {
+        // Another process holds the folder: nothing now, try again later.
+        platform::FolderLock held;
+        std::string error;
+        ASSERT_EQ(held.lock(QDir(dir.path()).filesystemAbsolutePath(), std::chrono::seconds(1), error),
+                  platform::FolderLock::Result::Locked);
+        const MemoryRefresh blocked = refresh();
+        EXPECT_TRUE(blocked.busy);
+        EXPECT_FALSE(blocked.changed);
+    }
+    const MemoryRefresh shown = refresh();
+    ASSERT_TRUE(shown.changed);
+    window.journal.refreshed(shown.file);
+    window.box.set(shown.history.lines, shown.history.count);
+    EXPECT_EQ(window.box.QtdCalcAnt(), 2);
+    EXPECT_FALSE(refresh().changed) << "the box already shows the file";
+    EXPECT_FALSE(RefreshMemory(window.path, {window.box.QtdCalcAnt(), window.box.lines()}, window.journal, 10).changed)
+        << "a file over the limit is joined at the save only";
+
+    window.add(4, 4);
+    sharedBatchRun(dir.path(), inc(), 20, 1);
+    ASSERT_TRUE(window.close().saved);
+    EXPECT_EQ(checkedResults(dir.path(), inc()), sortedResults({5, 11, 8, 21}));
+
+    // After a clear the window shows nothing of others until it saves.
+    window.clear();
+    sharedBatchRun(dir.path(), inc(), 30, 1);
+    EXPECT_FALSE(refresh().changed);
+}
+
 INSTANTIATE_TEST_SUITE_P(Placement, SharedFolder, testing::Values(quint8(0), quint8(1)),
                          [](const auto& info) { return info.param == 0 ? "AtTheTop" : "AtTheEnd"; });
 

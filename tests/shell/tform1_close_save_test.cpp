@@ -6,6 +6,8 @@
 // stays open until the user decides. At the end of a desktop session nobody is
 // asked: the history goes to a file of its own beside MEMORY.TXT, and the next
 // start says so.
+#include <cstdio>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -91,6 +93,7 @@ private slots:
     void sessionEnd_data();
     void sessionEnd();
     void keepsWhatAnotherProcessWroteMeanwhile();
+    void showsWhatAnotherProcessAdds();
 
 private:
     // A shown window whose history holds the stored calculation and a product
@@ -502,6 +505,42 @@ void TForm1CloseSaveTest::keepsWhatAnotherProcessWroteMeanwhile() {
     auto* counter = form->findChild<QLabel*>(QStringLiteral("Label_MostrarCalculoAnterior"));
     QVERIFY(counter);
     QVERIFY2(counter->text().startsWith(QStringLiteral("3 ")), qPrintable(counter->text()));
+}
+
+// While the window is open, another process adds an entry to MEMORY.TXT (by a
+// rename, as every writer does): a moment later the history box shows it,
+// with this window's own entry numbered after it, and the close writes what
+// the box shows.
+void TForm1CloseSaveTest::showsWhatAnotherProcessAdds() {
+    QVERIFY(writeBytes(memory(), OldHistory));
+    openWithBigHistory();
+    auto* counter = form->findChild<QLabel*>(QStringLiteral("Label_MostrarCalculoAnterior"));
+    QVERIFY(counter);
+    QVERIFY2(counter->text().startsWith(QStringLiteral("2 ")), qPrintable(counter->text()));
+    const QByteArray other = "Number: 2\r\n1,0\r\n+\r\n1,0\r\n=\r\n2,0\r\n" + QByteArray(72, '=') + "\r\n";
+    const QString next = QDir::current().filePath(QStringLiteral("next"));
+    QVERIFY(writeBytes(next, "2\r\n" + other + OldHistory.mid(3)));
+    QVERIFY(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(memory()).constData()) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(counter->text().startsWith(QStringLiteral("3 ")), 5000);
+
+    QAccessibleInterface* box =
+        QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(QStringLiteral("Memo_CalculoAnterior")));
+    QVERIFY(box && box->textInterface());
+    const QString shown = box->textInterface()->text(0, box->textInterface()->characterCount());
+    const qsizetype own = shown.indexOf(QStringLiteral("Number: 3"));
+    const qsizetype others = shown.indexOf(QStringLiteral("Number: 2"));
+    const qsizetype old = shown.indexOf(QStringLiteral("Number: 1"));
+    QVERIFY2(own == 0 && own < others && others < old, qPrintable(shown.left(200)));
+
+    {
+        ModalAnswerer noAnswers;
+        closeWindow();
+        QCOMPARE(noAnswers.seen.size(), 0);
+    }
+    const QByteArray saved = readBytes(memory());
+    QVERIFY2(saved.startsWith("3\r\nNumber: 3\r\n777.777"), saved.left(40).constData());
+    QVERIFY(saved.endsWith(other + OldHistory.mid(3)));
+    QCOMPARE(saved.count("Number: "), 3);
 }
 
 QTEST_MAIN(TForm1CloseSaveTest)
