@@ -56,11 +56,17 @@ for size in 16 48 256; do
 done
 
 # The batch program is a static PIE: no interpreter, no shared library, and a
-# position-independent image, so its addresses are randomised.
+# position-independent image, so its addresses are randomised. (A sanitizer
+# build links the sanitizers' shared runtime: there it is only a PIE.)
 elf="$prefix/bin/numelio"
-{ readelf -h "$elf" | grep -q 'Type: *DYN' && ! readelf -l "$elf" | grep -q INTERP &&
-  ! readelf -d "$elf" | grep -q NEEDED && readelf -d "$elf" | grep -q 'FLAGS_1.*PIE'; } ||
-  fail "bin/numelio is not a static PIE: $(readelf -h "$elf" | grep Type:) $(readelf -l "$elf" | grep -c INTERP) interpreter(s)"
+if grep -q '^NUMELIO_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  { readelf -h "$elf" | grep -q 'Type: *DYN' && readelf -d "$elf" | grep -q 'FLAGS_1.*PIE'; } ||
+    fail "bin/numelio is not position-independent: $(readelf -h "$elf" | grep Type:)"
+else
+  { readelf -h "$elf" | grep -q 'Type: *DYN' && ! readelf -l "$elf" | grep -q INTERP &&
+    ! readelf -d "$elf" | grep -q NEEDED && readelf -d "$elf" | grep -q 'FLAGS_1.*PIE'; } ||
+    fail "bin/numelio is not a static PIE: $(readelf -h "$elf" | grep Type:) $(readelf -l "$elf" | grep -c INTERP) interpreter(s)"
+fi
 
 # --- Desktop entry, metainfo, manual page --------------------------------------
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
