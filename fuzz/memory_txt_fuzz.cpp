@@ -52,5 +52,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NUMELIO_FUZZ_CHECK(loaded.count == (content.count == std::numeric_limits<qint32>::max() ? content.count
                                                                                              : content.count + 1));
     NUMELIO_FUZZ_CHECK(loaded.lines.mid(newEntries.size()) == content.lines);
+
+    // The same file written by another process while a window with that one
+    // calculation was open: the save keeps the file's history whole and adds
+    // the window's entry; a window that cleared what it showed (this history)
+    // keeps only its entry.
+    calculator::HistoryJournal open;
+    open.finish(false);
+    open.record(newEntries, entry, config, texts);
+    const calculator::MemoryContent merged = calculator::MergeForSave(content, {1, newEntries}, open);
+    NUMELIO_FUZZ_CHECK(merged.lines.mid(newEntries.size()) == content.lines);
+    NUMELIO_FUZZ_CHECK(merged.count == loaded.count);
+    calculator::HistoryJournal cleared;
+    cleared.finish(false, calculator::FingerprintOf(content));
+    cleared.clear();
+    cleared.record(newEntries, entry, config, texts);
+    calculator::MemoryContent grown = content;
+    grown.lines.append(newEntries);
+    const calculator::MemoryContent kept = calculator::MergeForSave(grown, {1, newEntries}, cleared);
+    NUMELIO_FUZZ_CHECK(kept.lines.size() == 2 * newEntries.size() || content.lines.isEmpty());
     return 0;
 }
