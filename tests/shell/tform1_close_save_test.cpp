@@ -94,12 +94,16 @@ private slots:
     void sessionEnd();
     void keepsWhatAnotherProcessWroteMeanwhile();
     void showsWhatAnotherProcessAdds();
+    void twoWindowsOnOneFolder_data();
+    void twoWindowsOnOneFolder();
 
 private:
     // A shown window whose history holds the stored calculation and a product
     // of a 3000-digit number (about 8 KB): past the size limit and past the
     // room left on the full disk.
     void openWithBigHistory(bool load = true);
+    // A main window shown as at start-up, its history loaded (when `load`).
+    std::unique_ptr<TForm1> openWindow(bool load);
     // The fault in the working folder; false (with `why`) where this machine
     // cannot make it.
     bool apply(Fault fault, QString& why);
@@ -165,21 +169,30 @@ void TForm1CloseSaveTest::cleanup() {
     numelio::settings::Configuracao() = numelio::settings::TConfiguracao{};
 }
 
-void TForm1CloseSaveTest::openWithBigHistory(bool load) {
+std::unique_ptr<TForm1> TForm1CloseSaveTest::openWindow(bool load) {
     const numelio::settings::TConfiguracao settings = numelio::settings::Configuracao();
-    form = std::make_unique<TForm1>();
-    form->show();
+    auto window = std::make_unique<TForm1>();
+    window->show();
     numelio::settings::Configuracao() = settings;
-    form->findChild<QTimer*>(QStringLiteral("Timer_Ini_Publ"))->stop();
-    auto* presentation = form->findChild<QTimer*>(QStringLiteral("Timer_Fim_Apresentacao"));
+    window->findChild<QTimer*>(QStringLiteral("Timer_Ini_Publ"))->stop();
+    auto* presentation = window->findChild<QTimer*>(QStringLiteral("Timer_Fim_Apresentacao"));
     for (int i = 0; i < 11 && presentation->isActive(); ++i) {
         QTimerEvent tick(presentation->timerId());
         QCoreApplication::sendEvent(presentation, &tick);
     }
-    QVERIFY(!presentation->isActive());
-    auto* loadTimer = form->findChild<QTimer*>(QStringLiteral("Timer_CarregarMemoria"));
+    if (presentation->isActive())
+        qWarning("the presentation did not end");
+    auto* loadTimer = window->findChild<QTimer*>(QStringLiteral("Timer_CarregarMemoria"));
+    if (load && !QTest::qWaitFor([&] { return !loadTimer->isActive(); }, 5000))
+        qWarning("the history was not loaded");
+    return window;
+}
+
+void TForm1CloseSaveTest::openWithBigHistory(bool load) {
+    form = openWindow(load);
+    QVERIFY(!form->findChild<QTimer*>(QStringLiteral("Timer_Fim_Apresentacao"))->isActive());
     if (load)
-        QTRY_VERIFY_WITH_TIMEOUT(!loadTimer->isActive(), 5000);
+        QVERIFY(!form->findChild<QTimer*>(QStringLiteral("Timer_CarregarMemoria"))->isActive());
     QGuiApplication::clipboard()->setText(QString(3000, u'7'));
     action("MI_Colar")->trigger();
     for (const char* key : {"SpButton_OpMultiplicar", "SpButton_02", "SpButton_Igual"})
@@ -541,6 +554,48 @@ void TForm1CloseSaveTest::showsWhatAnotherProcessAdds() {
     QVERIFY2(saved.startsWith("3\r\nNumber: 3\r\n777.777"), saved.left(40).constData());
     QVERIFY(saved.endsWith(other + OldHistory.mid(3)));
     QCOMPARE(saved.count("Number: "), 3);
+}
+
+void TForm1CloseSaveTest::twoWindowsOnOneFolder_data() {
+    QTest::addColumn<bool>("firstClosesFirst");
+    QTest::newRow("first closed first") << true;
+    QTest::newRow("second closed first") << false;
+}
+
+// The menu entry clicked twice: two windows on one working folder, each with
+// its own calculations, closed in either order. Every calculation ends up in
+// MEMORY.TXT, each once, numbered without gaps.
+void TForm1CloseSaveTest::twoWindowsOnOneFolder() {
+    QFETCH(bool, firstClosesFirst);
+    QVERIFY(writeBytes(memory(), OldHistory));
+    std::unique_ptr<TForm1> first = openWindow(true);
+    std::unique_ptr<TForm1> second = openWindow(true);
+    for (TForm1* window : {first.get(), second.get()})
+        QVERIFY(!window->findChild<QTimer*>(QStringLiteral("Timer_CarregarMemoria"))->isActive());
+    // Each from a clear entry (typing after "=" would continue the result).
+    auto calculate = [](TForm1* window, std::initializer_list<const char*> keys) {
+        QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("SpButton_C")), Qt::LeftButton);
+        for (const char* key : keys)
+            QTest::mouseClick(window->findChild<QToolButton*>(QLatin1String(key)), Qt::LeftButton);
+    };
+    calculate(first.get(), {"SpButton_07", "SpButton_OpSomar", "SpButton_01", "SpButton_Igual"});
+    calculate(second.get(), {"SpButton_09", "SpButton_OpSomar", "SpButton_09", "SpButton_Igual"});
+    calculate(first.get(), {"SpButton_04", "SpButton_OpMultiplicar", "SpButton_04", "SpButton_Igual"});
+    TForm1* closedFirst = firstClosesFirst ? first.get() : second.get();
+    TForm1* closedLast = firstClosesFirst ? second.get() : first.get();
+    {
+        ModalAnswerer noAnswers;
+        closedFirst->findChild<QAction*>(QStringLiteral("MM_fechar"))->trigger();
+        closedLast->findChild<QAction*>(QStringLiteral("MM_fechar"))->trigger();
+        QCOMPARE(noAnswers.seen.size(), 0);
+    }
+    const QByteArray saved = readBytes(memory());
+    QVERIFY2(saved.startsWith("4\r\nNumber: 4\r\n"), saved.left(40).constData());
+    for (const char* result : {"\r\n=\r\n8,0\r\n", "\r\n=\r\n18,0\r\n", "\r\n=\r\n16,0\r\n", "\r\n=\r\n5,0\r\n"})
+        QVERIFY2(saved.count(result) == 1, (QByteArray(result).trimmed() + " in: " + saved).constData());
+    for (const char* number : {"Number: 4\r\n", "Number: 3\r\n", "Number: 2\r\n", "Number: 1\r\n"})
+        QVERIFY2(saved.count(number) == 1, number);
+    QVERIFY(saved.endsWith(OldHistory.mid(3)));
 }
 
 QTEST_MAIN(TForm1CloseSaveTest)
