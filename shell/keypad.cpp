@@ -1,21 +1,18 @@
 #include "shell/keypad.hpp"
 
 #include <QToolButton>
+#include <algorithm>
 
 #include "localisation/keypad_texts.hpp"
 #include "shell/fitting_caption.hpp"
-#include "widgets/anchors.hpp"
 
 namespace numelio::shell {
 
 namespace {
 
-constexpr int KeyWidth = 60;
-constexpr int KeyHeight = 56;
-constexpr int HalfKeyHeight = 27;
-constexpr int KeyColumns[] = {8, 72, 136, 200, 264, 328, 392, 456, 520, 584};
-constexpr int KeyRows[] = {300, 360, 420};
-constexpr int RemainKeyTop = 449;
+// The design's key, which the font's size is measured against.
+constexpr int KeySizeForFontWidth = 60;
+constexpr int KeySizeForFontHeight = 56;
 
 struct KeyDefinition {
     const char* name;
@@ -35,10 +32,11 @@ CalculatorKey command(char16_t code) {
 
 }  // namespace
 
-Keypad::Keypad(QWidget* clientArea, widgets::Anchors& anchors) : QObject(clientArea), anchors_(anchors) {
-    font_ = clientArea->font();
-    font_.setPointSizeF(clientArea->font().pointSizeF() + 2);
-    font_.setBold(true);
+Keypad::Keypad(QWidget* clientArea) : QObject(clientArea) {
+    baseFont_ = clientArea->font();
+    baseFont_.setPointSizeF(clientArea->font().pointSizeF() + 2);
+    baseFont_.setBold(true);
+    font_ = baseFont_;
     const KeyDefinition keys[] = {
         {"SpButton_07", u"7", 0, 0, digits(u"7")},
         {"SpButton_08", u"8", 1, 0, digits(u"8")},
@@ -77,22 +75,18 @@ Keypad::Keypad(QWidget* clientArea, widgets::Anchors& anchors) : QObject(clientA
         button->setObjectName(QLatin1String(k.name));
         button->setAutoRaise(true);            // flat until the pointer is over it
         button->setFocusPolicy(Qt::NoFocus);   // the keyboard stays with the entry field
-        QRect cell(KeyColumns[k.column], KeyRows[k.row], KeyWidth, KeyHeight);
         const QLatin1String name(k.name);
-        if (name == QLatin1String("SpButton_OpDiv")) {
-            cell.setHeight(HalfKeyHeight);
+        if (name == QLatin1String("SpButton_OpDiv"))
             SpButton_OpDiv = button;
-        } else if (name == QLatin1String("SpButton_OpResto")) {
-            cell = QRect(cell.x(), RemainKeyTop, KeyWidth, HalfKeyHeight);
+        else if (name == QLatin1String("SpButton_OpResto"))
             SpButton_OpResto = button;
-        } else if (name == QLatin1String("SpButton_Separador")) {
+        else if (name == QLatin1String("SpButton_Separador"))
             SpButton_Separador = button;
-        }
-        rows_[k.row].push_back(button);
-        anchors_.place(button, cell, widgets::Anchors::Left | widgets::Anchors::Bottom);
-        setFittingCaption(button, QString::fromUtf16(k.caption), font_);
+        rows_[k.row].push_back({button, k.column});
+        button->setText(QString::fromUtf16(k.caption));
         connect(button, &QToolButton::clicked, this, [this, key = k.key] { emit keyPressed(key); });
     }
+    place(layMainWindow(MainDesignClient).keys);
     showTips();
 }
 
@@ -112,11 +106,11 @@ void Keypad::showTips() {
     for (const localisation::KeypadTip& tip : localisation::keypadTips()) {
         const QLatin1String name(tip.button.data(), qsizetype(tip.button.size()));
         const QString text = QString::fromStdString(localisation::keypadTipText(tip, language_, symbol));
-        for (const std::vector<QToolButton*>& row : rows_)
-            for (QToolButton* button : row)
-                if (button->objectName() == name) {
-                    button->setToolTip(text);
-                    button->setAccessibleName(text);
+        for (const std::vector<PlacedKey>& row : rows_)
+            for (const PlacedKey& key : row)
+                if (key.button->objectName() == name) {
+                    key.button->setToolTip(text);
+                    key.button->setAccessibleName(text);
                 }
     }
 }
@@ -130,15 +124,33 @@ QString Keypad::remainderCaption() const {
     return SpButton_OpResto->text();
 }
 
-void Keypad::placeRows() {
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
-        QToolButton* first = rows_[row].front();
-        anchors_.place(first, QRect(first->x(), KeyRows[row], KeyWidth, KeyHeight));
-        for (QToolButton* button : rows_[row]) {
-            const int top = button == SpButton_OpResto ? RemainKeyTop : first->y();
-            anchors_.place(button, QRect(QPoint(button->x(), top), button->size()));
+void Keypad::place(const KeyGrid& grid) {
+    const bool resized = grid.keyWidth != grid_.keyWidth || grid.keyHeight != grid_.keyHeight;
+    grid_ = grid;
+    for (int row = 0; row < KeyRowCount; ++row)
+        for (const PlacedKey& key : rows_[row]) {
+            QRect cell = grid.cell(key.column, row);
+            if (key.button == SpButton_OpDiv)
+                cell.setHeight(grid.halfHeight);
+            else if (key.button == SpButton_OpResto)
+                cell = QRect(cell.x(), cell.y() + grid.lowerHalfOffset, cell.width(), grid.halfHeight);
+            key.button->setGeometry(cell);
         }
+    if (resized) {
+        // Captions scale with the keys, within half and twice the design's size.
+        const double scale = std::clamp(std::min(double(grid.keyWidth) / KeySizeForFontWidth,
+                                                 double(grid.keyHeight) / KeySizeForFontHeight),
+                                        0.5, 2.0);
+        font_ = baseFont_;
+        font_.setPointSizeF(baseFont_.pointSizeF() * scale);
+        fitCaptions();
     }
+}
+
+void Keypad::fitCaptions() {
+    for (const std::vector<PlacedKey>& row : rows_)
+        for (const PlacedKey& key : row)
+            setFittingCaption(key.button, key.button->text(), font_);
 }
 
 }  // namespace numelio::shell

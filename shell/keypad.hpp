@@ -1,11 +1,11 @@
 // The main window's keypad: the 31 SpButton_* keys in three rows of ten (the
 // integer-quotient and remainder keys share one cell, one above the other).
 //
-// The keys are children of the window's client area, placed by its anchors
-// (left and bottom) at the coordinates of its 780 x 500 design, so that they
-// move with the rest of the window's controls. They never take the keyboard
-// focus, which stays with the entry field. A click emits the key's
-// CalculatorKey; captions are for the eye only and no logic reads them.
+// The keys are children of the window's client area, placed on a KeyGrid
+// (shell/main_layout.hpp): the 780 x 500 design's grid until the window lays
+// them out for its size. They never take the keyboard focus, which stays with
+// the entry field. A click emits the key's CalculatorKey; captions are for
+// the eye only and no logic reads them.
 #pragma once
 
 #include <QFont>
@@ -15,23 +15,19 @@
 
 #include "localisation/language.hpp"
 #include "shell/calculator_key.hpp"
+#include "shell/main_layout.hpp"
 
 class QToolButton;
 class QWidget;
-
-namespace numelio::widgets {
-class Anchors;
-}
 
 namespace numelio::shell {
 
 class Keypad : public QObject {
     Q_OBJECT
 public:
-    // Builds the keys on `clientArea`, placed through `anchors` (the client
-    // area's); the keypad's font is the client area's, two points larger and
-    // bold.
-    Keypad(QWidget* clientArea, widgets::Anchors& anchors);
+    // Builds the keys on `clientArea` at the design's places; the keypad's
+    // font is the client area's, two points larger and bold.
+    explicit Keypad(QWidget* clientArea);
 
     // SpButton_Separador shows the configured decimal symbol.
     void setSeparatorCaption(const QString& symbol);
@@ -43,25 +39,34 @@ public:
     void setTips(localisation::Language language);
     // SpButton_OpResto's caption, which the history writes after a remainder.
     QString remainderCaption() const;
-    // Dimensoes_Iniciais: every key of a row takes the top of the row's first
-    // key; the remainder key is the lower half of its cell.
-    void placeRows();
+    // Puts every key in its cell of `grid` (the integer-quotient key in the
+    // upper half of its cell, the remainder key in the lower half). The font
+    // follows the keys' size: larger keys, larger captions; every caption is
+    // then fitted to its key again.
+    void place(const KeyGrid& grid);
 
 signals:
     void keyPressed(const numelio::shell::CalculatorKey& key);
 
 private:
-    widgets::Anchors& anchors_;
     void showTips();
+    void fitCaptions();
 
-    QFont font_;
+    QFont baseFont_;  // the font at the design's key size
+    QFont font_;      // the font at the keys' present size
+    KeyGrid grid_;
     localisation::Language language_ = localisation::Language::EN;
     QString decimalSymbol_;
     QToolButton* SpButton_Separador = nullptr;
     QToolButton* SpButton_OpDiv = nullptr;
     QToolButton* SpButton_OpResto = nullptr;
-    // The keys of each row, the row's first key (7, 4, 1) first.
-    std::array<std::vector<QToolButton*>, 3> rows_;
+    // The keys of each row, the row's first key (7, 4, 1) first, each with
+    // its column.
+    struct PlacedKey {
+        QToolButton* button;
+        int column;
+    };
+    std::array<std::vector<PlacedKey>, KeyRowCount> rows_;
 };
 
 }  // namespace numelio::shell

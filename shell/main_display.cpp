@@ -29,8 +29,15 @@ constexpr int CaptionBelowHistory = 20;
 constexpr int CaptionHeight = 16;
 constexpr int ScreensBottomMargin = 24;
 constexpr int ReserveWithoutHistory = 40;
-// FormResize: the advertisement panel is this much taller than its caption label.
-constexpr int AdvertisingBeyondCaption = 444;
+// Design places of the controls that move with the screens' right edge.
+constexpr QRect MemoryIndicator(448, 3, 20, 17);
+constexpr QRect ErrorIndicator(440, 27, 20, 17);
+constexpr QRect ClearButton(480, 3, 164, 21);
+constexpr QRect HistoryCounter(485, 27, 150, 17);
+constexpr QRect Rule(144, 40, 499, 3);
+// The design's history and entry boxes are this much narrower than the
+// screens group box.
+constexpr int BoxesNarrowerThanScreens = 636 - 620;
 
 const QColor Blue(0x00, 0x00, 0xff);
 const QColor Brown(0x80, 0x00, 0x00);
@@ -47,8 +54,9 @@ QLabel* newLabel(QWidget* parent, const char* name) {
 }  // namespace
 
 void MainDisplay::build(QWidget* client, Anchors& clientAnchors) {
+    client_ = client;
     clientAnchors_ = &clientAnchors;
-    constexpr int L = Anchors::Left, T = Anchors::Top, R = Anchors::Right, B = Anchors::Bottom;
+    constexpr int L = Anchors::Left, T = Anchors::Top, R = Anchors::Right;
 
     Image_logo = newLabel(client, "Image_logo");
     Image_logo->setPixmap(QPixmap(QStringLiteral(":/numelio/logo.png")));
@@ -71,21 +79,21 @@ void MainDisplay::build(QWidget* client, Anchors& clientAnchors) {
     QPalette blue = Label_MostrarMemoria->palette();
     blue.setColor(QPalette::WindowText, Blue);
     Label_MostrarMemoria->setPalette(blue);
-    clientAnchors.place(Label_MostrarMemoria, QRect(448, 3, 20, 17), L | T);
+    Label_MostrarMemoria->setGeometry(MemoryIndicator);
 
     Label_MostrarErro = newLabel(client, "Label_MostrarErro");
     Label_MostrarErro->setFont(bold);
     QPalette brown = Label_MostrarErro->palette();
     brown.setColor(QPalette::WindowText, Brown);
     Label_MostrarErro->setPalette(brown);
-    clientAnchors.place(Label_MostrarErro, QRect(440, 27, 20, 17), L | T);
+    Label_MostrarErro->setGeometry(ErrorIndicator);
 
     Button_LimparCalculoAnterior = new QPushButton(client);
     Button_LimparCalculoAnterior->setObjectName(QStringLiteral("Button_LimparCalculoAnterior"));
-    clientAnchors.place(Button_LimparCalculoAnterior, QRect(480, 3, 164, 21), T | R);
-    
+    Button_LimparCalculoAnterior->setGeometry(ClearButton);
+
     Label_MostrarCalculoAnterior = newLabel(client, "Label_MostrarCalculoAnterior");
-    clientAnchors.place(Label_MostrarCalculoAnterior, QRect(485, 27, 150, 17), T | R);
+    Label_MostrarCalculoAnterior->setGeometry(HistoryCounter);
 
     // A rule in the text colour.
     Panel_Divisoria = new QFrame(client);
@@ -95,13 +103,14 @@ void MainDisplay::build(QWidget* client, Anchors& clientAnchors) {
     QPalette rule = Panel_Divisoria->palette();
     rule.setColor(QPalette::Window, rule.color(QPalette::WindowText));
     Panel_Divisoria->setPalette(rule);
-    clientAnchors.place(Panel_Divisoria, QRect(144, 40, 499, 3), L | T | R);
+    Panel_Divisoria->setGeometry(Rule);
 
     // The screens: history above, entry below, positioned inside the group box's
     // inner area so that their coordinates do not depend on the style's title.
     GroupBox_Tela = new QGroupBox(client);
     GroupBox_Tela->setObjectName(QStringLiteral("GroupBox_Tela"));
-    clientAnchors.place(GroupBox_Tela, QRect(8, 48, 636, 248), Anchors::All);
+    const MainLayout design = layMainWindow(MainDesignClient);
+    GroupBox_Tela->setGeometry(design.screens);
     screensClient_ = new QWidget(GroupBox_Tela);
     screensClient_->setObjectName(QStringLiteral("GroupBox_TelaClient"));
     screensClient_->setGeometry(GroupBox_Tela->contentsRect());
@@ -133,21 +142,33 @@ void MainDisplay::build(QWidget* client, Anchors& clientAnchors) {
     screensAnchors_.place(Memo_Valor, QRect(5, 128, 605, 90), L | T | R);
 
     Label_Publicidade = newLabel(client, "Label_Publicidade");
-    clientAnchors.place(Label_Publicidade, QRect(656, 3, 120, 16), T | R | B);
+    Label_Publicidade->setGeometry(design.advertisingCaption);
 
     IpHtmlPanel_Publicidade = new widgets::TSupImagemIpHtml(client);
     IpHtmlPanel_Publicidade->setObjectName(QStringLiteral("IpHtmlPanel_Publicidade"));
     IpHtmlPanel_Publicidade->setFrameShape(QFrame::StyledPanel);
     IpHtmlPanel_Publicidade->setOpenLinks(false);
-    IpHtmlPanel_Publicidade->setGeometry(656, 17, 120, 460);
+    IpHtmlPanel_Publicidade->setGeometry(design.advertisingPanel);
 }
+
 void MainDisplay::placeInitially() {
-    clientAnchors_->place(Label_Publicidade, QRect(Label_Publicidade->pos(), QSize(Label_Publicidade->width(), 16)));
-    IpHtmlPanel_Publicidade->resize(IpHtmlPanel_Publicidade->width(), 460);
-    clientAnchors_->place(GroupBox_Tela, QRect(GroupBox_Tela->pos(), QSize(GroupBox_Tela->width(), 248)));
+    arrange(layMainWindow(client_->size()));
     layoutScreens();
-    screensAnchors_.place(Memo_CalculoAnterior, QRect(Memo_CalculoAnterior->pos(), QSize(620, Memo_CalculoAnterior->height())));
-    screensAnchors_.place(Memo_Valor, QRect(Memo_Valor->pos(), QSize(620, Memo_Valor->height())));
+    const int boxes = GroupBox_Tela->width() - BoxesNarrowerThanScreens;
+    screensAnchors_.place(Memo_CalculoAnterior, QRect(Memo_CalculoAnterior->pos(), QSize(boxes, Memo_CalculoAnterior->height())));
+    screensAnchors_.place(Memo_Valor, QRect(Memo_Valor->pos(), QSize(boxes, Memo_Valor->height())));
+}
+
+void MainDisplay::arrange(const MainLayout& layout) {
+    // Labels keep the size their text gave them.
+    Label_MostrarMemoria->move(MemoryIndicator.topLeft() + QPoint(layout.indicatorShift, 0));
+    Label_MostrarErro->move(ErrorIndicator.topLeft() + QPoint(layout.indicatorShift, 0));
+    Label_MostrarCalculoAnterior->move(HistoryCounter.topLeft() + QPoint(layout.rightShift, 0));
+    Button_LimparCalculoAnterior->setGeometry(ClearButton.translated(layout.rightShift, 0));
+    Panel_Divisoria->setGeometry(Rule.adjusted(0, 0, layout.rightShift, 0));
+    GroupBox_Tela->setGeometry(layout.screens);
+    Label_Publicidade->setGeometry(layout.advertisingCaption);
+    FormResize();
 }
 
 void MainDisplay::layoutScreens() {
@@ -189,9 +210,10 @@ void MainDisplay::GroupBox_TelaResize() {
 }
 
 void MainDisplay::FormResize() {
-    IpHtmlPanel_Publicidade->setGeometry(Label_Publicidade->x(), IpHtmlPanel_Publicidade->y(),
-                                         IpHtmlPanel_Publicidade->width(),
-                                         Label_Publicidade->height() + AdvertisingBeyondCaption);
+    // 444 pixels taller than the caption from the design height up; below it
+    // the caption keeps its one line and the panel still ends at the margin.
+    const QRect panel = layMainWindow(client_->size()).advertisingPanel;
+    IpHtmlPanel_Publicidade->setGeometry(Label_Publicidade->x(), panel.y(), Label_Publicidade->width(), panel.height());
 }
 
 }  // namespace numelio::shell

@@ -2,11 +2,14 @@
 // error indicators, the history's counter and clear button, the screens group
 // box with the history box above the entry field, and the advertisement panel
 // under its caption. Controls are laid out by coordinates on the window's
-// 780 x 500 client area, anchored to the edges they follow; the layout rules
-// computed at run time (Dimensoes_Iniciais, GroupBox_TelaResize, FormResize)
-// live here too.
+// client area (780 x 500 as designed): those at the left of the top strip stay
+// where they are; the screens, the controls beside their right edge and the
+// advertisement column go where the client area's MainLayout puts them
+// (shell/main_layout.hpp). The layout rules computed at run time
+// (Dimensoes_Iniciais, GroupBox_TelaResize, FormResize) live here too.
 #pragma once
 
+#include "shell/main_layout.hpp"
 #include "widgets/anchors.hpp"
 
 class QFrame;
@@ -27,13 +30,18 @@ struct MainDisplay {
     // Builds the controls on `client`, placed through `clientAnchors` (kept
     // for the layout rules).
     void build(QWidget* client, widgets::Anchors& clientAnchors);
-    // The fixed initial geometry of the advertisement caption and the screens.
+    // The initial geometry: the layout for the client area's size, and the
+    // history and entry boxes as wide as designed for it.
     void placeInitially();
+    // Puts the screens, the controls beside their right edge and the
+    // advertisement column where `layout` says.
+    void arrange(const MainLayout& layout);
     // The group box's inner area follows the box, then GroupBox_TelaResize.
     void layoutScreens();
     // Shares the screens group box between history and entry by TelaCalcAnt.
     void GroupBox_TelaResize();
-    // Places the advertisement panel under its caption label.
+    // Places the advertisement panel under its caption label, as wide as the
+    // label, down to the client area's bottom margin.
     void FormResize();
 
     QLabel* Image_logo = nullptr;
@@ -56,6 +64,7 @@ struct MainDisplay {
     widgets::TSupImagemIpHtml* IpHtmlPanel_Publicidade = nullptr;
 
 private:
+    QWidget* client_ = nullptr;
     widgets::Anchors* clientAnchors_ = nullptr;
     widgets::Anchors screensAnchors_{nullptr};
 };

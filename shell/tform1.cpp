@@ -35,6 +35,7 @@
 #include "shell/keypad.hpp"
 #include "shell/progress_panel.hpp"
 #include "shell/qt_translations.hpp"
+#include "shell/screen_fit.hpp"
 #include "shell/startup.hpp"
 #include "shell/tform2.hpp"
 #include "shell/tform3.hpp"
@@ -82,13 +83,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("TForm1Client"));
-    client_->setMinimumSize(DesignWidth, DesignHeight);
+    client_->setMinimumSize(mainMinimumClient());
     client_->resize(DesignWidth, DesignHeight);
     setCentralWidget(client_);
     clientAnchors_ = Anchors(client_);
 
     display_.build(client_, clientAnchors_);
-    keypad_ = new Keypad(client_, clientAnchors_);
+    keypad_ = new Keypad(client_);
     connect(keypad_, &Keypad::keyPressed, this, &TForm1::calculatorKey);
     progress_ = new ProgressPanel(client_, clientAnchors_, [this] { return steps_->busy(); });
     connect(progress_, &ProgressPanel::cancelClicked, this, &TForm1::cancelStep);
@@ -207,8 +208,46 @@ void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        placeOnScreen();
         lifecycle_->start();
     }
+}
+
+void TForm1::placeOnScreen() {
+    const std::optional<WindowPlacement> kept =
+        readWindowPlacement(platform::workingFilePath(WindowPlacementName));
+    if (kept) {
+        resize(kept->size);
+        move(kept->position);
+    }
+    fitOnScreen(this);
+    if (kept && kept->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    shownPlacement_ = currentPlacement();
+}
+
+WindowPlacement TForm1::currentPlacement() const {
+    const bool maximized = windowState() & Qt::WindowMaximized;
+    QRect normal = geometry();
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !normalGeometry().isEmpty())
+        normal = normalGeometry();
+    // The frame's left and top borders, between its corner and the window's.
+    const QPoint borders = geometry().topLeft() - pos();
+    return {normal.topLeft() - borders, normal.size(), maximized};
+}
+
+void TForm1::keepPlacement() {
+    if (!shown_)
+        return;
+    const WindowPlacement now = currentPlacement();
+    if (now == shownPlacement_)
+        return;
+    // Only a convenience for the next start: a failure is told on standard
+    // error rather than holding up the close.
+    const platform::FileStatus status =
+        writeWindowPlacement(platform::workingFilePath(WindowPlacementName), now);
+    if (!status.ok())
+        qWarning("%s", qPrintable(status.error));
 }
 
 void TForm1::reportSettingsError(const platform::FileStatus& status) {
@@ -253,7 +292,9 @@ void TForm1::restoreFromMinimized() {
 }
 
 void TForm1::showNewSplash() {
-    splash_.openNew(this)->show();
+    TForm2* splash = splash_.openNew(this);
+    splash->show();
+    fitOnScreen(splash);
 }
 
 // ---------------------------------------------------------------------------
@@ -292,9 +333,10 @@ void TForm1::activateAdvertising(const QString& enderecoPubl, const QString& cam
 // Shutdown: the protocol runs in WindowLifecycle
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (lifecycle_->closeRequested())
+    if (lifecycle_->closeRequested()) {
+        keepPlacement();
         QMainWindow::closeEvent(event);
-    else
+    } else
         event->ignore();
 }
 
@@ -388,7 +430,7 @@ void TForm1::applyTexts(const localisation::MainTexts& t) {
 
 void TForm1::Dimensoes_Iniciais() {
     display_.placeInitially();
-    keypad_->placeRows();
+    keypad_->place(layMainWindow(client_->size()).keys);
     display_.FormResize();
 }
 
@@ -404,7 +446,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {
         if (watched == client_) {
             clientAnchors_.apply();
-            display_.FormResize();
+            const MainLayout layout = layMainWindow(client_->size());
+            display_.arrange(layout);
+            keypad_->place(layout.keys);
         } else if (watched == display_.GroupBox_Tela) {
             display_.layoutScreens();
         }

@@ -2,9 +2,12 @@
 // panel. It owns the calculator and shows what the calculator tells it through
 // CalculatorView; the window itself holds no calculator rule.
 //
-// Controls are laid out by coordinates on a 780 x 500 client area, each anchored
-// to the edges it follows when the window is resized; three rules computed at run
-// time complete the layout (Dimensoes_Iniciais, GroupBox_TelaResize, FormResize).
+// Controls are laid out by coordinates on a client area designed at 780 x 500;
+// at any other size the screens, the keypad and the advertisement column go
+// where shell/main_layout.hpp puts them, and three rules computed at run time
+// complete the layout (Dimensoes_Iniciais, GroupBox_TelaResize, FormResize).
+// The window fits the screen it opens on, and its place and size are kept in
+// WINDOW.INI (shell/window_placement_file.hpp) from one run to the next.
 //
 // The window wires its controls to the pieces that hold the rest: the keypad
 // (shell/keypad.hpp), the menus (shell/main_menus.hpp), the progress panel
@@ -36,6 +39,7 @@
 #include "shell/history_export.hpp"
 #include "shell/main_display.hpp"
 #include "shell/main_menus.hpp"
+#include "shell/window_placement_file.hpp"
 #include "shell/window_lifecycle.hpp"
 #include "shell/window_slot.hpp"
 
@@ -89,7 +93,8 @@ class TForm1 : public QMainWindow,
     // the keys queued behind it have run.
     Q_PROPERTY(bool calculating READ isCalculating NOTIFY calculatingChanged)
 public:
-    // Size of the client area the layout is designed for; also its minimum.
+    // Size of the client area the layout is designed for. The client area
+    // may be smaller, down to mainMinimumClient(), where the screen is.
     static constexpr int DesignWidth = 780;
     static constexpr int DesignHeight = 500;
 
@@ -226,6 +231,14 @@ private:
     void exportHistory(calculator::ExportFormat format);
     void setCaption(QLabel* label, const QString& text);
 
+    // At the first showing: the place and size WINDOW.INI kept (the default
+    // ones when it gives none), brought inside the screen's available area.
+    void placeOnScreen();
+    // At close: WINDOW.INI rewritten when the window was moved, resized,
+    // maximized or restored since it was shown.
+    void keepPlacement();
+    WindowPlacement currentPlacement() const;
+
     // LifecycleHost
     QString codigoPublFromLcIni() const override;
     void clearOpenFlags() override;
@@ -276,7 +289,7 @@ private:
     void Image_logoClick();
 
     // Display
-    QWidget* client_ = nullptr;  // the 780 x 500 client area under the menu bar
+    QWidget* client_ = nullptr;  // the client area under the menu bar
     MainDisplay display_;
     ProgressPanel* progress_ = nullptr;
     Keypad* keypad_ = nullptr;
@@ -286,6 +299,7 @@ private:
     Anchors clientAnchors_{nullptr};
     qsizetype historyLines_ = 0;  // lines in the history box
     bool shown_ = false;
+    WindowPlacement shownPlacement_;  // as placeOnScreen left the window
 
     std::unique_ptr<calculator::Calculator> calc_;
     calculator::StepRunner* steps_ = nullptr;

@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "shell/screen_fit.hpp"
+
 namespace numelio::shell {
 
 template <class Window>
@@ -58,6 +60,7 @@ public:
         Window* w = openNew(owner);
         w->setWindowTitle(caption);
         w->show();
+        fitOnScreen(w);  // centred on the owner, but whole on the screen
         if (watch_)
             watch_->start();
         return true;

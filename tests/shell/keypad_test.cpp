@@ -7,7 +7,6 @@
 #include <QToolButton>
 
 #include "shell/keypad.hpp"
-#include "widgets/anchors.hpp"
 
 using numelio::shell::CalculatorKey;
 using numelio::shell::Keypad;
@@ -64,8 +63,7 @@ private slots:
         QFETCH(bool, mayTakeLong);
         QWidget client;
         client.resize(780, 500);
-        numelio::widgets::Anchors anchors(&client);
-        Keypad keypad(&client, anchors);
+        Keypad keypad(&client);
         // Captions are for the eye: the key stays what it is.
         keypad.setQuotientCaptions(QStringLiteral("+"), QStringLiteral("="));
         keypad.setSeparatorCaption(QStringLiteral("*"));

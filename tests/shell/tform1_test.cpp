@@ -147,7 +147,8 @@ private slots:
     void logoOpensTheWebSite();
     void screensShare_data();
     void screensShare();
-    void anchors();
+    void resizing_data();
+    void resizing();
 
 private:
     template <typename T>
@@ -221,7 +222,8 @@ void TForm1Test::window() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Numelio"));
     QWidget* client = form->centralWidget();
     QCOMPARE(client->size(), QSize(780, 500));
-    QCOMPARE(client->minimumSize(), QSize(780, 500));
+    // Smaller than designed where the screen is small (shell/main_layout.hpp).
+    QCOMPARE(client->minimumSize(), QSize(624, 318));
     QCOMPARE(captionOf("Label_MostrarInteiro"), QStringLiteral("0"));
     QCOMPARE(captionOf("Label_MostrarDecimal"), QStringLiteral("0"));
     QCOMPARE(captionOf("Label_MostrarCalculoAnterior"), QStringLiteral("0 Previous calculations"));
@@ -1051,9 +1053,13 @@ void TForm1Test::screensShare_data() {
     QTest::newRow("0 hides the history") << 0 << 0 << 248 << -1 << 0 << 16 << 208;
     QTest::newRow("90") << 90 << 0 << 248 << 171 << 191 << 207 << 17;
     QTest::newRow("90, window 2 higher: 172,8 is cut") << 90 << 2 << 250 << 172 << 192 << 208 << 18;
-    QTest::newRow("30, window 100 higher") << 30 << 100 << 348 << 87 << 107 << 123 << 201;
-    QTest::newRow("60, window 37 higher") << 60 << 37 << 285 << 136 << 156 << 172 << 89;
-    QTest::newRow("0, window 100 higher") << 0 << 100 << 348 << -1 << 0 << 16 << 308;
+    // Higher windows share the extra height with the keypad (keys 69 and 60 high).
+    QTest::newRow("30, window 100 higher") << 30 << 100 << 309 << 75 << 95 << 111 << 174;
+    QTest::newRow("60, window 37 higher") << 60 << 37 << 273 << 129 << 149 << 165 << 84;
+    QTest::newRow("0, window 100 higher") << 0 << 100 << 309 << -1 << 0 << 16 << 269;
+    // Lower windows take the height from the screens first (keys stay 56 high).
+    QTest::newRow("60, window 60 lower") << 60 << -60 << 188 << 78 << 98 << 114 << 50;
+    QTest::newRow("90, window 60 lower") << 90 << -60 << 188 << 117 << 137 << 153 << 11;
 }
 
 void TForm1Test::screensShare() {
@@ -1078,37 +1084,72 @@ void TForm1Test::screensShare() {
     QVERIFY(child<QGroupBox>("GroupBox_Tela")->rect().contains(inBox));
 }
 
-void TForm1Test::anchors() {
-    const int dx = 140, dy = 90;
+void TForm1Test::resizing_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QRect>("screens");      // GroupBox_Tela
+    QTest::addColumn<QRect>("memoryPlus");   // SpButton_Mmais, the last row's last key
+    QTest::addColumn<QRect>("remainder");    // SpButton_OpResto, the lower half of its cell
+    QTest::addColumn<QRect>("clearButton");  // Button_LimparCalculoAnterior
+    QTest::addColumn<QPoint>("memory");      // Label_MostrarMemoria
+    QTest::addColumn<QRect>("advertising");  // Label_Publicidade
+    QTest::addColumn<QRect>("panel");        // IpHtmlPanel_Publicidade
+
+    // Wider: the screens and keys take the width; higher: the screens and the
+    // keys share the height 248 to 168 (keys 74 x 68); the caption grows
+    // behind the panel, which stays 444 pixels taller than it.
+    QTest::newRow("wider and higher") << QSize(920, 590) << QRect(8, 48, 776, 302) << QRect(710, 498, 74, 68)
+                                      << QRect(476, 533, 74, 33) << QRect(620, 3, 164, 21) << QPoint(448, 3)
+                                      << QRect(796, 3, 120, 106) << QRect(796, 17, 120, 550);
+    // Lower: the screens give up height, the keys keep theirs; narrower: the
+    // keys give up width and the indicators move left with the clear button.
+    QTest::newRow("narrower and lower") << QSize(680, 400) << QRect(8, 48, 536, 148) << QRect(494, 320, 50, 56)
+                                        << QRect(332, 349, 50, 27) << QRect(380, 3, 164, 21) << QPoint(348, 3)
+                                        << QRect(556, 3, 120, 16) << QRect(556, 17, 120, 360);
+    // The smallest: the screens at 138, then the keys at 50 x 32, then the
+    // advertisement column at 64.
+    QTest::newRow("smallest") << QSize(624, 318) << QRect(8, 48, 536, 138) << QRect(494, 262, 50, 32)
+                              << QRect(332, 279, 50, 15) << QRect(380, 3, 164, 21) << QPoint(348, 3)
+                              << QRect(556, 3, 64, 16) << QRect(556, 17, 64, 278);
+}
+
+void TForm1Test::resizing() {
+    QFETCH(QSize, client);
     auto rect = [this](const char* name) { return child<QWidget>(name)->geometry(); };
-    const QRect button = rect("Button_LimparCalculoAnterior"), counterRect = rect("Label_MostrarCalculoAnterior"),
-                rule = rect("Panel_Divisoria"), group = rect("GroupBox_Tela"), logo = rect("Image_logo"),
-                publ = rect("Label_Publicidade"), bar = rect("Panel_Barra"), memoryPlus = rect("SpButton_Mmais"),
-                remainder = rect("SpButton_OpResto"), memo = entry()->geometry(), hist = historyBox()->geometry();
+    const QRect logo = rect("Image_logo"), group = rect("GroupBox_Tela"), memoryPlus = rect("SpButton_Mmais"),
+                memo = entry()->geometry(), hist = historyBox()->geometry();
 
-    form->resize(form->width() + dx, form->height() + dy);
-    QCOMPARE(form->centralWidget()->size(), QSize(780 + dx, 500 + dy));
-
-    QCOMPARE(rect("Image_logo"), logo);                                   // left, top
-    QCOMPARE(rect("Button_LimparCalculoAnterior"), button.translated(dx, 0));  // top, right
-    QCOMPARE(rect("Label_MostrarCalculoAnterior").topLeft(), counterRect.topLeft() + QPoint(dx, 0));
-    QCOMPARE(rect("Panel_Divisoria"), rule.adjusted(0, 0, dx, 0));        // left, top, right
-    QCOMPARE(rect("GroupBox_Tela"), group.adjusted(0, 0, dx, dy));        // all four
-    QCOMPARE(rect("Panel_Barra"), bar.adjusted(0, 0, dx, 0));
-    QCOMPARE(rect("SpButton_Mmais"), memoryPlus.translated(0, dy));       // left, bottom
-    QCOMPARE(rect("SpButton_OpResto"), remainder.translated(0, dy));
-    QCOMPARE(rect("Label_Publicidade"), publ.adjusted(dx, 0, dx, dy));    // top, right, bottom
+    form->resize(form->size() + client - form->centralWidget()->size());
+    QCOMPARE(form->centralWidget()->size(), client);
+    QCOMPARE(rect("Image_logo"), logo);
+    QTEST(rect("GroupBox_Tela"), "screens");
+    QTEST(rect("SpButton_Mmais"), "memoryPlus");
+    QTEST(rect("SpButton_OpResto"), "remainder");
+    QTEST(rect("Button_LimparCalculoAnterior"), "clearButton");
+    QTEST(child<QWidget>("Label_MostrarMemoria")->pos(), "memory");
+    QTEST(rect("Label_Publicidade"), "advertising");
+    QTEST(rect("IpHtmlPanel_Publicidade"), "panel");
+    // The history and entry boxes follow the screens' width.
+    const int dx = rect("GroupBox_Tela").width() - group.width();
     QCOMPARE(entry()->width(), memo.width() + dx);
     QCOMPARE(historyBox()->width(), hist.width() + dx);
     QCOMPARE(entry()->x(), memo.x());
-    // The advertisement panel: under its caption, 444 pixels taller than it.
-    const QRect label = rect("Label_Publicidade"), panel = rect("IpHtmlPanel_Publicidade");
-    QCOMPARE(panel.left(), label.left());
-    QCOMPARE(panel.height(), label.height() + 444);
-    QCOMPARE(panel.height(), 460 + dy);
-    QCOMPARE(panel.top(), 17);
+    // Every key inside the client area, below the screens, none over another,
+    // each caption still whole on its key.
+    const auto keys = form->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^SpButton_")));
+    QCOMPARE(keys.size(), 31);
+    for (QToolButton* key : keys) {
+        QVERIFY2(QRect(QPoint(0, 0), client).contains(key->geometry()), qPrintable(key->objectName()));
+        QVERIFY2(key->y() > rect("GroupBox_Tela").bottom(), qPrintable(key->objectName()));
+        QVERIFY2(key->x() + key->width() <= rect("Label_Publicidade").x(), qPrintable(key->objectName()));
+        QVERIFY2(QFontMetrics(key->font()).horizontalAdvance(key->text()) <= key->width() - 6,
+                 qPrintable(key->objectName()));
+        for (QToolButton* other : keys)
+            QVERIFY2(other == key || !other->geometry().intersects(key->geometry()),
+                     qPrintable(key->objectName() + u' ' + other->objectName()));
+    }
     // The caption still shows in the strip above the panel: some of its pixels
     // are darker than the window's background.
+    const QRect label = rect("Label_Publicidade");
     const QImage strip = form->centralWidget()->grab(QRect(label.left(), 3, label.width(), 14)).toImage();
     const int background = qGray(form->centralWidget()->palette().color(QPalette::Window).rgb());
     int darkPixels = 0;
@@ -1118,7 +1159,7 @@ void TForm1Test::anchors() {
     QVERIFY2(darkPixels > 20, qPrintable(QString::number(darkPixels)));
 
     // And back to the design size.
-    form->resize(form->width() - dx, form->height() - dy);
+    form->resize(form->size() + QSize(780, 500) - client);
     QCOMPARE(rect("IpHtmlPanel_Publicidade"), QRect(656, 17, 120, 460));
     QCOMPARE(rect("GroupBox_Tela"), group);
     QCOMPARE(rect("SpButton_Mmais"), memoryPlus);
