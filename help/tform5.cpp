@@ -316,6 +316,14 @@ void TForm5::searchInTopic(const QString& upperKeyword) {
     if (QFileInfo(path).isSymLink()) QFile::remove(path);  // removes the link itself
     bool encoded = false;
     const QByteArray bytes = platform::encode1252(highlightMarkup.text, &encoded);
+    if (encoded && bytes.size() > PageLimit) {
+        // A page the window would refuse to open is not written: the page
+        // in view stays, and the count is still reported.
+        showMessage(searchReport(highlightMarkup.count, q(texts_->TxtOcorrencias), q(texts_->TxtUmaOcorrencia),
+                                 q(texts_->TxtNenhumaOcorrencia)));
+        Edit_Pesquisar->setEnabled(true);
+        return;
+    }
     const platform::FileStatus status =
         encoded ? platform::replaceInside(platform::workingFolder().absolutePath(), relative, bytes)
                    : platform::FileStatus::failure(QStringLiteral("\"%1\": the page holds characters that "

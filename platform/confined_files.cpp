@@ -9,6 +9,8 @@
 #ifdef _WIN32
 #include <QFileInfo>
 #include <QSaveFile>
+#include <io.h>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <cstring>
@@ -178,8 +180,15 @@ ConfinedRead readInside(const QString& folder, const QString& relative, qint64 m
         result.status = statusOfErrno(errno);
         return result;
     }
+    // What was opened decides, not what the name showed a moment before: a
+    // file swapped in meanwhile must be regular too, and a file with a second
+    // name may be one from outside (a hard link needs no rights on it).
     if (!S_ISREG(st.st_mode)) {
         result.status = ConfinedStatus::NotRegular;
+        return result;
+    }
+    if (st.st_nlink > 1) {
+        result.status = ConfinedStatus::Refused;
         return result;
     }
     QByteArray bytes;
@@ -267,10 +276,16 @@ FileStatus emptyInside(const QString& folder, const QString& relative) {
     status = kindAt(dir.get(), name, st);
     if (status == ConfinedStatus::Missing) return FileStatus::success();
     if (status != ConfinedStatus::Ok) return FileStatus::failure(describe(folder, relative, reasonOf(status)));
-    // A second name for the same file may lie outside: leave such a file alone.
-    if (st.st_nlink > 1) return FileStatus::failure(describe(folder, relative, reasonOf(ConfinedStatus::Refused)));
     Fd fd(::openat(dir.get(), name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd.get(), 0) != 0)
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0)
+        return FileStatus::failure(describe(folder, relative, reasonOf(ConfinedStatus::Failed)));
+    // The opened file decides: it must be regular, and a second name for it
+    // may lie outside (a link made after the look above counts too), so such
+    // a file is left alone.
+    if (!S_ISREG(st.st_mode))
+        return FileStatus::failure(describe(folder, relative, reasonOf(ConfinedStatus::NotRegular)));
+    if (st.st_nlink > 1) return FileStatus::failure(describe(folder, relative, reasonOf(ConfinedStatus::Refused)));
+    if (::ftruncate(fd.get(), 0) != 0)
         return FileStatus::failure(describe(folder, relative, reasonOf(ConfinedStatus::Failed)));
     return FileStatus::success();
 }
@@ -278,6 +293,16 @@ FileStatus emptyInside(const QString& folder, const QString& relative) {
 #else  // _WIN32: links and junctions are refused by looking at every part.
 
 namespace {
+// Whether the opened file is a plain file with one name only (a hard link
+// may give a file from outside a second name inside).
+bool singleNamedFile(const QFile& file) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    BY_HANDLE_FILE_INFORMATION info;
+    return handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info) &&
+           (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+           info.nNumberOfLinks == 1;
+}
+
 ConfinedStatus checkWay(const QString& folder, const QStringList& parts) {
     QString path = QDir::cleanPath(folder);
     for (qsizetype k = 0; k < parts.size(); ++k) {
@@ -308,6 +333,10 @@ ConfinedRead readInside(const QString& folder, const QString& relative, qint64 m
     }
     if (!file.open(QIODevice::ReadOnly)) {
         result.status = ConfinedStatus::Failed;
+        return result;
+    }
+    if (!singleNamedFile(file)) {
+        result.status = ConfinedStatus::Refused;
         return result;
     }
     result.bytes = file.read(maxBytes + 1);
@@ -341,9 +370,12 @@ FileStatus emptyInside(const QString& folder, const QString& relative) {
     const ConfinedStatus status = checkWay(folder, *parts);
     if (status == ConfinedStatus::Missing) return FileStatus::success();
     if (status != ConfinedStatus::Ok) return FileStatus::failure(describe(folder, relative, reasonOf(status)));
+    // Opened without truncating, looked at, then emptied.
     QFile file(QDir::cleanPath(folder) + QLatin1Char('/') + relative);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return FileStatus::failure(describe(folder, relative, file.errorString()));
+    if (!singleNamedFile(file)) return FileStatus::failure(describe(folder, relative, reasonOf(ConfinedStatus::Refused)));
+    if (!file.resize(0)) return FileStatus::failure(describe(folder, relative, file.errorString()));
     return FileStatus::success();
 }
 

@@ -39,7 +39,9 @@ std::optional<QString> relativeInside(const QString& folder, const QString& path
 
 // Reads the regular file `relative` below `folder`, at most `maxBytes` bytes
 // (a larger file is TooLarge and nothing of it is kept). Never blocks on a
-// device or a pipe: such a name is NotRegular.
+// device or a pipe: such a name is NotRegular. The file as opened decides:
+// one that is not regular is NotRegular, one with more than one name (a hard
+// link, perhaps to a file outside) is Refused.
 ConfinedRead readInside(const QString& folder, const QString& relative, qint64 maxBytes);
 
 // Whether `relative` below `folder` is a regular file reached without links.
@@ -52,7 +54,8 @@ bool regularFileInside(const QString& folder, const QString& relative);
 FileStatus replaceInside(const QString& folder, const QString& relative, QByteArrayView bytes);
 
 // Empties (to length 0) the regular file `relative` below `folder`; a missing
-// file is left missing (success), a link or another kind of file is refused.
+// file is left missing (success), a link or another kind of file is refused,
+// and so is a file that has more than one name once opened.
 FileStatus emptyInside(const QString& folder, const QString& relative);
 
 }  // namespace numelio::platform

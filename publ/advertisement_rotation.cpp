@@ -183,7 +183,9 @@ void AdvertisementRotation::requestPicture() {
     }
     const QByteArray page = rewriter_->text();
     rewriter_.reset();
-    pageDone(writeBufferFile(bufferPageName(page_), page));
+    // A page that its new picture names made larger than the panel reads
+    // would never be shown: it is not written, and counts as failed.
+    pageDone(page.size() <= TextLimit && writeBufferFile(bufferPageName(page_), page));
 }
 
 bool AdvertisementRotation::writeBufferFile(const QString& name, const QByteArray& bytes) {

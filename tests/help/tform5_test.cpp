@@ -22,6 +22,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "help/help_topics.hpp"
 #include "widgets/html_view.hpp"
@@ -178,6 +179,7 @@ private slots:
     void translations();
     void titleSearch();
     void inTopicSearch();
+    void oversizedScratchPageNotWritten();
     void searchWithTheKeyboard();
     void searchErrors();
     void unwritableHelpFolder();
@@ -456,6 +458,23 @@ void TForm5Test::inTopicSearch() {
     QCOMPARE(read(folder.path("help/StartEN.Html")), page("Start EN", StartLinks));
 }
 
+void TForm5Test::oversizedScratchPageNotWritten() {
+    // 1.6 MB of matches: highlighted, the page would pass the 2 MiB a page
+    // may hold, so it is not written and the page in view stays.
+    Folder folder;
+    const QByteArray big = "<p>" + QByteArray("abc ").repeated(400000) + "</p>";
+    write(folder.path("help/StartEN.Html"), big);
+    Window w;
+    QCOMPARE(w.shown(), QStringLiteral("StartEN.Html"));
+    const numelio::help::Highlight expected = numelio::help::highlightKeyword(QString::fromLatin1(big + "\r\n"), "ABC");
+    QVERIFY(expected.text.size() > numelio::help::PageLimit);
+    const QList<SeenModal> seen = w.search("abc", "2");
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, QString::number(expected.count) + QStringLiteral(" occurrences were located."));
+    QVERIFY(!QFile::exists(folder.path("help/FindType2.Html")));
+    QCOMPARE(w.shown(), QStringLiteral("StartEN.Html"));
+}
+
 void TForm5Test::searchWithTheKeyboard() {
     // Typing a keyword and pressing Enter searches; the focus comes back to
     // the search box.
@@ -595,6 +614,7 @@ void TForm5Test::hostileIndex_data() {
     QTest::newRow("index above its limit") << "huge";
     QTest::newRow("pipe in its place") << "fifo";
     QTest::newRow("linked help folder") << "folder";
+    QTest::newRow("second name of an index outside") << "hard link";
 }
 
 void TForm5Test::hostileIndex() {
@@ -607,6 +627,8 @@ void TForm5Test::hostileIndex() {
     write(folder.top.filePath("Topics.INI"), IndexText);
     if (kind == "link") QVERIFY(QFile::link(folder.top.filePath("Topics.INI"), index));
     if (kind == "huge") write(index, QByteArray(IndexText) + QByteArray(numelio::help::IndexLimit, '\n'));
+    if (kind == "hard link")
+        QCOMPARE(::link(QFile::encodeName(folder.top.filePath("Topics.INI")).constData(), QFile::encodeName(index).constData()), 0);
     if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(index).constData(), 0600), 0);
     if (kind == "folder") {
         QVERIFY(QDir(folder.path("help")).removeRecursively());

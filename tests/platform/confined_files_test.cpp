@@ -99,7 +99,11 @@ TEST(ReadInside, OnlyRegularFilesWithoutLinks) {
         {"Publ/TMP/../TMP/page.html", ConfinedStatus::Refused},
         {"Publ//TMP/page.html", ConfinedStatus::Refused},
         {"Publ/TMP/page.html/x", ConfinedStatus::Refused},      // a file used as a folder
+        {"Publ/TMP/hard.html", ConfinedStatus::Refused},        // a second name of a file outside
     };
+    ASSERT_EQ(::link(QFile::encodeName(f.outside + "/secret.txt").constData(),
+                     QFile::encodeName(f.root + "/Publ/TMP/hard.html").constData()),
+              0);
     for (const Row& row : rows) {
         const ConfinedRead read = readInside(f.root, QString::fromLatin1(row.name), 1024);
         EXPECT_EQ(int(read.status), int(row.status)) << row.name;

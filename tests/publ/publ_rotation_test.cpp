@@ -93,6 +93,7 @@ private slots:
     void noOfflineRotation_data();
     void noOfflineRotation();
     void pageAndPictureFaults();
+    void pageGrownPastTheLimitIsNotWritten();
     void replacementList_data();
     void replacementList();
     void everyBufferFileWrittenIsRecordedAndEmptied();
@@ -474,6 +475,20 @@ void PublRotationTest::pageAndPictureFaults() {
     QVERIFY(!QFile::exists(local("Publ/TMP/Buffer(1).Html")));
     QCOMPARE(ad_->PosOnLine(), 2);
     QCOMPARE(host_->log, (QStringList{"downloading 1", "advance 33", "advance 33", "advance 34", "closeSplash", "downloading 0"}));
+}
+
+void PublRotationTest::pageGrownPastTheLimitIsNotWritten() {
+    // 3 MiB of empty picture addresses: each becomes the placeholder's name,
+    // and the page grows past the 4 MiB the panel reads.
+    LocalHttpServer& s = *server_;
+    s.route(IndexPath, s.ok("2\r\n\r\n" + s.url("p1.html") + "\r\n" + s.url("p2.html") + "\r\n"));
+    s.route("p1.html", s.ok(QByteArray("<img src=\"\">").repeated(3 * 1024 * 1024 / 12)));
+    s.route("p2.html", s.ok("<p>2</p>"));
+    QVERIFY(activate(s.base()));
+    QVERIFY(!ad_->PaginaOk(1));
+    QVERIFY(ad_->PaginaOk(2));
+    QVERIFY(!QFile::exists(local("Publ/TMP/Buffer(1).Html")));
+    QVERIFY(!ad_->bufferNames().contains("Publ/TMP/Buffer(1).Html"));
 }
 
 void PublRotationTest::replacementList_data() {
