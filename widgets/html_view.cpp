@@ -110,14 +110,59 @@ void TSupImagemIpHtml::showBytes(const QString& path, const QByteArray& bytes) {
     setHtml(sanitizeHtml(html, limits_));
 }
 
-QImage TSupImagemIpHtml::decodePicture(const QByteArray& bytes, const QString& fileName, qint64 maxPixels) {
+QByteArray TSupImagemIpHtml::pictureFormat(const QByteArray& bytes, const QString& fileName) {
     QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
     if (format == "jpeg") format = "jpg";
-    if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) return {};
+    // Each format known by its first bytes; the extension and the bytes must
+    // agree, so that no other decoder ever sees the file.
+    struct Known {
+        const char* format;
+        QByteArrayView magic;
+    };
+    static constexpr Known known[] = {
+        {"png", QByteArrayView("\x89PNG\r\n\x1a\n", 8)},
+        {"jpg", QByteArrayView("\xff\xd8\xff", 3)},
+        {"gif", QByteArrayView("GIF87a", 6)},
+        {"gif", QByteArrayView("GIF89a", 6)},
+        {"bmp", QByteArrayView("BM", 2)},
+        {"xpm", QByteArrayView("/* XPM */", 9)},
+    };
+    for (const Known& k : known)
+        if (format == k.format && bytes.startsWith(k.magic)) return format;
+    return {};
+}
+
+namespace {
+
+// The colours an XPM picture declares (its first quoted line holds width,
+// height, colours and characters per pixel); reading its colour table is
+// what costs time. -1 when the header cannot be read.
+qint64 xpmColours(const QByteArray& bytes) {
+    const qsizetype open = bytes.indexOf('"');
+    const qsizetype close = open < 0 ? -1 : bytes.indexOf('"', open + 1);
+    if (close < 0) return -1;
+    const QList<QByteArray> fields = bytes.mid(open + 1, close - open - 1).simplified().split(' ');
+    bool ok = false;
+    const qint64 colours = fields.size() >= 4 ? fields.at(2).toLongLong(&ok) : -1;
+    return ok ? colours : -1;
+}
+
+}  // namespace
+
+QImage TSupImagemIpHtml::decodePicture(const QByteArray& bytes, const QString& fileName, qint64 maxPixels) {
+    const QByteArray format = pictureFormat(bytes, fileName);
+    if (format.isEmpty()) return {};
+    if (format == "xpm") {
+        const qint64 colours = xpmColours(bytes);
+        if (colours < 0 || colours > MaxXpmColours) return {};
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
+    // Only the decoder of that format: never one found by probing the bytes.
     QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
     maxPixels = std::min(maxPixels, MaxPicturePixels);
     if (size.isValid() && qint64(size.width()) * size.height() > maxPixels) return {};

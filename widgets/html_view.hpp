@@ -31,6 +31,8 @@ namespace numelio::widgets {
 inline constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
 inline constexpr qint64 MaxPicturePixels = 4 * 1024 * 1024;
 inline constexpr qint64 MaxPagePixels = 4 * 1024 * 1024;
+// Most colours of an XPM picture: its colour table is read colour by colour.
+inline constexpr qint64 MaxXpmColours = 4096;
 
 class TSupImagemIpHtml : public QTextBrowser {
     Q_OBJECT
@@ -68,7 +70,7 @@ public:
     // the working folder and then relative to the page's folder; only a
     // regular file inside the allowed folder, reached without links, of at
     // most MaxPictureBytes and MaxPicturePixels, whose format its extension
-    // names (.png, .jpg/.jpeg, .gif, .bmp, .xpm, ...), while the page's
+    // names and its bytes confirm (.png, .jpg/.jpeg, .gif, .bmp, .xpm), while the page's
     // pictures stay within MaxPagePixels together. Null otherwise.
     QImage confinedImage(const QString& address) const;
 
@@ -77,8 +79,17 @@ public:
     // working folder with "/"; empty when it lies elsewhere.
     QString allowedName(const QString& path) const;
 
-    // A picture decoded from bytes by the format that the file name's
-    // extension names; null for an unknown format or one above `maxPixels`.
+    // The formats a page's pictures may have: PNG, JPEG, GIF and BMP, and XPM
+    // (the pictures' rules name it; built into QtGui, no plug-in). The format
+    // the file name's extension names ("png", "jpg", "gif", "bmp", "xpm"),
+    // when the bytes begin as that format does; empty otherwise.
+    static QByteArray pictureFormat(const QByteArray& bytes, const QString& fileName);
+
+    // A picture decoded from bytes by the decoder of pictureFormat() alone
+    // (Qt never probes the bytes for another one, so an installed image
+    // plug-in for SVG, TIFF, WebP, ... is never given outside bytes); null
+    // for any other format, one above `maxPixels`, or an XPM picture with
+    // more than MaxXpmColours colours.
     static QImage decodePicture(const QByteArray& bytes, const QString& fileName,
                                 qint64 maxPixels = MaxPicturePixels);
 
