@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace numelio::widgets {
@@ -68,6 +69,270 @@ bool plainName(const char* name) {
             return false;
     }
     return true;
+}
+
+
+// ---- Lengths and style sheets ------------------------------------------------
+//
+// Every length a page gives (in attributes, inline styles and its style
+// sheet) is held to what the panel (120 px) or the help window can show, so
+// that no page lays out taller than a few ten thousand pixels; the style
+// sheet keeps only simple selectors and the properties below.
+
+// A length's largest value in pixels, by what it sizes.
+constexpr double SizeCap = 2048;     // width, height
+constexpr double SpaceCap = 64;      // margins, padding, cell padding and spacing
+constexpr double BorderCap = 16;     // border widths
+constexpr double FontCap = 48;       // font sizes
+constexpr int SpanCap = 32;          // colspan, rowspan
+constexpr int FontSizeStepCap = 7;   // <font size>, 1..7 or a step of at most 7
+constexpr int MaxStyleRules = 64;
+constexpr qsizetype MaxStyleValue = 128;
+
+QByteArray lowerTrimmed(QByteArrayView text) { return text.trimmed().toByteArray().toLower(); }
+
+// A length token ("12", "12px", "9pt", "1.5em", "50%") clamped to `capPx`
+// pixels (percentages to `capPercent`), kept as written when within them;
+// empty for anything else (other units, signs, words).
+QByteArray clampLength(QByteArrayView token, double capPx, double capPercent) {
+    qsizetype k = 0;
+    while (k < token.size() && ((token[k] >= '0' && token[k] <= '9') || token[k] == '.')) ++k;
+    if (k == 0 || k > 12) return {};
+    bool ok = false;
+    const double value = token.first(k).toByteArray().toDouble(&ok);
+    if (!ok) return {};
+    const QByteArray unit = token.sliced(k).toByteArray().toLower();
+    double cap;
+    if (unit.isEmpty() || unit == "px") cap = capPx;
+    else if (unit == "pt") cap = capPx * 3 / 4;
+    else if (unit == "em") cap = capPx / 16;
+    else if (unit == "%") cap = capPercent;
+    else return {};
+    if (value <= cap) return token.toByteArray();
+    return QByteArray::number(cap, 'g', 6) + unit;
+}
+
+// A whole number clamped to [0, cap]; empty when the text is none.
+QByteArray clampCount(QByteArrayView text, int cap) {
+    const QByteArrayView t = text.trimmed();
+    if (t.isEmpty() || t.size() > 12) return {};
+    for (char c : t)
+        if (c < '0' || c > '9') return {};
+    return t.size() > 6 || t.toByteArray().toInt() > cap ? QByteArray::number(cap) : t.toByteArray();
+}
+
+bool isKeyword(QByteArrayView value) {
+    if (value.isEmpty() || value.size() > MaxStyleValue) return false;
+    for (char c : value)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ' '))
+            return false;
+    return true;
+}
+
+bool isColour(QByteArrayView value) {
+    if (value.isEmpty() || value.size() > 40) return false;
+    for (char c : value)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#' || c == '(' ||
+              c == ')' || c == ',' || c == '.' || c == '%' || c == ' '))
+            return false;
+    return true;
+}
+
+bool isFontFamily(QByteArrayView value) {
+    if (value.isEmpty() || value.size() > MaxStyleValue) return false;
+    for (char c : value)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ' ' ||
+              c == ',' || c == '\'' || c == '"'))
+            return false;
+    return true;
+}
+
+// The value of a length property: one to `most` tokens, each a length
+// clamped to `cap` (or one of `words`); empty when any token is neither.
+QByteArray clampLengths(QByteArrayView value, int most, double capPx, double capPercent,
+                        std::initializer_list<const char*> words = {}) {
+    const QList<QByteArray> tokens = value.toByteArray().simplified().split(' ');
+    if (tokens.isEmpty() || tokens.size() > most) return {};
+    QByteArray out;
+    for (const QByteArray& token : tokens) {
+        QByteArray kept = clampLength(token, capPx, capPercent);
+        if (kept.isEmpty())
+            for (const char* word : words)
+                if (token.compare(word, Qt::CaseInsensitive) == 0) kept = token;
+        if (kept.isEmpty()) return {};
+        if (!out.isEmpty()) out += ' ';
+        out += kept;
+    }
+    return out;
+}
+
+// A border shorthand: widths (clamped), styles and colours.
+QByteArray clampBorder(QByteArrayView value) {
+    const QList<QByteArray> tokens = value.toByteArray().simplified().split(' ');
+    if (tokens.isEmpty() || tokens.size() > 3) return {};
+    QByteArray out;
+    for (const QByteArray& token : tokens) {
+        QByteArray kept = clampLength(token, BorderCap, 0);
+        if (kept.isEmpty() && (isKeyword(token) || isColour(token)) && !(token.front() >= '0' && token.front() <= '9'))
+            kept = token;
+        if (kept.isEmpty()) return {};
+        if (!out.isEmpty()) out += ' ';
+        out += kept;
+    }
+    return out;
+}
+
+// One declaration of an inline style or a style sheet, as kept: the
+// properties the pages use, their lengths clamped; empty to drop it.
+QByteArray cleanDeclaration(QByteArrayView declaration) {
+    const qsizetype colon = declaration.indexOf(':');
+    if (colon <= 0) return {};
+    const QByteArray property = lowerTrimmed(declaration.first(colon));
+    QByteArray value = declaration.sliced(colon + 1).trimmed().toByteArray();
+    if (value.endsWith("!important")) value = value.chopped(10).trimmed();
+    if (value.isEmpty() || value.size() > MaxStyleValue) return {};
+    QByteArray kept;
+    if (property == "font-family") {
+        if (isFontFamily(value)) kept = value;
+    } else if (property == "font-size") {
+        kept = clampLengths(value, 1, FontCap, 300,
+                            {"xx-small", "x-small", "small", "medium", "large", "x-large", "xx-large", "smaller", "larger"});
+    } else if (property == "color" || property == "background-color" || property == "border-color") {
+        if (isColour(value)) kept = value;
+    } else if (property == "font-weight" || property == "font-style" || property == "text-align" ||
+               property == "text-decoration" || property == "vertical-align" || property == "border-style" ||
+               property == "border-collapse") {
+        if (isKeyword(value)) kept = value;
+    } else if (property == "width" || property == "height") {
+        kept = clampLengths(value, 1, SizeCap, 100, {"auto"});
+    } else if (property == "margin" || property == "padding") {
+        kept = clampLengths(value, 4, SpaceCap, 10, {"auto"});
+    } else if (property.startsWith("margin-") || property.startsWith("padding-")) {
+        const QByteArray side = property.sliced(property.indexOf('-') + 1);
+        if (isOneOf(side.constData(), {"top", "right", "bottom", "left"}))
+            kept = clampLengths(value, 1, SpaceCap, 10, {"auto"});
+    } else if (property == "border-width") {
+        kept = clampLengths(value, 4, BorderCap, 0, {"thin", "medium", "thick"});
+    } else if (property == "border" ||
+               isOneOf(property.constData(), {"border-top", "border-right", "border-bottom", "border-left"})) {
+        kept = clampBorder(value);
+    }
+    if (kept.isEmpty()) return {};
+    return property + ": " + kept;
+}
+
+QByteArray cleanDeclarations(QByteArrayView declarations) {
+    QByteArray out;
+    for (const QByteArray& declaration : declarations.toByteArray().split(';')) {
+        const QByteArray kept = cleanDeclaration(declaration);
+        if (kept.isEmpty()) continue;
+        if (!out.isEmpty()) out += "; ";
+        out += kept;
+    }
+    return out;
+}
+
+// A selector of one element kind, class or id (no combinators, attributes
+// or pseudo-classes: their matching is what costs).
+bool simpleSelector(QByteArrayView selector) {
+    if (selector.isEmpty() || selector.size() > 64) return false;
+    bool marker = false;
+    for (qsizetype k = 0; k < selector.size(); ++k) {
+        const char c = selector[k];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (c == '.' || c == '#') {
+            if (marker || k + 1 == selector.size()) return false;
+            marker = true;
+        } else if (!(letter || (k > 0 && (digit || ((c == '-' || c == '_') && marker))))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text of a style sheet as kept: at most MaxStyleRules rules of simple
+// selectors with clean declarations; comments, at-rules and anything nested
+// dropped.
+QByteArray cleanStyleSheet(QByteArrayView sheet) {
+    QByteArray text;
+    for (qsizetype k = 0; k < sheet.size(); ++k) {
+        if (sheet[k] == '/' && k + 1 < sheet.size() && sheet[k + 1] == '*') {
+            const qsizetype end = sheet.indexOf("*/", k + 2);
+            if (end < 0) break;
+            k = end + 1;
+            text += ' ';
+            continue;
+        }
+        text += sheet[k];
+    }
+    QByteArray out;
+    int rules = 0;
+    qsizetype pos = 0;
+    while (pos < text.size() && rules < MaxStyleRules) {
+        const qsizetype open = text.indexOf('{', pos);
+        if (open < 0) break;
+        // The block, with whatever is nested in it.
+        qsizetype close = open + 1;
+        int depth = 1;
+        bool nested = false;
+        for (; close < text.size(); ++close) {
+            if (text[close] == '{') {
+                ++depth;
+                nested = true;
+            } else if (text[close] == '}' && --depth == 0) {
+                break;
+            }
+        }
+        QByteArrayView prelude = QByteArrayView(text).sliced(pos, open - pos);
+        // Statements before the rule (@import ...;) and stray braces go.
+        const qsizetype cut = std::max(prelude.lastIndexOf(';'), prelude.lastIndexOf('}'));
+        if (cut >= 0) prelude = prelude.sliced(cut + 1);
+        const QByteArrayView block = QByteArrayView(text).sliced(open + 1, std::min(close, text.size()) - open - 1);
+        pos = close + 1;
+        if (nested || prelude.trimmed().startsWith('@')) continue;
+        QByteArray selectors;
+        for (const QByteArray& selector : prelude.toByteArray().split(',')) {
+            const QByteArray trimmed = selector.trimmed();
+            if (!simpleSelector(trimmed)) continue;
+            if (!selectors.isEmpty()) selectors += ", ";
+            selectors += trimmed;
+        }
+        const QByteArray declarations = cleanDeclarations(block);
+        if (selectors.isEmpty() || declarations.isEmpty()) continue;
+        out += selectors + " { " + declarations + " }\n";
+        ++rules;
+    }
+    return out;
+}
+
+// An attribute's value as kept (its lengths clamped), or nothing to drop it.
+std::optional<QByteArray> cleanAttribute(const char* element, const char* name, const QByteArray& value) {
+    QByteArray lower = QByteArray(name).toLower();
+    QByteArray kept;
+    if (lower == "style") return cleanDeclarations(value);
+    if (lower == "width" || lower == "height") {
+        kept = clampLength(value.trimmed(), SizeCap, 100);
+    } else if (isOneOf(lower.constData(), {"cellpadding", "cellspacing", "hspace", "vspace"})) {
+        kept = clampLength(value.trimmed(), SpaceCap, 0);
+    } else if (lower == "border") {
+        kept = clampLength(value.trimmed(), BorderCap, 0);
+    } else if (lower == "colspan" || lower == "rowspan") {
+        kept = clampCount(value, SpanCap);
+    } else if (lower == "size") {
+        if (std::strcmp(element, "font") == 0 || std::strcmp(element, "basefont") == 0) {
+            const QByteArray t = value.trimmed();
+            const bool signed_ = t.startsWith('+') || t.startsWith('-');
+            const QByteArray count = clampCount(signed_ ? t.sliced(1) : t, FontSizeStepCap);
+            if (!count.isEmpty()) kept = (signed_ ? t.first(1) : QByteArray()) + count;
+        } else {
+            kept = clampCount(value, int(SpaceCap));
+        }
+    } else {
+        return value;
+    }
+    if (kept.isEmpty()) return std::nullopt;
+    return kept;
 }
 
 // Characters without a space after which a place to break is put in.
@@ -132,10 +397,20 @@ private:
             out_ += ' ';
             out_ += name;
             if (a->children == nullptr) continue;
-            xmlChar* value = xmlNodeListGetString(element->doc, a->children, 1);
+            xmlChar* raw = xmlNodeListGetString(element->doc, a->children, 1);
+            const std::optional<QByteArray> value =
+                cleanAttribute(reinterpret_cast<const char*>(element->name), name,
+                               QByteArray(raw ? reinterpret_cast<const char*>(raw) : ""));
+            if (raw) xmlFree(raw);
+            if (!value) {
+                // A length that is none, or beyond what a view shows: the
+                // attribute goes.
+                out_.chop(qsizetype(std::strlen(name)) + 1);
+                continue;
+            }
             out_ += "=\"";
-            if (value) {
-                for (const char* c = reinterpret_cast<const char*>(value); *c; ++c) {
+            {
+                for (const char* c = value->constData(); *c; ++c) {
                     switch (*c) {
                     case '&': out_ += "&amp;"; break;
                     case '"': out_ += "&quot;"; break;
@@ -144,7 +419,6 @@ private:
                     default: out_ += *c; break;
                     }
                 }
-                xmlFree(value);
             }
             out_ += '"';
         }
@@ -218,6 +492,14 @@ private:
             const bool style = std::strcmp(name, "style") == 0;
             if (style && !keep) {
                 // A style sheet without its element would show as text.
+            } else if (style && !raw) {
+                // The sheet's text as kept: simple rules, clamped lengths.
+                QByteArray sheet;
+                for (xmlNodePtr c = n->children; c; c = c->next)
+                    if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
+                        sheet += reinterpret_cast<const char*>(c->content);
+                const QByteArray kept = cleanStyleSheet(sheet);
+                text(reinterpret_cast<const xmlChar*>(kept.constData()), true);
             } else {
                 children(n, keep ? depth + 1 : depth, raw || style);
             }

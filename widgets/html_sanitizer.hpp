@@ -14,6 +14,16 @@
 // maxTextChars is dropped, and a run of more than 200 characters without a
 // space gets a zero-width space, where a line may break.
 //
+// Lengths are held to what the panel (120 px) or the help window can show:
+// widths and heights to 2048 px (100 %), margins, padding, cell padding and
+// spacing to 64 px, border widths to 16 px, font sizes to 48 px (a <font>
+// size to 7 or a step of 7), colspan and rowspan to 32, in attributes, inline
+// styles and style sheets alike; a length in another unit goes. Inline styles
+// and style sheets keep only the properties ordinary pages use (fonts,
+// colours, alignment, decoration, sizes, margins, padding, borders), and a
+// style sheet at most 64 rules whose selectors name one element kind, class
+// or id (combinators cost the layout time); comments and at-rules go.
+//
 // The limits keep the layout of any page within about 100 ms (measured by
 // bench/page_bench.cpp): QTextDocument's cost grows with the table cells, the
 // blocks and the length of unbreakable words.

@@ -42,6 +42,10 @@ private slots:
     void limits();
     void removed_data();
     void removed();
+    void laidOutSizeBounded_data();
+    void laidOutSizeBounded();
+    void styleSheets_data();
+    void styleSheets();
 };
 
 void HtmlSanitizerTest::shippedPagesLookTheSame_data() {
@@ -140,6 +144,73 @@ void HtmlSanitizerTest::removed() {
     const QString out = sanitizeHtml(page);
     QVERIFY2(!out.contains(gone), qPrintable(out));
     QVERIFY2(out.contains(kept), qPrintable(out));
+}
+
+void HtmlSanitizerTest::laidOutSizeBounded_data() {
+    // Pages that lay out taller than millions of pixels (minutes of layout
+    // in the window) as written; sanitised, far from that.
+    QTest::addColumn<QString>("page");
+    QTest::newRow("tall picture") << QStringLiteral("<img src=\"x.png\" height=\"9000000\"><p>b</p>");
+    QTest::newRow("tall picture in style") << QStringLiteral("<img src=\"x.png\" style=\"height: 9000000px\"><p>b</p>");
+    QTest::newRow("wide and tall pictures") << QStringLiteral("<img src=\"x.png\" width=\"9000000\" height=\"2000000pt\">").repeated(64);
+    QTest::newRow("padded cell") << QStringLiteral("<table><tr><td style=\"padding:40000000px\">x</td></tr></table>");
+    QTest::newRow("padded cell in em") << QStringLiteral("<table><tr><td style=\"padding-top: 2500000em\">x</td></tr></table>");
+    QTest::newRow("cell padding and spacing") << QStringLiteral(
+        "<table border=\"9000000\" cellpadding=\"9000000\" cellspacing=\"9000000\"><tr><td>x</td></tr></table>");
+    QTest::newRow("colspan in 200 tables") << QStringLiteral("<table><tr><td colspan=\"100000\">x</td></tr></table>").repeated(200);
+    QTest::newRow("rowspan") << QStringLiteral("<table><tr><td rowspan=\"100000\">x</td></tr><tr><td>y</td></tr></table>").repeated(100);
+    QTest::newRow("margins") << QStringLiteral("<p style=\"margin: 9000000px 0 9000000px 0\">x</p>").repeated(100);
+    QTest::newRow("margin sides") << QStringLiteral("<div style=\"margin-bottom: 9000000pt; margin-top:9e9px\">x</div>").repeated(100);
+    QTest::newRow("huge font") << QStringLiteral("<p style=\"font-size: 900000px\">xx xx</p>").repeated(100);
+    QTest::newRow("huge font size step") << QStringLiteral("<font size=\"+900000\">xx xx</font><br>").repeated(100);
+    QTest::newRow("border widths") << QStringLiteral("<table style=\"border: 9000000px solid red; border-width: 90000px\"><tr><td>x</td></tr></table>").repeated(50);
+    QTest::newRow("style sheet lengths") << QStringLiteral(
+        "<style>p { padding: 40000000px; font-size: 900000pt; margin: 1000000em } td { height: 9000000px }</style>"
+        "<table><tr><td><p>x</p></td></tr></table>").repeated(20);
+    QTest::newRow("tall horizontal rules") << QStringLiteral("<hr size=\"9000000\" width=\"9000000\">").repeated(100);
+}
+
+void HtmlSanitizerTest::laidOutSizeBounded() {
+    QFETCH(QString, page);
+    // Laid out as the panel does, 120 pixels wide.
+    QTextDocument doc;
+    doc.setTextWidth(120);
+    doc.setHtml(sanitizeHtml(page));
+    const QSizeF size = doc.size();
+    QVERIFY2(size.height() < 100000, qPrintable(QString::number(size.height())));
+    QVERIFY2(size.width() < 10000, qPrintable(QString::number(size.width())));
+}
+
+void HtmlSanitizerTest::styleSheets_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("gone");  // text the result must not hold
+    QTest::addColumn<QString>("kept");  // text it must hold
+    QTest::newRow("descendant selectors") << QStringLiteral("<style>") + QStringLiteral("div div p span b i { color: red }\n").repeated(2000) +
+                                                  QStringLiteral("p.x { color: blue }</style><p>a</p>")
+                                          << "span" << "p.x { color: blue }";
+    QTest::newRow("child and sibling selectors") << "<style>li > b { color: red } a + b { color: red } a ~ b { color: red } p { color: blue }</style>"
+                                                 << "red" << "p { color: blue }";
+    QTest::newRow("attribute and pseudo selectors") << "<style>a[href] { color: red } a:hover { color: red } * { color: red } b { color: blue }</style>"
+                                                    << "red" << "b { color: blue }";
+    QTest::newRow("at-rules and nesting") << "<style>@import \"x.css\"; @media screen { p { color: red } } @font-face { font-family: x } i { color: blue }</style>"
+                                          << "red" << "i { color: blue }";
+    QTest::newRow("properties the pages do not use") << "<style>p { background-image: url(a.png); line-height: 900000px; text-indent: 9000px; color: blue }</style>"
+                                                     << "url" << "p { color: blue }";
+    QTest::newRow("inline properties") << "<p style=\"background-image: url(/dev/zero); white-space: nowrap; font-weight: bold\">a</p>"
+                                       << "nowrap" << "style=\"font-weight: bold\"";
+    QTest::newRow("comments") << "<style>/* p { color: red } */ b { color: blue }</style>" << "red" << "b { color: blue }";
+    QTest::newRow("lengths clamped") << "<style>p { font-size: 900000pt; padding: 5px 9000000px }</style>"
+                                     << "900000" << "p { font-size: 36pt; padding: 5px 64px }";
+}
+
+void HtmlSanitizerTest::styleSheets() {
+    QFETCH(QString, page);
+    QFETCH(QString, gone);
+    QFETCH(QString, kept);
+    const QString out = sanitizeHtml(page);
+    QVERIFY2(!out.contains(gone), qPrintable(out.left(2000)));
+    QVERIFY2(out.contains(kept), qPrintable(out.left(2000)));
+    QVERIFY(out.count(u'{') <= 64);
 }
 
 QTEST_MAIN(HtmlSanitizerTest)
