@@ -338,6 +338,9 @@ void AdvertisementRotation::HTML_Publicidade_Abrir(const QString& path) {
     if (!panel_) return;
     const QString name = panel_->allowedName(path);
     if (name.isEmpty() || !platform::regularFileInside(platform::workingFolder().absolutePath(), name)) return;
+    // Each page reads the placeholder afresh (a replacement list may have
+    // changed it), once.
+    placeholder_.reset();
     panel_->showFile(path, TextLimit);
 }
 
@@ -348,10 +351,16 @@ QImage AdvertisementRotation::HTML_Publicidade_NovoGetImage(const QString& addre
     QImage image;
     if (panel_) image = panel_->confinedImage(address);
     if (image.isNull()) {
-        const platform::ConfinedRead placeholder = platform::readInside(
-            platform::workingFolder().absolutePath(), toLocalPath(QLatin1String(PlaceholderImage)), widgets::MaxPictureBytes);
-        if (placeholder.status == platform::ConfinedStatus::Ok)
-            image = widgets::TSupImagemIpHtml::decodePicture(placeholder.bytes, QLatin1String(PlaceholderImage));
+        // Decoded once for the page shown: every picture that fails shares
+        // that one copy.
+        if (!placeholder_) {
+            const platform::ConfinedRead read = platform::readInside(
+                platform::workingFolder().absolutePath(), toLocalPath(QLatin1String(PlaceholderImage)), widgets::MaxPictureBytes);
+            placeholder_ = read.status == platform::ConfinedStatus::Ok
+                               ? widgets::TSupImagemIpHtml::decodePicture(read.bytes, QLatin1String(PlaceholderImage))
+                               : QImage();
+        }
+        image = *placeholder_;
     }
     return image;
 }

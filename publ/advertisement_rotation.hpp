@@ -19,9 +19,12 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <QImage>
+
 #include <array>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "publ/advertising.hpp"
 #include "publ/rules.hpp"
@@ -163,6 +166,9 @@ private:
     std::unique_ptr<ImageRewriter> rewriter_;
     QList<Replacement> replacements_;
     qsizetype replacementIndex_ = 0;
+
+    // The placeholder picture as decoded for the page shown (none yet).
+    mutable std::optional<QImage> placeholder_;
 };
 
 }  // namespace numelio::publ

@@ -1,6 +1,7 @@
 #include "widgets/html_view.hpp"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -147,6 +148,24 @@ qint64 xpmColours(const QByteArray& bytes) {
     return ok ? colours : -1;
 }
 
+// A PNG's bytes without its text chunks (tEXt, zTXt, iTXt): Qt's decoder
+// inflates every compressed one and keeps it with the picture, megabytes
+// from a few bytes. Whatever follows a chunk that runs past the end is kept
+// as it is (the decoder fails on it as before).
+QByteArray withoutPngText(const QByteArray& bytes) {
+    QByteArray out = bytes.first(std::min<qsizetype>(8, bytes.size()));
+    qsizetype pos = 8;
+    while (pos + 12 <= bytes.size()) {
+        const qint64 length = qFromBigEndian<quint32>(bytes.constData() + pos);
+        if (length > qint64(bytes.size() - pos - 12)) break;
+        const QByteArrayView type(bytes.constData() + pos + 4, 4);
+        if (type != "tEXt" && type != "zTXt" && type != "iTXt") out.append(bytes.constData() + pos, 12 + length);
+        pos += 12 + qsizetype(length);
+    }
+    if (pos < bytes.size()) out += QByteArrayView(bytes).sliced(pos);
+    return out;
+}
+
 }  // namespace
 
 QImage TSupImagemIpHtml::decodePicture(const QByteArray& bytes, const QString& fileName, qint64 maxPixels) {
@@ -157,7 +176,7 @@ QImage TSupImagemIpHtml::decodePicture(const QByteArray& bytes, const QString& f
         if (colours < 0 || colours > MaxXpmColours) return {};
     }
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(format == "png" ? withoutPngText(bytes) : bytes);
     buffer.open(QIODevice::ReadOnly);
     // Only the decoder of that format: never one found by probing the bytes.
     QImageReader reader(&buffer, format);

@@ -89,7 +89,7 @@ public:
     // (Qt never probes the bytes for another one, so an installed image
     // plug-in for SVG, TIFF, WebP, ... is never given outside bytes); null
     // for any other format, one above `maxPixels`, or an XPM picture with
-    // more than MaxXpmColours colours.
+    // more than MaxXpmColours colours. A PNG's text chunks are never read.
     static QImage decodePicture(const QByteArray& bytes, const QString& fileName,
                                 qint64 maxPixels = MaxPicturePixels);
 

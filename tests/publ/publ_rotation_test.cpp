@@ -107,6 +107,7 @@ private slots:
     void hostilePages();
     void offlinePagesInsidePublOnly();
     void picturesWithinThePageBudget();
+    void placeholderDecodedOncePerPage();
     void aNewActivationCancelsTheRunningOne();
     void stopTimersEndsTheDownloads();
     void linkClicks_data();
@@ -767,6 +768,27 @@ void PublRotationTest::picturesWithinThePageBudget() {
     };
     QCOMPARE(picture("Publ\\Img\\a.png").size(), QSize(1500, 1500));
     QCOMPARE(picture("Publ\\Img\\b.png").pixelColor(0, 0), QColor(Qt::gray));
+}
+
+void PublRotationTest::placeholderDecodedOncePerPage() {
+    // 64 missing pictures share one decoded placeholder; the next page reads
+    // the placeholder afresh (a replacement list may have changed it).
+    QByteArray page;
+    for (int k = 0; k < 64; ++k) page += "<img src=\"Publ\\Img\\missing" + QByteArray::number(k) + ".png\">";
+    writeFile(local("Publ/EN/missing.html"), page);
+    ad_->HTML_Publicidade_Abrir(local("Publ/EN/missing.html"));
+    auto picture = [this](int k) {
+        return panel_->document()
+            ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("Publ\\Img\\missing%1.png").arg(k)))
+            .value<QImage>();
+    };
+    const QImage first = picture(0);
+    QCOMPARE(first.pixelColor(0, 0), QColor(Qt::gray));
+    for (int k = 1; k < 64; ++k) QCOMPARE(picture(k).cacheKey(), first.cacheKey());
+    writeFile(local("Publ/TMP/ErroOpenImagePubl.png"), pngBytes(Qt::blue));
+    QCOMPARE(ad_->HTML_Publicidade_NovoGetImage(QStringLiteral("Publ\\Img\\other.png")).cacheKey(), first.cacheKey());
+    ad_->HTML_Publicidade_Abrir(local("Publ/EN/missing.html"));
+    QCOMPARE(picture(0).pixelColor(0, 0), QColor(Qt::blue));
 }
 
 void PublRotationTest::aNewActivationCancelsTheRunningOne() {

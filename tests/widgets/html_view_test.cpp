@@ -47,6 +47,7 @@ class HtmlViewTest : public QObject {
 private slots:
     void pictureFormats_data();
     void pictureFormats();
+    void pngTextIsNotKept();
 };
 
 void HtmlViewTest::pictureFormats_data() {
@@ -92,6 +93,25 @@ void HtmlViewTest::pictureFormats() {
     // hand-made GIF and XPM of 1 x 1.
     const bool tiny = bytes.startsWith("GIF") || bytes.contains("\"1 1 ");
     if (decoded) QCOMPARE(image.size(), tiny ? QSize(1, 1) : QSize(4, 4));
+}
+
+void HtmlViewTest::pngTextIsNotKept() {
+    // 7.5 MB of text (just below what libpng inflates) in a PNG of a few
+    // kilobytes: decoded, the picture holds its pixels and none of the text.
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.setText(QStringLiteral("Comment"), QString(7500000, u'a'));
+    image.setText(QStringLiteral("Title"), QStringLiteral("short"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "PNG"));
+    QVERIFY(bytes.size() < 1024 * 1024);
+    QVERIFY(!QImage::fromData(bytes, "PNG").text(QStringLiteral("Comment")).isEmpty());  // Qt alone keeps it
+    const QImage decoded = TSupImagemIpHtml::decodePicture(bytes, QStringLiteral("a.png"));
+    QCOMPARE(decoded.size(), QSize(4, 4));
+    QCOMPARE(decoded.pixelColor(3, 3), QColor(Qt::red));
+    QCOMPARE(decoded.textKeys(), QStringList());
 }
 
 QTEST_MAIN(HtmlViewTest)
