@@ -1,6 +1,7 @@
 #include "widgets/html_sanitizer.hpp"
 
 #include <QByteArray>
+#include <QList>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
