@@ -1,6 +1,7 @@
 # The installed layout (GNUInstallDirs), under any prefix:
 #   bin/numelio                                   batch mode; starts the window program
 #   libexec/numelio/numelio-gui                   the window program
+#   libexec/numelio/numelio-page-trial            the confined trial of outside pages
 #   share/numelio/{help,Publ,licence.txt}         shipped data, read-only; each user's
 #                                                 working folder is seeded from it
 #   share/applications/<id>.desktop               desktop entry
@@ -23,6 +24,7 @@ endif()
 
 install(TARGETS numelio RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(TARGETS numelio-gui RUNTIME DESTINATION "${NUMELIO_GUI_INSTALL_DIR}")
+install(TARGETS numelio-page-trial RUNTIME DESTINATION "${NUMELIO_GUI_INSTALL_DIR}")
 
 # (data/ad-server is the sample advertisement server's, not the program's.)
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/help" "${PROJECT_SOURCE_DIR}/data/Publ"

@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include "help/tform5.hpp"
+#include "widgets/html_view.hpp"
 #endif
 
 // Where the installed data is, relative to the window program's folder.
@@ -67,13 +68,22 @@ void showHelpAndQuit(QApplication& app) {
         auto* help = new help::TForm5;
         help->setAttribute(Qt::WA_DeleteOnClose);
         help->show();
-        const auto* page = help->findChild<QTextBrowser*>(QStringLiteral("IpHtmlPanel_Conteudo"));
-        const QString words = page == nullptr ? QString() : page->toPlainText().simplified().left(80);
-        std::printf("help text: %s\n", qPrintable(words));
-        std::fflush(stdout);
-        help->close();
-        QApplication::closeAllWindows();
-        app.quit();
+        auto* page = help->findChild<widgets::TSupImagemIpHtml*>(QStringLiteral("IpHtmlPanel_Conteudo"));
+        const auto report = [&app, help, page] {
+            const QString words = page == nullptr ? QString() : page->toPlainText().simplified().left(80);
+            std::printf("help text: %s\n", qPrintable(words));
+            std::fflush(stdout);
+            help->close();
+            QApplication::closeAllWindows();
+            app.quit();
+        };
+        // A page under trial is shown when the child answers.
+        if (page == nullptr || !page->pageTrialOn() || !page->document()->isEmpty()) {
+            report();
+            return;
+        }
+        QObject::connect(page, &widgets::TSupImagemIpHtml::pageShown, help, report);
+        QObject::connect(page, &widgets::TSupImagemIpHtml::pageRefused, help, report);
     });
 }
 #endif

@@ -111,6 +111,10 @@ void TForm5::createControls() {
     // outside it or reached through a link.
     IpHtmlPanel_Conteudo->setConfinement(platform::workingFolder().absolutePath(), QString());
     IpHtmlPanel_Conteudo->setImageSupplier([this](const QString& address) { return NovoGetImage(address); });
+    // Pages are tried by the child program beside the window program, which
+    // stands the placeholder in for pictures that fail.
+    const QString trial = widgets::pageTrialProgram();
+    if (!trial.isEmpty()) IpHtmlPanel_Conteudo->setPageTrial(trial, QString::fromLatin1(ErrorImageName));
     Label_Conteudo->setBuddy(IpHtmlPanel_Conteudo);
 
     // The two bars only show their texts over the window.
@@ -253,8 +257,18 @@ void TForm5::IpHtmlPanel_ConteudoHotClick(const QString& address) {
         if (IpHtmlPanel_Conteudo->allowedName(path).isEmpty()) continue;
         if ((opened = openPage(path))) break;
     }
-    if (!opened) return;
-    if (!place.isEmpty()) IpHtmlPanel_Conteudo->scrollToAnchor(place);
+    if (!opened || place.isEmpty()) return;
+    if (!IpHtmlPanel_Conteudo->pageTrialOn()) {
+        IpHtmlPanel_Conteudo->scrollToAnchor(place);
+        return;
+    }
+    // The page appears when its trial answers: the place is reached then.
+    auto* once = new QObject(this);
+    connect(IpHtmlPanel_Conteudo, &TSupImagemIpHtml::pageShown, once, [this, once, place] {
+        IpHtmlPanel_Conteudo->scrollToAnchor(place);
+        once->deleteLater();
+    });
+    connect(IpHtmlPanel_Conteudo, &TSupImagemIpHtml::pageRefused, once, &QObject::deleteLater);
 }
 
 void TForm5::ListBox_TopicoSelectionChange() {

@@ -50,6 +50,12 @@ AdvertisementRotation::AdvertisementRotation(AdvertisingHost& host, widgets::TSu
         panel_->setConfinement(platform::workingFolder().absolutePath(), QLatin1String(PublFolder));
         panel_->setImageSupplier([this](const QString& address) { return HTML_Publicidade_NovoGetImage(address); });
         connect(panel_, &QTextBrowser::anchorClicked, this, &AdvertisementRotation::IpHtmlPanel_PublicidadeHotClick);
+        // Pages are tried by the child program beside the window program,
+        // which stands the placeholder in for pictures that fail; a page it
+        // refuses is a failed page.
+        const QString trial = widgets::pageTrialProgram();
+        if (!trial.isEmpty()) panel_->setPageTrial(trial, toLocalPath(QLatin1String(PlaceholderImage)));
+        connect(panel_, &widgets::TSupImagemIpHtml::pageRefused, this, &AdvertisementRotation::pageRefused);
     }
 }
 
@@ -363,6 +369,11 @@ QImage AdvertisementRotation::HTML_Publicidade_NovoGetImage(const QString& addre
         image = *placeholder_;
     }
     return image;
+}
+
+void AdvertisementRotation::pageRefused(const QString& path) {
+    for (int i = 1; i <= qtdOnLine_; ++i)
+        if (QFileInfo(path) == QFileInfo(workingPath(bufferPageName(i)))) paginaOk_[i] = false;
 }
 
 void AdvertisementRotation::IpHtmlPanel_PublicidadeHotClick(const QUrl& url) {

@@ -85,6 +85,10 @@ public:
     // Shows a local page in the panel; a missing file changes nothing.
     void HTML_Publicidade_Abrir(const QString& path);
 
+    // The panel refused the page at `path` after its trial: an online page
+    // counts as failed from then on.
+    void pageRefused(const QString& path);
+
     // The panel's picture supplier: the picture a page's address names inside
     // Publ, the placeholder picture for one that cannot be read.
     QImage HTML_Publicidade_NovoGetImage(const QString& address) const;

@@ -10,8 +10,10 @@
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/confined_files.hpp"
 #include "platform/working_folder.hpp"
@@ -97,18 +99,68 @@ bool TSupImagemIpHtml::showFile(const QString& path, qint64 maxBytes) {
 }
 
 void TSupImagemIpHtml::showBytes(const QString& path, const QByteArray& bytes) {
-    currentFile_ = path;
-    pageFolder_ = QFileInfo(path).absolutePath();
-    pagePixels_ = 0;
+    if (pageTrialOn()) {
+        startTrial(path, bytes);
+        return;
+    }
+    trialPage_ = false;
+    showSanitized(path, sanitizedPage(bytes));
+}
+
+QString TSupImagemIpHtml::sanitizedPage(const QByteArray& bytes) const {
     // The page's own charset when it declares one; Windows-1252 otherwise.
     QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
     if (!decoder.isValid() || bytes.indexOf("charset") < 0) decoder = QStringDecoder("windows-1252");
     if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Latin1);
-    const QString html = decoder.decode(bytes);
+    return sanitizeHtml(decoder.decode(bytes), limits_);
+}
+
+void TSupImagemIpHtml::showSanitized(const QString& path, const QString& html) {
+    currentFile_ = path;
+    pageFolder_ = QFileInfo(path).absolutePath();
+    pagePixels_ = 0;
     // No base address: every request reaches loadResource as the page wrote it.
     document()->setBaseUrl(QUrl());
     document()->clear();
-    setHtml(sanitizeHtml(html, limits_));
+    setHtml(html);
+}
+
+void TSupImagemIpHtml::setPageTrial(const QString& program, const QString& placeholder, const PageTrialLimits& limits) {
+    trialProgram_ = program;
+    trialPlaceholder_ = placeholder;
+    trialLimits_ = limits;
+}
+
+void TSupImagemIpHtml::startTrial(const QString& path, const QByteArray& bytes) {
+    // Meanwhile an empty page: nothing of the new page is parsed here.
+    currentFile_ = path;
+    trialPage_ = true;
+    trialPictures_.clear();
+    document()->clear();
+    const quint64 generation = ++trialGeneration_;
+    PageTrialRequest request;
+    request.program = trialProgram_;
+    request.workFolder = workFolder_;
+    request.allowed = allowed_;
+    request.pagePath = path;
+    request.placeholder = trialPlaceholder_;
+    request.bytes = bytes;
+    request.viewSize = viewport()->size().expandedTo(QSize(1, 1));
+    request.limits = trialLimits_;
+    auto result = std::make_shared<PageTrialResult>();
+    QThread* worker = QThread::create([request, result] { *result = runPageTrial(request); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, generation, path, result] {
+        if (generation != trialGeneration_) return;  // a newer page was asked for
+        if (!result->accepted) {
+            emit pageRefused(path, result->reason);
+            return;
+        }
+        trialPictures_ = std::move(result->pictures);
+        showSanitized(path, result->html);
+        emit pageShown(path);
+    });
+    worker->start();
 }
 
 QByteArray TSupImagemIpHtml::pictureFormat(const QByteArray& bytes, const QString& fileName) {
@@ -209,6 +261,12 @@ QImage TSupImagemIpHtml::confinedImage(const QString& address) const {
 }
 
 QVariant TSupImagemIpHtml::loadResource(int type, const QUrl& name) {
+    if (type == QTextDocument::ImageResource && trialPage_) {
+        // Only the trial's plain pictures, already within the view's size.
+        const QByteArray png = trialPictures_.value(localAddress(name));
+        const QImage image = png.isEmpty() ? QImage() : decodePicture(png, QStringLiteral("picture.png"));
+        return QVariant(image.isNull() ? emptyPicture() : image);
+    }
     if (type == QTextDocument::ImageResource) {
         // A remote address reaches the supplier as an empty one, so that the
         // window answers with its placeholder.

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "widgets/html_sanitizer.hpp"
+#include "widgets/page_trial.hpp"
 
 namespace numelio::widgets {
 
@@ -63,6 +64,21 @@ public:
     // Shows `bytes` as the page at `path` (already read by the caller).
     void showBytes(const QString& path, const QByteArray& bytes);
 
+    // Pages from outside pass the confined trial (page_trial.hpp) first:
+    // showFile and showBytes then show an empty page at once, run the child
+    // `program` on a worker thread, and show what it answers (pageShown) or
+    // nothing (pageRefused). Pictures come from the trial's plain PNGs only;
+    // `placeholder` (relative to the working folder) stands for those that
+    // fail. An empty program shows pages here, as before.
+    void setPageTrial(const QString& program, const QString& placeholder, const PageTrialLimits& limits = {});
+    bool pageTrialOn() const { return !trialProgram_.isEmpty(); }
+
+    // The page's bytes decoded (its own charset, else Windows-1252) and
+    // sanitised within the view's limits.
+    QString sanitizedPage(const QByteArray& bytes) const;
+    // Shows a page already sanitised.
+    void showSanitized(const QString& path, const QString& html);
+
     // The page shown last, as given to showFile.
     const QString& currentFile() const { return currentFile_; }
 
@@ -97,6 +113,9 @@ signals:
     // A link was clicked or activated with the keyboard: its address as
     // written in the page.
     void linkActivated(const QString& href);
+    // The trial of the page at `path` has ended: shown, or refused.
+    void pageShown(const QString& path);
+    void pageRefused(const QString& path, const QString& reason);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
@@ -111,6 +130,13 @@ private:
     QString currentFile_;
     QString pageFolder_;
     mutable qint64 pagePixels_ = 0;  // decoded for the page shown
+    QString trialProgram_;
+    QString trialPlaceholder_;
+    PageTrialLimits trialLimits_;
+    quint64 trialGeneration_ = 0;               // the trial whose answer is awaited
+    QHash<QString, QByteArray> trialPictures_;  // the shown page's plain PNGs
+    bool trialPage_ = false;                    // the shown page came from a trial
+    void startTrial(const QString& path, const QByteArray& bytes);
     QString activatedHref_;  // the address under the mouse or the keyboard's link
 };
 

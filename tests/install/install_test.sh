@@ -30,6 +30,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
   bin/numelio
   libexec/numelio/numelio-gui
+  libexec/numelio/numelio-page-trial
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
   share/icons/hicolor/scalable/apps/$id.svg
@@ -42,7 +43,8 @@ expected=(
 for size in 16 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 expected+=(share/doc/numelio/screenshots/main-window.png)
 for f in "${expected[@]}"; do [ -f "$prefix/$f" ] || fail "tree: $f is missing"; done
-[ -x "$prefix/bin/numelio" ] && [ -x "$prefix/libexec/numelio/numelio-gui" ] || fail "tree: the programs are not executable"
+[ -x "$prefix/bin/numelio" ] && [ -x "$prefix/libexec/numelio/numelio-gui" ] &&
+  [ -x "$prefix/libexec/numelio/numelio-page-trial" ] || fail "tree: the programs are not executable"
 # Nothing else outside share/numelio, whose help/ and Publ/ are data/'s.
 extra=$(cd "$prefix" && find . -type f ! -path './share/numelio/*' | sed 's|^\./||' | sort |
         comm -23 - <(printf '%s\n' "${expected[@]}" | sort))
