@@ -2,15 +2,6 @@
 // opened with full sharing so that every process can open it, and with
 // FILE_FLAG_OPEN_REPARSE_POINT so that a link in its place is refused rather
 // than followed.
-#ifndef _WIN32_WINNT
-#define _WIN32_WINNT 0x0601
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <system_error>

@@ -126,6 +126,15 @@ std::vector<QString> sortedResults(std::vector<int> values) {
     return results;
 }
 
+// The folder's lock, as another process would hold it (a second descriptor
+// of the lock file excludes this one like another process's).
+platform::FolderLock holdFolder(const QString& folder) {
+    platform::FolderLock lock;
+    std::string error;
+    lock.lock(QDir(folder).filesystemAbsolutePath(), std::chrono::seconds(1), error);
+    return lock;
+}
+
 class SharedFolder : public testing::TestWithParam<quint8> {
 protected:
     QTemporaryDir dir;
@@ -222,11 +231,8 @@ TEST_P(SharedFolder, ASaveWaitsForTheLockAndFailsCleanlyWhenItStaysTaken) {
     sharedBatchRun(dir.path(), inc(), 10, 1);
     const QByteArray before = readFileBytes(window.path);
     {
-        platform::FolderLock held;
-        std::string error;
-        ASSERT_EQ(held.lock(QDir(dir.path()).filesystemAbsolutePath(), std::chrono::seconds(1), error),
-                  platform::FolderLock::Result::Locked)
-            << error;
+        const platform::FolderLock held = holdFolder(dir.path());
+        ASSERT_TRUE(held.held());
         const MemoryUnload unload = window.close(std::chrono::milliseconds(50));
         EXPECT_FALSE(unload.saved);
         EXPECT_TRUE(unload.status.error.contains(QStringLiteral("busy"))) << unload.status.error.toStdString();
@@ -249,10 +255,8 @@ TEST_P(SharedFolder, AWindowShowsWhatOthersAddAndStillSavesEachEntryOnce) {
     sharedBatchRun(dir.path(), inc(), 10, 1);
     {
         // Another process holds the folder: nothing now, try again later.
-        platform::FolderLock held;
-        std::string error;
-        ASSERT_EQ(held.lock(QDir(dir.path()).filesystemAbsolutePath(), std::chrono::seconds(1), error),
-                  platform::FolderLock::Result::Locked);
+        const platform::FolderLock held = holdFolder(dir.path());
+        ASSERT_TRUE(held.held());
         const MemoryRefresh blocked = refresh();
         EXPECT_TRUE(blocked.busy);
         EXPECT_FALSE(blocked.changed);
