@@ -1,8 +1,10 @@
 #include "calculator/history_file.hpp"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "calculator/history_core.hpp"
@@ -32,17 +34,21 @@ qint32 ReadCount(const platform::CompactText& line) {
     return parseHistoryCount(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
-MemoryContent ReadMemory(const platform::CompactLines& fileLines) {
+MemoryContent ReadMemory(platform::CompactLines fileLines) {
     MemoryContent content;
     if (fileLines.isEmpty()) return content;
-    content.count = ReadCount(fileLines.first());
-    content.lines = fileLines.mid(1);
+    content.count = ReadCount(fileLines.constFirst());
+    // The only holder drops its first line in place; a shared list is copied
+    // first, through a checked allocation.
+    if (!fileLines.isDetached()) fileLines = platform::copyLines(fileLines, 1, fileLines.size());
+    else fileLines.removeFirst();
+    content.lines = std::move(fileLines);
     return content;
 }
 
 platform::CompactLines MemoryLines(const MemoryContent& content) {
     platform::CompactLines lines;
-    lines.reserve(content.lines.size() + 1);
+    platform::reserveLines(lines, content.lines.size() + 1);
     lines.append(platform::CompactText::fromWindows1252(QByteArray::number(content.count)));
     lines.append(content.lines);
     return lines;
@@ -51,12 +57,25 @@ platform::CompactLines MemoryLines(const MemoryContent& content) {
 platform::FileStatus ReadMemoryFile(const QString& path, MemoryContent& content) {
     platform::CompactLines lines;
     const platform::FileStatus status = platform::readCompactLines(path, lines);
-    content = status.ok() ? ReadMemory(lines) : MemoryContent{};
+    content = status.ok() ? ReadMemory(std::move(lines)) : MemoryContent{};
     return status;
 }
 
+namespace {
+bool writeLinesTo(platform::PieceWriter& out, const platform::CompactLines& lines, qsizetype from, qsizetype to);
+}
+
 platform::FileStatus WriteMemoryFile(const QString& path, const MemoryContent& content) {
-    return platform::writeCompactLines(path, MemoryLines(content));
+    // The count line, then the lines as they are: no list of the file's lines
+    // is built.
+    const platform::FileStatus checked = platform::checkCompactLines(content.lines);
+    if (!checked.ok())
+        return platform::FileStatus::failure(QStringLiteral("\"%1\": %2").arg(path, checked.error));
+    return platform::replaceFileWith(path, [&](QIODevice& device) {
+        platform::PieceWriter out(device, platform::FilePieceSize);
+        return out.writeBytes(QByteArray::number(content.count)) && out.endLine() &&
+               writeLinesTo(out, content.lines, 0, content.lines.size()) && out.finish();
+    });
 }
 
 std::size_t HashLines(const platform::CompactLines& lines, qsizetype from, qsizetype to) {
@@ -95,10 +114,8 @@ void HistoryJournal::clear() {
 void HistoryJournal::finish(bool failed, const MemoryFingerprint& stored, bool clearedByQuestion) {
     finished_ = true;
     failed_ = failed;
-    if (failed) {
-        entries_.clear();
-        return;
-    }
+    // A failed load keeps the entries: the close adds them to the file.
+    if (failed) return;
     baseline_ = stored;
     cleared_ = cleared_ || clearedByQuestion;
 }
@@ -114,10 +131,12 @@ MemoryContent MergeEntries(const MemoryContent& loaded, const QList<JournalEntry
     // Numbered in the order made; those placed at the top stand there newest
     // first, those placed at the end follow the history oldest first, exactly
     // as History::add placed them one by one.
+    if (entries.isEmpty()) return loaded;
     MemoryContent result;
     result.count = loaded.count;
     QList<platform::CompactLines> numbered;
     numbered.reserve(entries.size());
+    if (numbered.capacity() < entries.size()) throw std::bad_alloc();
     qsizetype total = loaded.lines.size();
     for (const JournalEntry& entry : entries) {
         result.count = nextHistoryNumber(result.count);
@@ -127,7 +146,7 @@ MemoryContent MergeEntries(const MemoryContent& loaded, const QList<JournalEntry
         total += lines.size();
         numbered.append(std::move(lines));
     }
-    result.lines.reserve(total);
+    platform::reserveLines(result.lines, total);
     for (qsizetype i = entries.size() - 1; i >= 0; --i)
         if (entries[i].incCalcAnt != 1) result.lines.append(numbered[i]);
     result.lines.append(loaded.lines);
@@ -143,8 +162,9 @@ namespace {
 platform::CompactLines withoutShown(const platform::CompactLines& lines, const MemoryFingerprint& shown) {
     const qsizetype n = shown.lines;
     if (n > lines.size()) return lines;
-    if (HashLines(lines, 0, n) == shown.hash) return lines.mid(n);
-    if (HashLines(lines, lines.size() - n, lines.size()) == shown.hash) return lines.first(lines.size() - n);
+    if (HashLines(lines, 0, n) == shown.hash) return platform::copyLines(lines, n, lines.size());
+    if (HashLines(lines, lines.size() - n, lines.size()) == shown.hash)
+        return platform::copyLines(lines, 0, lines.size() - n);
     return lines;
 }
 
@@ -166,7 +186,7 @@ MemoryContent MergeForSave(const std::optional<MemoryContent>& file, const Memor
     return MergeEntries(others, journal.entries());
 }
 
-MemoryContent DecideMemoryLoad(bool exists, const platform::CompactLines& fileLines, qint32 limparCalcAnt,
+MemoryContent DecideMemoryLoad(bool exists, platform::CompactLines fileLines, qint32 limparCalcAnt,
                                     const HistoryJournal& before, const LimitQuestion& ask,
                                     const ProgressPosition& progress, bool* clearedByQuestion) {
     if (clearedByQuestion != nullptr) *clearedByQuestion = false;
@@ -178,7 +198,7 @@ MemoryContent DecideMemoryLoad(bool exists, const platform::CompactLines& fileLi
         advance(progress, 50);
         if (!fileLines.isEmpty()) {
             advance(progress, 80);
-            loaded = ReadMemory(fileLines);
+            loaded = ReadMemory(std::move(fileLines));
             if (loaded.count >= limparCalcAnt) {
                 advance(progress, 90);
                 if (ask && ask()) {
@@ -223,9 +243,11 @@ MemoryLoad MemoriaDeCalcCarregar(const QString& path, qint32 limparCalcAnt, Hist
             }
         }
         bool clearedByQuestion = false;
-        load.history = DecideMemoryLoad(exists && !before.clearedBeforeLoad(), lines, limparCalcAnt, before, ask,
-                                        progress, &clearedByQuestion);
-        before.finish(false, fingerprintOfFile(lines), clearedByQuestion);
+        const MemoryFingerprint stored = fingerprintOfFile(lines);
+        // The lines move on: the history becomes them without a copy.
+        load.history = DecideMemoryLoad(exists && !before.clearedBeforeLoad(), std::move(lines), limparCalcAnt,
+                                        before, ask, progress, &clearedByQuestion);
+        before.finish(false, stored, clearedByQuestion);
     } catch (const std::bad_alloc&) {
         // Read, but not joined to this run's entries: as failed as a file that
         // could not be read, so the close does not write over it.
@@ -259,7 +281,7 @@ MemoryRefresh RefreshMemory(const QString& givenPath, const MemoryContent& box, 
         platform::CompactLines lines;
         if (!platform::readCompactLines(path, lines).ok()) return refresh;
         lock.unlock();
-        const MemoryContent file = ReadMemory(lines);
+        const MemoryContent file = ReadMemory(std::move(lines));
         refresh.file = FingerprintOf(file);
         if (refresh.file == *journal.baseline()) return refresh;
         refresh.history = MergeForSave(file, box, journal);
@@ -272,7 +294,115 @@ MemoryRefresh RefreshMemory(const QString& givenPath, const MemoryContent& box, 
 
 bool ShouldSaveMemory(const settings::TConfiguracao& config, bool executouModoSilencioso,
                        const HistoryJournal& before) {
-    return config.SalvarCalcAnterior == 0 && !executouModoSilencioso && !before.loadFailed();
+    return config.SalvarCalcAnterior == 0 && !executouModoSilencioso &&
+           (!before.loadFailed() || !before.entries().isEmpty());
+}
+
+namespace {
+
+// A file of MEMORY.TXT's layout open for reading, taken a piece at a time.
+class OldMemoryFile {
+public:
+    explicit OldMemoryFile(const QString& path) : file_(path) {}
+    bool open() { return file_.open(QIODevice::ReadOnly); }
+    QString errorString() const { return file_.errorString(); }
+
+    // Reads the count line up to its end (CR LF, CR or LF): its count (see
+    // ReadCount), the file then standing at its second line.
+    std::optional<qint32> takeCountLine() {
+        QByteArray head;  // at most what ReadCount looks at, and one more
+        char c = 0;
+        bool end = false;
+        while (!end && file_.getChar(&c)) {
+            if (c == '\r') {
+                char next = 0;
+                if (file_.peek(&next, 1) == 1 && next == '\n') file_.getChar(&next);
+                end = true;
+            } else if (c == '\n') {
+                end = true;
+            } else if (head.size() <= 16) {
+                head.append(c);
+            }
+        }
+        if (file_.error() != QFileDevice::NoError) return std::nullopt;
+        return ReadCount(platform::CompactText::fromWindows1252(std::move(head)));
+    }
+
+    // Copies the rest to `out` in pieces; false on a read or write failure
+    // (`readFailed` tells which). Ends what it copied with CR LF when the
+    // file's last line had no line end.
+    bool copyRestTo(platform::PieceWriter& out, bool& readFailed) {
+        const std::unique_ptr<char[]> piece(new char[std::size_t(platform::FilePieceSize)]);
+        char last = '\n';
+        for (;;) {
+            const qint64 n = file_.read(piece.get(), platform::FilePieceSize);
+            if (n < 0) {
+                readFailed = true;
+                return false;
+            }
+            if (n == 0) break;
+            if (!out.writeBytes(QByteArrayView(piece.get(), qsizetype(n)))) return false;
+            last = piece[std::size_t(n - 1)];
+        }
+        file_.close();
+        return last == '\r' || last == '\n' || out.endLine();
+    }
+
+private:
+    QFile file_;
+};
+
+bool writeLinesTo(platform::PieceWriter& out, const platform::CompactLines& lines, qsizetype from, qsizetype to) {
+    for (qsizetype i = from; i < to; ++i) {
+        const platform::CompactText& line = lines[i];
+        if (!(line.isNarrow() ? out.writeBytes(line.bytes()) : out.writeText(line.wide())) || !out.endLine())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+platform::FileStatus AppendToMemoryFile(const QString& path, const QList<JournalEntry>& entries, qint32* count) {
+    const auto describe = [&](const QString& cause) {
+        return platform::FileStatus::failure(QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), cause));
+    };
+    try {
+        const bool exists = QFileInfo::exists(path);
+        OldMemoryFile old(path);
+        qint32 oldCount = 0;
+        if (exists) {
+            if (!old.open()) return describe(old.errorString());
+            const std::optional<qint32> read = old.takeCountLine();
+            if (!read) return describe(old.errorString());
+            oldCount = *read;
+        }
+        // The entries as MergeEntries numbers and places them on an empty
+        // history: those at the top come first, then those at the end.
+        const MemoryContent added = MergeEntries(MemoryContent{oldCount, {}}, entries);
+        const platform::FileStatus checked = platform::checkCompactLines(added.lines);
+        if (!checked.ok()) return describe(checked.error);
+        qsizetype top = 0;
+        for (const JournalEntry& entry : entries)
+            if (entry.incCalcAnt != 1) top += entry.lines.size();
+        bool readFailed = false;
+        // Never in place: the old file is read while the new one is written.
+        const platform::FileStatus written = platform::replaceFileWith(
+            path,
+            [&](QIODevice& device) {
+                platform::PieceWriter out(device, platform::FilePieceSize);
+                return out.writeBytes(QByteArray::number(added.count)) && out.endLine() &&
+                       writeLinesTo(out, added.lines, 0, top) && (!exists || old.copyRestTo(out, readFailed)) &&
+                       writeLinesTo(out, added.lines, top, added.lines.size()) && out.finish();
+            },
+            false);
+        if (readFailed) return describe(old.errorString() + QStringLiteral("; the file was left as it was"));
+        if (written.ok() && count != nullptr) *count = added.count;
+        return written;
+    } catch (const std::bad_alloc&) {
+        return describe(QStringLiteral("there is not enough memory to add this session's calculations to the file; "
+                                       "the file was left as it was"));
+    }
 }
 
 MemoryUnload MemoriaDeCalcDescarregar(const QString& givenPath, const settings::TConfiguracao& config,
@@ -303,6 +433,15 @@ MemoryUnload MemoriaDeCalcDescarregar(const QString& givenPath, const settings::
     // its place is left to the write, which refuses it with its own message;
     // before, a file that cannot be read stops the save, as the load would.
     const QString path = MemoryTxtPath(QFileInfo(givenPath).absoluteDir());
+    if (journal.loadFailed()) {
+        // The history never fitted (or could not be read): this session's
+        // entries are added to the file as it is.
+        advance(progress, 20);
+        unload.status = AppendToMemoryFile(path, journal.entries());
+        unload.saved = unload.appended = unload.status.ok();
+        if (unload.saved) journal.appended();
+        return unload;
+    }
     std::optional<MemoryContent> file;
     try {
         const QFileInfo info(path);
@@ -310,7 +449,7 @@ MemoryUnload MemoriaDeCalcDescarregar(const QString& givenPath, const settings::
             platform::CompactLines lines;
             unload.status = platform::readCompactLines(path, lines);
             if (!unload.status.ok()) return unload;
-            file = ReadMemory(lines);
+            file = ReadMemory(std::move(lines));
         }
         unload.history = MergeForSave(file, box, journal);
     } catch (const std::bad_alloc&) {

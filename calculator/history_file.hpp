@@ -54,7 +54,10 @@ qint32 ReadCount(const platform::CompactText& line);
 
 // The file's lines to count and history. No lines at all: count 0, no history;
 // otherwise the first line is the count and the rest, unvalidated, the history.
-MemoryContent ReadMemory(const platform::CompactLines& fileLines);
+// Lines passed as the only holder of their list (moved in) become the history
+// without a copy; otherwise the copy throws std::bad_alloc when it gets no
+// memory.
+MemoryContent ReadMemory(platform::CompactLines fileLines);
 
 // The file's lines: the count, then the history lines.
 platform::CompactLines MemoryLines(const MemoryContent& content);
@@ -116,8 +119,9 @@ public:
     bool pending() const { return !finished_; }
     bool clearedBeforeLoad() const { return cleared_ && !finished_; }
     bool cleared() const { return cleared_; }
-    // The load ran but the file could not be read: saving at close would
-    // replace a history that was never shown, so it is skipped.
+    // The load ran but the file could not be read (or did not fit in
+    // memory): the close never replaces the history that was never shown; it
+    // adds the recorded entries to the file instead (AppendToMemoryFile).
     bool loadFailed() const { return failed_; }
     const QList<JournalEntry>& entries() const { return entries_; }
     // The history this window last read from or wrote to MEMORY.TXT (none
@@ -126,11 +130,15 @@ public:
 
     // Marks the load as done (MemoriaDeCalcCarregar calls it): `stored` is
     // what the file held, `clearedByQuestion` whether the limit question
-    // emptied it. The recorded entries stay until a save writes them.
+    // emptied it. The recorded entries stay until a save writes them, also
+    // when the load failed.
     void finish(bool failed, const MemoryFingerprint& stored = {}, bool clearedByQuestion = false);
 
     // A save wrote `written`: the journal starts again from it.
     void saved(const MemoryFingerprint& written);
+    // After a failed load, a save added the recorded entries to the file: the
+    // next save adds only those made after it.
+    void appended() { entries_.clear(); }
 
     // The window now shows the history `file` that others left in MEMORY.TXT,
     // followed by its own entries, which stay recorded until a save.
@@ -180,7 +188,7 @@ struct MemoryLoad {
 // Progress positions: 20; with a file 50, then 80 (and 90 before the question)
 // or 60 for a file without lines; without a file 80.
 // `clearedByQuestion`, when given, tells whether the question emptied it.
-MemoryContent DecideMemoryLoad(bool exists, const platform::CompactLines& fileLines, qint32 limparCalcAnt,
+MemoryContent DecideMemoryLoad(bool exists, platform::CompactLines fileLines, qint32 limparCalcAnt,
                                     const HistoryJournal& before, const LimitQuestion& ask,
                                     const ProgressPosition& progress, bool* clearedByQuestion = nullptr);
 
@@ -190,13 +198,16 @@ MemoryLoad MemoriaDeCalcCarregar(const QString& path, qint32 limparCalcAnt, Hist
                                    const LimitQuestion& ask, const ProgressPosition& progress);
 
 // MemoriaDeCalcDescarregar's rule: save only when SalvarCalcAnterior is 0, no
-// batch run took place at this start-up, and the load did not fail.
+// batch run took place at this start-up, and either the load did not fail or
+// calculations were recorded since (they are then added to the file).
 bool ShouldSaveMemory(const settings::TConfiguracao& config, bool executouModoSilencioso,
                        const HistoryJournal& before);
 
 struct MemoryUnload {
     bool saved = false;
-    MemoryContent history;    // what was written (the box when the load had already run)
+    bool appended = false;    // the load had failed: the entries were added to the file
+    MemoryContent history;    // what was written (the box when the load had already run;
+                              // nothing when `appended`)
     platform::FileStatus status;  // failure: nothing was replaced
 };
 
@@ -221,6 +232,17 @@ MemoryRefresh RefreshMemory(const QString& path, const MemoryContent& box, const
 // or another window's save) before it reports the folder busy.
 inline constexpr std::chrono::milliseconds SaveLockWait = std::chrono::seconds(30);
 
+// After a failed load: adds `entries` to MEMORY.TXT at `path` without holding
+// its history in memory. The new file is the count line, numbered on from the
+// file's count, then the entries placed at the top (newest first), the old
+// file's lines copied through as bytes a piece at a time, then the entries
+// placed at the end, exactly as MergeEntries would place them on the file's
+// history. No file, or an empty one: the entries alone. The caller holds the
+// folder's lock. The old file stays whole on any failure, a folder that takes
+// no new file included. `count`, when given, receives the new count.
+platform::FileStatus AppendToMemoryFile(const QString& path, const QList<JournalEntry>& entries,
+                                        qint32* count = nullptr);
+
 // MemoriaDeCalcDescarregar: when the rule allows, writes the history to
 // MEMORY.TXT at `path`. Under the working folder's lock (platform/folder_lock.hpp)
 // it reads the file again and writes MergeForSave of it, the box `box` and the
@@ -229,7 +251,9 @@ inline constexpr std::chrono::milliseconds SaveLockWait = std::chrono::seconds(3
 // process after `lockWait` is a failure that replaces nothing. On success the
 // journal starts again from what was written. Closing before the load loses
 // nothing: the stored history is kept under the new entries, without the
-// limit question. Progress position 20 before writing.
+// limit question. After a failed load, the journal's entries are added to the
+// file by AppendToMemoryFile instead (`appended`). Progress position 20 before
+// writing.
 MemoryUnload MemoriaDeCalcDescarregar(const QString& path, const settings::TConfiguracao& config,
                                          bool executouModoSilencioso, HistoryJournal& journal,
                                          const MemoryContent& box, const ProgressPosition& progress,

@@ -1,6 +1,8 @@
 #include "platform/compact_text.hpp"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -170,6 +172,24 @@ bool CompactText::containsLineBreak() const {
     if (lineBreaks_ >= 0) return lineBreaks_ == 1;
     if (!wide_) return bytesHoldLineBreak(bytes_);
     return std::any_of(text_.cbegin(), text_.cend(), [](QChar c) { return isLineBreakChar(c.unicode()); });
+}
+
+void reserveLines(CompactLines& lines, qsizetype n) {
+    n = std::max(n, lines.size());
+    // Reserved on an empty list, whose reserve copies nothing: a failed
+    // allocation shows as a capacity short of `n`.
+    CompactLines room;
+    room.reserve(n);
+    if (room.capacity() < n) throw std::bad_alloc();
+    for (const CompactText& line : std::as_const(lines)) room.append(line);
+    lines.swap(room);
+}
+
+CompactLines copyLines(const CompactLines& lines, qsizetype from, qsizetype to) {
+    CompactLines out;
+    reserveLines(out, to - from);
+    for (qsizetype i = from; i < to; ++i) out.append(lines[i]);
+    return out;
 }
 
 CompactLines toCompactLines(const QStringList& lines) {

@@ -100,6 +100,14 @@ private:
 
 using CompactLines = QList<CompactText>;
 
+// Gives `lines` room for `n` lines, or throws std::bad_alloc. QList::reserve
+// reports no failure: it leaves the list without room, or copies the lines
+// into memory it never got.
+void reserveLines(CompactLines& lines, qsizetype n);
+// Lines [from, to) of `lines` as a list of their own (the texts shared), or
+// std::bad_alloc; QList::mid and first crash when their copy gets no memory.
+CompactLines copyLines(const CompactLines& lines, qsizetype from, qsizetype to);
+
 CompactLines toCompactLines(const QStringList& lines);
 QStringList toStringList(const CompactLines& lines);
 // The lines joined with `separator` between them.

@@ -577,11 +577,11 @@ namespace {
 // first removing the temporary files an earlier, killed write of the same
 // file left behind. `write` returns false when the device refused a write.
 template <typename Write>
-FileStatus replaceFile(const QString& path, const Write& write) {
+FileStatus replaceFile(const QString& path, const Write& write, bool inPlaceAllowed = true) {
     removeStaleTemporaries(path);
     QSaveFile file(path);
     // A folder that takes no new file but holds a writable file: write in place.
-    file.setDirectWriteFallback(true);
+    file.setDirectWriteFallback(inPlaceAllowed);
     // Unbuffered, so that every write reaches the system at once and its
     // result is known here, not at a later flush whose failure QSaveFile may
     // not report.
@@ -626,8 +626,8 @@ FileStatus replaceFile(const QString& path, const Write& write) {
 
 }  // namespace
 
-FileStatus replaceFileWith(const QString& path, const std::function<bool(QIODevice&)>& write) {
-    return replaceFile(path, write);
+FileStatus replaceFileWith(const QString& path, const std::function<bool(QIODevice&)>& write, bool inPlaceAllowed) {
+    return replaceFile(path, write, inPlaceAllowed);
 }
 
 bool writeAllTo(QIODevice& device, QByteArrayView bytes) { return writeAll(device, bytes); }

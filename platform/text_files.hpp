@@ -231,8 +231,11 @@ int removeStaleTemporaries(const QString& path, int minimumAgeSeconds = 60);
 // Replaces the file's content with what `write` writes to the device, with
 // the guarantees of writeLines (QSaveFile, checked writes, the sync, stale
 // temporaries removed, out of memory a failure). `write` returns false when
-// the device refused a write.
-FileStatus replaceFileWith(const QString& path, const std::function<bool(QIODevice&)>& write);
+// the device refused a write. `inPlaceAllowed` false: a folder that takes no
+// new file fails the write instead of having the file rewritten in place (for
+// a writer that still reads the old file while it writes).
+FileStatus replaceFileWith(const QString& path, const std::function<bool(QIODevice&)>& write,
+                           bool inPlaceAllowed = true);
 
 // Writes every byte to `device`; false when it refused one.
 bool writeAllTo(QIODevice& device, QByteArrayView bytes);

@@ -139,7 +139,8 @@ platform::FileStatus HistoryStorage::MemoriaDeCalcDescarregar() {
     // included; a failed attempt changes nothing, so a retry does the same.
     if (saved.saved) {
         journal = workerCopy;
-        calc_.setHistory(saved.history.lines, saved.history.count);
+        // Added to a history the window never held: the box stays as it is.
+        if (!saved.appended) calc_.setHistory(saved.history.lines, saved.history.count);
     }
     view_.progressFinish(200);
     return saved.status;

@@ -475,5 +475,172 @@ TEST(SaveAtClose, WriteFailureIsReported) {
     EXPECT_FALSE(unload.status.ok());
 }
 
+// ---- a history the load could not take: the close adds this session's entries
+
+// Lines as bytes, each followed by CR LF.
+QByteArray crlfLines(const QList<QByteArray>& lines) {
+    QByteArray bytes;
+    for (const QByteArray& l : lines) bytes += l + "\r\n";
+    return bytes;
+}
+
+// The two calculations of the session below, numbered n and n + 1: a sum
+// placed at the top and a root placed at the end.
+QByteArray topEntry(int n) { return crlfLines({"Number: " + QByteArray::number(n), "2,0", "+", "3,0", "=", "5,0", Separator}); }
+QByteArray endEntry(int n) { return crlfLines({Separator, "Number: " + QByteArray::number(n), "V\xAF", "25,0", "=", "5,0"}); }
+
+QList<Calculation> sessionCalculations() {
+    return {{{}, sum("2,0", "3,0", "5,0")}, {cfg([](TConfiguracao& c) { c.IncCalcAnt = 1; }), root("25,0", "5,0")}};
+}
+
+struct AppendCase {
+    const char* name;
+    std::optional<QByteArray> file;
+    QByteArray expected;
+};
+
+void PrintTo(const AppendCase& row, std::ostream* os) { *os << row.name; }
+
+class AppendAfterFailedLoad : public testing::TestWithParam<AppendCase> {};
+
+TEST_P(AppendAfterFailedLoad, KeepsTheFileAndAddsTheSessionNumberedAfterItsCount) {
+    const AppendCase& row = GetParam();
+    QTemporaryDir dir;
+    const QString path = MemoryTxtPath(QDir(dir.path()));
+    if (row.file) {
+        ASSERT_TRUE(writeFileBytes(path, *row.file));
+    }
+    HistoryJournal journal;
+    const History box = calculateBeforeLoad(sessionCalculations(), journal);
+    journal.finish(true);
+    const TConfiguracao config = cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; });
+    ASSERT_TRUE(ShouldSaveMemory(config, false, journal));
+
+    QList<int> positions;
+    const MemoryUnload unload = MemoriaDeCalcDescarregar(path, config, false, journal, {box.QtdCalcAnt(), box.lines()},
+                                                         [&](int p) { positions.append(p); });
+    ASSERT_TRUE(unload.status.ok()) << unload.status.error.toStdString();
+    EXPECT_TRUE(unload.saved);
+    EXPECT_TRUE(unload.appended);
+    EXPECT_EQ(positions, QList<int>{20});
+    EXPECT_EQ(readFileBytes(path), row.expected);
+    // Added once: with nothing calculated since, the next close writes nothing.
+    EXPECT_TRUE(journal.entries().isEmpty());
+    EXPECT_FALSE(ShouldSaveMemory(config, false, journal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AppendAfterFailedLoad,
+    testing::Values(
+        AppendCase{"NoFile", std::nullopt, "2\r\n" + topEntry(1) + endEntry(2)},
+        AppendCase{"EmptyFile", QByteArray(), "2\r\n" + topEntry(1) + endEntry(2)},
+        AppendCase{"CrLfLines", crlf({"7", "A", "", "B"}), "9\r\n" + topEntry(8) + crlf({"A", "", "B"}) + endEntry(9)},
+        // Old lines are copied as they are; a last line without its end gets CR LF.
+        AppendCase{"LfLinesWithoutLastLineEnd", "7\nA\nB", "9\r\n" + topEntry(8) + "A\nB\r\n" + endEntry(9)},
+        AppendCase{"ByteOrderMarkAndCrLines", "\xEF\xBB\xBF" "7\rA\r", "9\r\n" + topEntry(8) + "A\r" + endEntry(9)},
+        AppendCase{"CountNotAnInteger", crlf({"x7", "A"}), "2\r\n" + topEntry(1) + crlf({"A"}) + endEntry(2)},
+        AppendCase{"CountOnlyWithoutLineEnd", "5", "7\r\n" + topEntry(6) + endEntry(7)},
+        AppendCase{"LongCountLine", QByteArray(40, '1') + "\r\nA\r\n", "2\r\n" + topEntry(1) + crlf({"A"}) + endEntry(2)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AppendAfterFailedLoad, EachCloseAddsOnlyWhatWasCalculatedSince) {
+    QTemporaryDir dir;
+    const QString path = MemoryTxtPath(QDir(dir.path()));
+    ASSERT_TRUE(writeFileBytes(path, crlf({"7", "A"})));
+    HistoryJournal journal;
+    History box = calculateBeforeLoad({sessionCalculations().constFirst()}, journal);
+    journal.finish(true);
+    const TConfiguracao config = cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; });
+    ASSERT_TRUE(MemoriaDeCalcDescarregar(path, config, false, journal, {box.QtdCalcAnt(), box.lines()}, nullptr).saved);
+    // Calculated after a save, then cleared and calculated again: only the
+    // last one is new to the file; the clear deletes nothing of it.
+    box = calculateBeforeLoad({sessionCalculations().constFirst()}, journal, true);
+    ASSERT_TRUE(MemoriaDeCalcDescarregar(path, config, false, journal, {box.QtdCalcAnt(), box.lines()}, nullptr).saved);
+    EXPECT_EQ(readFileBytes(path), "9\r\n" + topEntry(9) + topEntry(8) + crlf({"A"}));
+}
+
+TEST(AppendAfterFailedLoad, AFileThatCannotBeReadIsLeftAndReported) {
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkdir(MemoryTxtName));
+    HistoryJournal journal;
+    const History box = calculateBeforeLoad(sessionCalculations(), journal);
+    ASSERT_FALSE(MemoriaDeCalcCarregar(folder.filePath(MemoryTxtName), 200, journal, nullptr, nullptr).status.ok());
+    ASSERT_EQ(journal.entries().size(), 2) << "a failed load keeps the session's entries";
+    const MemoryUnload unload =
+        MemoriaDeCalcDescarregar(folder.filePath(MemoryTxtName), cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }),
+                                 false, journal, {box.QtdCalcAnt(), box.lines()}, nullptr);
+    EXPECT_FALSE(unload.saved);
+    EXPECT_FALSE(unload.status.ok());
+    EXPECT_TRUE(QFileInfo(folder.filePath(MemoryTxtName)).isDir());
+    EXPECT_EQ(journal.entries().size(), 2) << "kept for a retry";
+}
+
+#ifdef NUMELIO_CAPPED_CHILD
+
+// A history of many small calculations loaded with little memory to spare, at
+// address-space caps from too little to read it, through enough to read it
+// but not to copy its lines, to enough for everything. The load either
+// succeeds or reports that the history did not fit; it never crashes. The
+// close then saves this session's two calculations either way: MEMORY.TXT
+// ends as the file followed by them (placed and numbered as ever), or stays
+// as it was with the failure reported.
+TEST(LoadFailure, ManySmallCalculationsAtEveryCapLoadOrFailCleanlyAndTheCloseKeepsTheSession) {
+    constexpr int Calculations = 30000;
+    QByteArray history;
+    for (int n = Calculations; n >= 1; --n)
+        history += crlfLines({"Number: " + QByteArray::number(n), "1,0", "+", QByteArray::number(n) + ",0", "=",
+                              QByteArray::number(n + 1) + ",0", Separator});
+    const QByteArray file = QByteArray::number(Calculations) + "\r\n" + history;
+    const QByteArray saved =
+        QByteArray::number(Calculations + 2) + "\r\n" + topEntry(Calculations + 1) + history + endEntry(Calculations + 2);
+    HistoryJournal session;
+    const History box = calculateBeforeLoad(sessionCalculations(), session);
+
+    QTemporaryDir dir;
+    const QString path = MemoryTxtPath(QDir(dir.path()));
+    int loaded = 0, failedThenAppended = 0;
+    for (rlim_t headroom = rlim_t(4) << 20; headroom <= rlim_t(80) << 20; headroom += rlim_t(4) << 20) {
+        SCOPED_TRACE(testing::Message() << "headroom " << (headroom >> 20) << " MiB");
+        ASSERT_TRUE(writeFileBytes(path, file));
+        const test_support::CappedChildEnd end = test_support::runCappedChild(
+            [&](std::string& message) {
+              try {
+                HistoryJournal journal = session;
+                const MemoryLoad load = MemoriaDeCalcCarregar(path, Calculations + 10, journal, nullptr, nullptr);
+                if (!load.status.ok() && load.status.error.indexOf(QStringLiteral("not enough memory")) < 0) {
+                    message = load.status.error.toStdString();
+                    return 1;
+                }
+                if (load.status.ok() && load.history.count != Calculations + 2) return 2;
+                const MemoryContent shown = load.status.ok() ? load.history : MemoryContent{box.QtdCalcAnt(), box.lines()};
+                const MemoryUnload unload = MemoriaDeCalcDescarregar(
+                    path, cfg([](TConfiguracao& c) { c.SalvarCalcAnterior = 0; }), false, journal, shown, nullptr);
+                if (!unload.saved && unload.status.error.indexOf(QStringLiteral("memory")) < 0) {
+                    message = unload.status.error.toStdString();
+                    return 3;
+                }
+                return unload.saved ? (load.status.ok() ? 10 : 11) : 12;
+              } catch (const std::exception& e) {
+                message = e.what();
+                return 4;
+              }
+            },
+            headroom);
+        ASSERT_FALSE(end.died) << "the child died";
+        if (end.capUnavailable) GTEST_SKIP() << "cannot cap the address space here";
+        ASSERT_GE(end.status, 10) << "1: another load failure, 2: wrong count, 3: another save failure, 4: an exception escaped; "
+                                  << end.message;
+        EXPECT_EQ(readFileBytes(path), end.status == 12 ? file : saved) << "the child ended with " << end.status;
+        loaded += end.status == 10;
+        failedThenAppended += end.status == 11;
+    }
+    // The caps reach both sides of the edge.
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(failedThenAppended, 0);
+}
+
+#endif
+
 }  // namespace
 }  // namespace numelio::calculator

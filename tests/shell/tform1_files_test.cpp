@@ -125,6 +125,7 @@ private slots:
     void limitQuestion();
     void calculationsBeforeTheLoad_data();
     void calculationsBeforeTheLoad();
+    void loadThatFails_data();
     void loadThatFails();
     void saveAtClose_data();
     void saveAtClose();
@@ -400,7 +401,14 @@ void TForm1FilesTest::calculationsBeforeTheLoad() {
     QCOMPARE(incCalcAnt == 0 ? historyBoxLines().value(0) : historyBoxLines().value(expected.size() + 1), numberLine);
 }
 
+void TForm1FilesTest::loadThatFails_data() {
+    QTest::addColumn<bool>("readableAtClose");  // MEMORY.TXT becomes a file with a history before the close
+    QTest::newRow("still unreadable: the close asks") << false;
+    QTest::newRow("readable by then: the session is added") << true;
+}
+
 void TForm1FilesTest::loadThatFails() {
+    QFETCH(bool, readableAtClose);
     // A MEMORY.TXT that exists but cannot be read (here a folder).
     QVERIFY(QDir::current().mkdir(QStringLiteral("MEMORY.TXT")));
     numelio::settings::Configuracao().SalvarCalcAnterior = 0;
@@ -416,14 +424,30 @@ void TForm1FilesTest::loadThatFails() {
         QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("MEMORY.TXT")),
                  qPrintable(answerer.seen[0].text));
     }
-    // The box keeps what it showed, and closing does not try to replace a
-    // history that was never loaded.
-    QCOMPARE(historyBoxLines(), splitLines(QStringLiteral("Number: 1|2,0|+|3,0|=|5,0|SEP")));
+    // The box keeps what it showed, and the calculations go on being kept.
+    const QStringList session = splitLines(QStringLiteral("Number: 1|2,0|+|3,0|=|5,0|SEP"));
+    QCOMPARE(historyBoxLines(), session);
     QCOMPARE(counter(), QStringLiteral("1") + CounterSuffix);
-    ModalAnswerer answerer;
+    if (readableAtClose) {
+        QVERIFY(QDir::current().rmdir(QStringLiteral("MEMORY.TXT")));
+        QVERIFY(writeBytes(memoryFile(), storedMemory()));
+        // The close never replaces the history it could not load: it adds
+        // this session's calculation, numbered after the file's count.
+        ModalAnswerer answerer;
+        closeWindow();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(answerer.seen.size(), 0);
+        QCOMPARE(readBytes(memoryFile()),
+                 crlf(QList<QByteArray>{"4", "Number: 4", "2,0", "+", "3,0", "=", "5,0", SeparatorBytes} + StoredHistory));
+        QCOMPARE(historyBoxLines(), session);
+        return;
+    }
+    // The calculation cannot reach the file: the close asks, as for any failed save.
+    ModalAnswerer answerer({clickButton(QMessageBox::Discard)});
     closeWindow();
     QVERIFY(!form->isVisible());
-    QCOMPARE(answerer.seen.size(), 0);
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("MEMORY.TXT")), qPrintable(answerer.seen[0].text));
     QVERIFY(QFileInfo(memoryFile()).isDir());
 }
 
