@@ -690,7 +690,7 @@ void TForm1::copyEntry() {
     if (entry->hasSelection())
         entry->copy();
     else if (entry->length() > 0)
-        QGuiApplication::clipboard()->setText(entry->text());
+        QGuiApplication::clipboard()->setMimeData(entry->textMimeData());
 }
 
 void TForm1::MenuItem_VColarClick() {

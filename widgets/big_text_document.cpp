@@ -8,6 +8,7 @@
 #include <QInputMethod>
 #include <QScrollBar>
 
+#include "widgets/big_text_clipboard.hpp"
 #include "widgets/big_text_line_breaks.hpp"
 
 namespace numelio::widgets {
@@ -148,18 +149,19 @@ QString BigTextEdit::selectedText() const {
         return QString();
     const LinePos a = linePos(selectionStart());
     const LinePos b = linePos(selectionEnd());
-    if (a.line == b.line)
-        return lines_.at(a.line).mid(a.column, b.column - a.column);
-    QString r;
-    r.reserve(selectionEnd() - selectionStart());
-    lines_.at(a.line).appendTo(r, a.column);
-    for (qsizetype l = a.line + 1; l < b.line; ++l) {
-        r += u'\n';
-        lines_.at(l).appendTo(r);
-    }
-    r += u'\n';
-    lines_.at(b.line).appendTo(r, 0, b.column);
-    return r;
+    return textOfLines(lines_, a.line, a.column, b.line, b.column);
+}
+
+QMimeData* BigTextEdit::selectionMimeData() const {
+    if (!hasSelection())
+        return nullptr;
+    const LinePos a = linePos(selectionStart());
+    const LinePos b = linePos(selectionEnd());
+    return new LazyTextMimeData(lines_, a.line, a.column, b.line, b.column);
+}
+
+QMimeData* BigTextEdit::textMimeData() const {
+    return new LazyTextMimeData(lines_, 0, 0, lines_.size() - 1, lines_.back().size());
 }
 
 void BigTextEdit::replaceSelection(const QString& text) {

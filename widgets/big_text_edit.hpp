@@ -113,6 +113,11 @@ public:
     qsizetype selectionStart() const { return std::min(caret_, anchor_); }
     qsizetype selectionEnd() const { return std::max(caret_, anchor_); }
     QString selectedText() const;
+    // The selection (nothing when there is none), or the whole text, for the
+    // clipboard: offered as text/plain and converted only when a reader asks
+    // (big_text_clipboard.hpp). The caller owns it.
+    QMimeData* selectionMimeData() const;
+    QMimeData* textMimeData() const;
     // Replaces the selection by `text` (inserts at the caret when nothing is
     // selected), leaving the caret after it; line breaks as in setText.
     void replaceSelection(const QString& text);

@@ -193,7 +193,7 @@ void BigTextEdit::selectAll() {
 
 void BigTextEdit::copy() {
     if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText());
+        QGuiApplication::clipboard()->setMimeData(selectionMimeData());
 }
 
 void BigTextEdit::cut() {
@@ -667,7 +667,7 @@ void BigTextEdit::mouseReleaseEvent(QMouseEvent* event) {
     dragCandidate_ = false;
     selecting_ = false;
     if (hasSelection() && QGuiApplication::clipboard()->supportsSelection())
-        QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+        QGuiApplication::clipboard()->setMimeData(selectionMimeData(), QClipboard::Selection);
 }
 
 void BigTextEdit::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -29,6 +29,7 @@
 #include "localisation/main_texts.hpp"
 #include "settings/settings_record.hpp"
 #include "tests/support/wait_idle.hpp"
+#include "widgets/big_text_clipboard.hpp"
 #include "widgets/big_text_edit.hpp"
 #include "app/deployment.hpp"
 #include "shell/tform1.hpp"
@@ -138,6 +139,8 @@ private slots:
     void copyWithNothingSelected();
     void mainMenuShortcuts();
     void historyShortcuts();
+    void copyOffersTheTextLazily_data();
+    void copyOffersTheTextLazily();
     void pasteDropsLineBreaks();
     void contextMenus_data();
     void contextMenus();
@@ -899,6 +902,57 @@ void TForm1Test::copyWithNothingSelected() {
     focused->setSelection(0, 0);
     QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), part);
+}
+
+void TForm1Test::copyOffersTheTextLazily_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("from");  // the selection; from = to: none
+    QTest::addColumn<int>("to");
+    QTest::newRow("entry, nothing selected") << "Memo_Valor" << 0 << 0;
+    QTest::newRow("entry, a part") << "Memo_Valor" << 1 << 3;
+    QTest::newRow("history, across lines") << "Memo_CalculoAnterior" << 3 << 17;
+    QTest::newRow("history, a part of one line") << "Memo_CalculoAnterior" << 1 << 5;
+    QTest::newRow("history, all") << "Memo_CalculoAnterior" << 0 << -1;
+}
+
+// Ctrl+C puts the text on the clipboard without making it: a reader gets it
+// when it asks, the same for every type as the text QClipboard::setText gave.
+void TForm1Test::copyOffersTheTextLazily() {
+    QFETCH(QString, box);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    click(QStringLiteral("2 + 3 ="));
+    click(QStringLiteral("7 x 6 ="));
+    typeIntoEntry(QStringLiteral("i"));
+    auto* focused = child<BigTextEdit>(qPrintable(box));
+    const QString whole = focused->text();
+    if (to < 0)
+        to = int(whole.size());
+    focused->setFocus();
+    focused->setSelection(from, to);
+    const QString expected = from == to ? whole : whole.mid(from, to - from);
+    QVERIFY(!expected.isEmpty());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
+
+    const auto* offered = dynamic_cast<const numelio::widgets::LazyTextMimeData*>(QGuiApplication::clipboard()->mimeData());
+    QVERIFY(offered != nullptr);
+    QVERIFY2(!offered->produced(), "the copy made the text");
+    // Edits after the copy leave what was copied alone.
+    click(QStringLiteral("C 1 + 1 ="));
+    QVERIFY(focused->text() != whole);
+    QMimeData reference;
+    reference.setText(expected);
+    QCOMPARE(offered->formats(), reference.formats());
+    for (const QString& type : {QStringLiteral("text/plain"), QStringLiteral("text/plain;charset=utf-8"),
+                                QStringLiteral("text/html"), QStringLiteral("application/octet-stream")}) {
+        QCOMPARE(offered->hasFormat(type), reference.hasFormat(type));
+        QCOMPARE(offered->data(type), reference.data(type));
+    }
+    QVERIFY(offered->produced());
+    QCOMPARE(offered->hasText(), true);
+    QCOMPARE(offered->text(), expected);
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
 }
 
 void TForm1Test::mainMenuShortcuts() {
