@@ -12,6 +12,13 @@ namespace numelio::platform {
 
 namespace {
 
+// A path for a message, in UTF-8: string() would throw for a name outside the
+// ANSI code page.
+std::string shown(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+}
+
 std::string windowsError(DWORD code) {
     return std::system_category().message(int(code)) + " (Windows error " + std::to_string(code) + ")";
 }
@@ -30,14 +37,14 @@ bool FolderLock::openLockFile(const std::filesystem::path& folder, std::string& 
         // A folder that takes no new file: nothing can create or replace a
         // file in it either, so there is nothing to guard.
         if (code == ERROR_ACCESS_DENIED || code == ERROR_FILE_NOT_FOUND || code == ERROR_WRITE_PROTECT) return true;
-        error = file.string() + ": " + windowsError(code);
+        error = shown(file) + ": " + windowsError(code);
         return false;
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ::GetFileType(h) != FILE_TYPE_DISK) {
         ::CloseHandle(h);
-        error = file.string() + " is not a regular file; the lock file must be one";
+        error = shown(file) + " is not a regular file; the lock file must be one";
         return false;
     }
     handle_ = h;
