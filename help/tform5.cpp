@@ -112,9 +112,9 @@ void TForm5::createControls() {
     IpHtmlPanel_Conteudo->setConfinement(platform::workingFolder().absolutePath(), QString());
     IpHtmlPanel_Conteudo->setImageSupplier([this](const QString& address) { return NovoGetImage(address); });
     // Pages are tried by the child program beside the window program, which
-    // stands the placeholder in for pictures that fail.
-    const QString trial = widgets::pageTrialProgram();
-    if (!trial.isEmpty()) IpHtmlPanel_Conteudo->setPageTrial(trial, QString::fromLatin1(ErrorImageName));
+    // stands the placeholder in for pictures that fail; without the child the
+    // view stays empty.
+    IpHtmlPanel_Conteudo->usePageTrialBesideProgram(QString::fromLatin1(ErrorImageName));
     Label_Conteudo->setBuddy(IpHtmlPanel_Conteudo);
 
     // The two bars only show their texts over the window.

@@ -52,9 +52,8 @@ AdvertisementRotation::AdvertisementRotation(AdvertisingHost& host, widgets::TSu
         connect(panel_, &QTextBrowser::anchorClicked, this, &AdvertisementRotation::IpHtmlPanel_PublicidadeHotClick);
         // Pages are tried by the child program beside the window program,
         // which stands the placeholder in for pictures that fail; a page it
-        // refuses is a failed page.
-        const QString trial = widgets::pageTrialProgram();
-        if (!trial.isEmpty()) panel_->setPageTrial(trial, toLocalPath(QLatin1String(PlaceholderImage)));
+        // refuses is a failed page, and so is every page without the child.
+        panel_->usePageTrialBesideProgram(toLocalPath(QLatin1String(PlaceholderImage)));
         connect(panel_, &widgets::TSupImagemIpHtml::pageRefused, this, &AdvertisementRotation::pageRefused);
     }
 }

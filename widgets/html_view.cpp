@@ -126,9 +126,16 @@ void TSupImagemIpHtml::showSanitized(const QString& path, const QString& html) {
 }
 
 void TSupImagemIpHtml::setPageTrial(const QString& program, const QString& placeholder, const PageTrialLimits& limits) {
+    trialOn_ = true;
     trialProgram_ = program;
     trialPlaceholder_ = placeholder;
     trialLimits_ = limits;
+}
+
+void TSupImagemIpHtml::usePageTrialBesideProgram(const QString& placeholder) {
+    const QString program = pageTrialProgram();
+    if (program.isEmpty() && untriedPagesAllowed()) return;
+    setPageTrial(program, placeholder);
 }
 
 void TSupImagemIpHtml::startTrial(const QString& path, const QByteArray& bytes) {

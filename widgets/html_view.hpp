@@ -69,9 +69,13 @@ public:
     // `program` on a worker thread, and show what it answers (pageShown) or
     // nothing (pageRefused). Pictures come from the trial's plain PNGs only;
     // `placeholder` (relative to the working folder) stands for those that
-    // fail. An empty program shows pages here, as before.
+    // fail. An empty program (the child missing) refuses every page.
     void setPageTrial(const QString& program, const QString& placeholder, const PageTrialLimits& limits = {});
-    bool pageTrialOn() const { return !trialProgram_.isEmpty(); }
+    bool pageTrialOn() const { return trialOn_; }
+    // The window programs' rule: pages pass the child beside the program, and
+    // are all refused when it is missing (unless a test program allowed
+    // untried pages, page_trial.hpp).
+    void usePageTrialBesideProgram(const QString& placeholder);
 
     // The page's bytes decoded (its own charset, else Windows-1252) and
     // sanitised within the view's limits.
@@ -131,6 +135,7 @@ private:
     QString pageFolder_;
     mutable qint64 pagePixels_ = 0;  // decoded for the page shown
     QString trialProgram_;
+    bool trialOn_ = false;
     QString trialPlaceholder_;
     PageTrialLimits trialLimits_;
     quint64 trialGeneration_ = 0;               // the trial whose answer is awaited

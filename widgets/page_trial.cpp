@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr quint32 AnswerMagic = 0x4e505431;  // "NPT1"
 constexpr qint32 MaxAnswerPictures = 4096;
+
+std::atomic<bool> untriedAllowed{false};
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool AddressSanitizer = true;
@@ -99,6 +102,10 @@ QString pageTrialProgram() {
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
     return QFileInfo(path).isExecutable() ? path : QString();
 }
+
+void setUntriedPagesAllowed(bool allowed) { untriedAllowed = allowed; }
+
+bool untriedPagesAllowed() { return untriedAllowed; }
 
 PageTrialResult runPageTrial(const PageTrialRequest& request) {
     if (request.program.isEmpty()) return refused(QStringLiteral("no trial program"));

@@ -63,4 +63,11 @@ QByteArray plainPng(const QByteArray& png);
 // The child program next to the running program; empty when missing.
 QString pageTrialProgram();
 
+// Where the child is missing the window programs refuse every outside page
+// (none is shown untried). Test programs that show pages without the child
+// beside them allow untried pages, shown directly as before; no shipped
+// program calls this.
+void setUntriedPagesAllowed(bool allowed);
+bool untriedPagesAllowed();
+
 }  // namespace numelio::widgets

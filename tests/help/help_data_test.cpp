@@ -24,6 +24,10 @@
 using namespace numelio::help;
 using numelio::localisation::Language;
 
+// No trial child beside this test program: its pages are shown untried, as
+// the view did before the trial (the trial itself: widgets/page_trial_test).
+[[maybe_unused]] const bool untriedPages = (numelio::widgets::setUntriedPagesAllowed(true), true);
+
 namespace {
 
 const QString DataHelp = QStringLiteral(NUMELIO_DATA_DIR "/help");

@@ -36,6 +36,10 @@ using numelio::testing::clickButton;
 using numelio::testing::ModalAnswerer;
 using numelio::testing::SeenModal;
 
+// No trial child beside this test program: its pages are shown untried, as
+// the view did before the trial (the trial itself: widgets/page_trial_test).
+[[maybe_unused]] const bool untriedPages = (numelio::widgets::setUntriedPagesAllowed(true), true);
+
 // Stands in for the system's browser: records every address it is asked to open.
 class Browser : public QObject {
     Q_OBJECT
@@ -191,6 +195,7 @@ private slots:
     void hostileIndex_data();
     void hostileIndex();
     void closedSignal();
+    void pagesRefusedWithoutTheChild();
 };
 
 void TForm5Test::firstPageAndTopicClick() {
@@ -648,6 +653,27 @@ void TForm5Test::closedSignal() {
     w.form->close();
     QCOMPARE(spy.size(), 1);
     QVERIFY(!w.form->testAttribute(Qt::WA_DeleteOnClose));
+}
+
+void TForm5Test::pagesRefusedWithoutTheChild() {
+    // The window programs' rule: with no trial child beside the program, the
+    // window refuses every page and the view stays empty.
+    numelio::widgets::setUntriedPagesAllowed(false);
+    Folder folder;
+    Window w;
+    numelio::widgets::setUntriedPagesAllowed(true);
+    QVERIFY(w.view()->pageTrialOn());
+    QSignalSpy refused(w.view(), &TSupImagemIpHtml::pageRefused);
+    QListWidget* list = w.list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(w.shown(), QStringLiteral("MemoryEN.Html"));
+    const auto memoryRefused = [&refused] {
+        for (const QList<QVariant>& signal : refused)
+            if (signal.at(0).toString().endsWith(QLatin1String("MemoryEN.Html"))) return true;
+        return false;
+    };
+    while (!memoryRefused()) QVERIFY(refused.wait(20000));
+    QVERIFY(w.view()->document()->isEmpty());
 }
 
 QTEST_MAIN(TForm5Test)

@@ -16,6 +16,10 @@ using namespace numelio::publ;
 using numelio::widgets::TSupImagemIpHtml;
 using namespace std::chrono_literals;
 
+// No trial child beside this test program: its pages are shown untried, as
+// the view did before the trial (the trial itself: widgets/page_trial_test).
+[[maybe_unused]] const bool untriedPages = (numelio::widgets::setUntriedPagesAllowed(true), true);
+
 namespace {
 
 struct FakeHost : AdvertisingHost {

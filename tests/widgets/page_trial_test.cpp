@@ -58,6 +58,7 @@ private slots:
     void hostileChildren();
     void viewShowsOnlyTrialAnswers();
     void plainPngKeepsPixelChunksOnly();
+    void refusesEveryPageWithoutTheChild();
 
 private:
     PageTrialRequest request(const QByteArray& page) const;
@@ -191,6 +192,35 @@ void PageTrialTest::plainPngKeepsPixelChunksOnly() {
     QCOMPARE(QImage::fromData(plain, "png").pixel(0, 0), QImage::fromData(png, "png").pixel(0, 0));
     QVERIFY(plainPng(png.first(png.size() - 3)).isEmpty());  // cut short
     QVERIFY(plainPng("GIF89a").isEmpty());
+}
+
+void PageTrialTest::refusesEveryPageWithoutTheChild() {
+    // This test program has no child beside it: the window programs' rule
+    // refuses the page, and nothing of it is shown.
+    QVERIFY(pageTrialProgram().isEmpty());
+    QVERIFY(!untriedPagesAllowed());
+    TSupImagemIpHtml view;
+    view.setConfinement(work_.path(), QStringLiteral("Publ"));
+    view.usePageTrialBesideProgram(QStringLiteral("Publ/wait.png"));
+    QVERIFY(view.pageTrialOn());
+    QSignalSpy shown(&view, &TSupImagemIpHtml::pageShown);
+    QSignalSpy refused(&view, &TSupImagemIpHtml::pageRefused);
+    const QString path = work_.filePath(QStringLiteral("Publ/page.htm"));
+    write(path, "<p>Offer</p>");
+    QVERIFY(view.showFile(path));
+    QVERIFY(refused.wait(20000));
+    QCOMPARE(refused.first().at(0).toString(), path);
+    QVERIFY(view.document()->isEmpty());
+    QCOMPARE(shown.size(), 0);
+    // A test program that allowed untried pages sees them at once, as before.
+    setUntriedPagesAllowed(true);
+    TSupImagemIpHtml direct;
+    direct.setConfinement(work_.path(), QStringLiteral("Publ"));
+    direct.usePageTrialBesideProgram(QStringLiteral("Publ/wait.png"));
+    setUntriedPagesAllowed(false);
+    QVERIFY(!direct.pageTrialOn());
+    QVERIFY(direct.showFile(path));
+    QCOMPARE(direct.toPlainText().trimmed(), QStringLiteral("Offer"));
 }
 
 QTEST_MAIN(PageTrialTest)
