@@ -1,17 +1,21 @@
 #include "widgets/page_trial.hpp"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QImageWriter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
+
+#include "widgets/html_view.hpp"
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -92,6 +96,23 @@ QByteArray plainPng(const QByteArray& png) {
         if (type == "IEND") return pos == png.size() ? out : QByteArray();
     }
     return {};
+}
+
+QByteArray plainPicture(const QImage& image, const QSize& bounds) {
+    if (image.isNull() || bounds.isEmpty()) return {};
+    QImage shown = image;
+    if (shown.width() > bounds.width() || shown.height() > bounds.height())
+        shown = shown.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(shown)) return {};
+    return plainPng(png);
+}
+
+QByteArray plainPicture(const QByteArray& bytes, const QString& fileName, const QSize& bounds) {
+    return plainPicture(TSupImagemIpHtml::decodePicture(bytes, fileName), bounds);
 }
 
 QString pageTrialProgram() {

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,14 @@ bool decodePageTrialAnswer(const QByteArray& bytes, PageTrialResult& result);
 // `png` without any chunk but IHDR, PLTE, tRNS, IDAT and IEND (no text, no
 // physical size, no profile); empty when it is not a well-formed PNG.
 QByteArray plainPng(const QByteArray& png);
+
+// `image` within `bounds` (never enlarged), as plain PNG bytes; empty when
+// it cannot be written.
+QByteArray plainPicture(const QImage& image, const QSize& bounds);
+// A picture's bytes as the child passes them on: decoded by the view's own
+// decoder for `fileName` (at most MaxPicturePixels), then as above; empty
+// when refused.
+QByteArray plainPicture(const QByteArray& bytes, const QString& fileName, const QSize& bounds);
 
 // The child program next to the running program; empty when missing.
 QString pageTrialProgram();

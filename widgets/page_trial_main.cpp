@@ -6,10 +6,8 @@
 // layout runs past the height allowed. Past its CPU or memory limits the
 // system ends it, which the caller counts as a refusal too.
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -25,19 +23,6 @@ namespace {
 
 // Bytes of re-encoded pictures one page may carry; past it, the placeholder.
 constexpr qsizetype MaxPagePngBytes = 16 * 1024 * 1024;
-
-// A copy of `image` within `bounds` (never enlarged), as plain PNG bytes.
-QByteArray plainPicture(const QImage& image, const QSize& bounds) {
-    QImage shown = image;
-    if (shown.width() > bounds.width() || shown.height() > bounds.height())
-        shown = shown.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(shown)) return {};
-    return numelio::widgets::plainPng(png);
-}
 
 }  // namespace
 
@@ -79,8 +64,7 @@ int main(int argc, char* argv[]) {
                     const QByteArray data = placeholderName->endsWith(QLatin1String(".xpm"), Qt::CaseInsensitive)
                                                 ? read.bytes + '\n'
                                                 : read.bytes;
-                    const QImage image = TSupImagemIpHtml::decodePicture(data, *placeholderName);
-                    if (!image.isNull()) placeholder = plainPicture(image, bounds);
+                    placeholder = plainPicture(data, *placeholderName, bounds);
                 }
             }
         }
