@@ -85,6 +85,7 @@ private slots:
     void cleanup();
 
     void onlineRotationWithAFailedPage();
+    void pagesRefusedWithoutTheChild();
     void splashBar_data();
     void splashBar();
     void indexFaults_data();
@@ -175,6 +176,30 @@ QStringList PublRotationTest::shownAfterTicks(int ticks, bool online) {
         shown << QDir(work_).relativeFilePath(panel_->currentFile());
     }
     return shown;
+}
+
+void PublRotationTest::pagesRefusedWithoutTheChild() {
+    // The window programs' rule: with no trial child beside the program, a
+    // downloaded page is refused when its tick shows it, and counts as failed.
+    ad_.reset();
+    numelio::widgets::setUntriedPagesAllowed(false);
+    ad_ = std::make_unique<AdvertisementRotation>(*host_, panel_.get());
+    numelio::widgets::setUntriedPagesAllowed(true);
+    QVERIFY(panel_->pageTrialOn());
+    LocalHttpServer& s = *server_;
+    s.route(IndexPath, s.ok("2\r\n\r\n" + s.url("p1.html") + "\r\n" + s.url("p2.html") + "\r\n"));
+    s.route("p1.html", s.ok("<p>One</p>"));
+    s.route("p2.html", s.ok("<p>Two</p>"));
+    host_->pending = true;
+    QVERIFY(activate(s.base()));
+    QVERIFY(ad_->PaginaOk(1));
+    QVERIFY(ad_->PaginaOk(2));
+    QSignalSpy refused(panel_.get(), &TSupImagemIpHtml::pageRefused);
+    QCOMPARE(shownAfterTicks(1, true), QStringList{QStringLiteral("Publ/TMP/Buffer(1).Html")});
+    QVERIFY(refused.wait(20000));
+    QVERIFY(!ad_->PaginaOk(1));
+    QVERIFY(ad_->PaginaOk(2));
+    QVERIFY(panel_->document()->isEmpty());
 }
 
 void PublRotationTest::onlineRotationWithAFailedPage() {
