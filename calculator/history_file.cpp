@@ -19,6 +19,12 @@ void advance(const ProgressPosition& progress, int position) {
     if (progress) progress(position);
 }
 
+// Takes the lock of the folder that holds `path` into `lock`.
+platform::FolderLock::Result lockFolderOf(const QString& path, std::chrono::milliseconds wait,
+                                          platform::FolderLock& lock, std::string& why) {
+    return lock.lock(QFileInfo(path).absoluteDir().filesystemAbsolutePath(), wait, why);
+}
+
 }  // namespace
 
 QString MemoryTxtPath(const QDir& workingFolder) {
@@ -271,8 +277,7 @@ MemoryRefresh RefreshMemory(const QString& givenPath, const MemoryContent& box, 
     // Under the lock, so that a writer's file is read whole.
     platform::FolderLock lock;
     std::string why;
-    const platform::FolderLock::Result locked =
-        lock.lock(QDir(info.absolutePath()).filesystemAbsolutePath(), std::chrono::milliseconds(0), why);
+    const platform::FolderLock::Result locked = lockFolderOf(path, std::chrono::milliseconds(0), lock, why);
     if (locked != platform::FolderLock::Result::Locked) {
         refresh.busy = locked == platform::FolderLock::Result::TimedOut;
         return refresh;
@@ -411,10 +416,9 @@ MemoryUnload MemoriaDeCalcDescarregar(const QString& givenPath, const settings::
                                          std::chrono::milliseconds lockWait) {
     MemoryUnload unload;
     if (!ShouldSaveMemory(config, executouModoSilencioso, journal)) return unload;
-    const QString folder = QFileInfo(givenPath).absolutePath();
     platform::FolderLock lock;
     std::string why;
-    switch (lock.lock(QDir(folder).filesystemAbsolutePath(), lockWait, why)) {
+    switch (lockFolderOf(givenPath, lockWait, lock, why)) {
     case platform::FolderLock::Result::Locked: break;
     case platform::FolderLock::Result::TimedOut:
         unload.status = platform::FileStatus::failure(

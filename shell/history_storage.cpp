@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
 #include <QMessageBox>
@@ -59,10 +60,16 @@ void HistoryStorage::refreshFromOthers() {
         refreshTimer_->start();
         return;
     }
+    // Another file of the folder changed (settings, a batch run's files):
+    // MEMORY.TXT as it was when last looked at is not read again.
+    const QString path = calculator::MemoryTxtPath(platform::workingFolder());
+    const QFileInfo info(path);
+    const FileSeen seen{path, info.size(), info.lastModified()};
+    if (info.isFile() && seen == lastSeen_)
+        return;
     const calculator::History& history = calc_.history();
     const calculator::MemoryContent box{history.QtdCalcAnt(), history.lines()};
     const calculator::HistoryJournal journal = calc_.historyJournal();
-    const QString path = calculator::MemoryTxtPath(platform::workingFolder());
     calculator::MemoryRefresh refresh;
     offThread([&] {
         refresh = calculator::RefreshMemory(path, box, journal, RefreshLimit);
@@ -72,6 +79,7 @@ void HistoryStorage::refreshFromOthers() {
         refreshTimer_->start();
         return;
     }
+    lastSeen_ = seen;
     // Only if nothing was added or cleared meanwhile (the keys typed while the
     // file was read ran after it): otherwise the next change, or the save,
     // joins them.

@@ -4,6 +4,7 @@
 // asked on the window's thread.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -68,6 +69,14 @@ private:
     calculator::Calculator& calc_;
     calculator::StepRunner& steps_;
     calculator::CalculatorView& view_;
+    // MEMORY.TXT's name, size and time as the last refresh found them.
+    struct FileSeen {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const FileSeen&) const = default;
+    };
+    FileSeen lastSeen_;
     std::unique_ptr<QFileSystemWatcher> watcher_;
     std::unique_ptr<QTimer> refreshTimer_;
 };

@@ -62,12 +62,12 @@ std::string readBytes(const fs::path& path) {
 }
 
 // Every entry of a folder: a file's bytes, "<folder>" for a folder.
-// The folder's entries and their bytes, but the lock file (".numelio-lock",
-// made by the first run that locks the folder), which holds no data.
+// The folder's entries and their bytes, but the lock file (made by the first
+// run that locks the folder), which holds no data.
 std::map<std::string, std::string> entries(const fs::path& folder) {
     std::map<std::string, std::string> found;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != ".numelio-lock")
+        if (entry.path().filename() != platform::FolderLock::FileName)
             found[entry.path().filename().string()] = entry.is_directory() ? "<folder>" : readBytes(entry.path());
     return found;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <initializer_list>
 
+#include "platform/folder_lock.hpp"
 #include "settings/settings_record.hpp"
 
 namespace numelio::testing_files {
@@ -31,12 +32,12 @@ inline QByteArray crlf(std::initializer_list<QByteArray> lines) {
     return bytes;
 }
 
-// Every file of a folder, by name, but the folder's lock file (".numelio-lock",
-// made by the first writer that locks the folder), which holds no data.
+// Every file of a folder, by name, but the folder's lock file (made by the
+// first writer that locks the folder), which holds no data.
 inline QMap<QString, QByteArray> filesInFolder(const QDir& folder) {
     QMap<QString, QByteArray> files;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
-        if (name != QStringLiteral(".numelio-lock")) files[name] = readFileBytes(folder.filePath(name));
+        if (name != QLatin1String(platform::FolderLock::FileName)) files[name] = readFileBytes(folder.filePath(name));
     return files;
 }
 

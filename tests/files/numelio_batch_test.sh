@@ -227,13 +227,20 @@ fi
 #     the window program still starts to show it; the caller's files keep their
 #     content. Once the settings file is released, the same run calculates.
 if [ $windows = yes ] && [ -n "${NUMELIO_FAKE_WINDOW_PROGRAM:-}" ] && [ -n "${NUMELIO_HOLD_FILE:-}" ]; then
-  for early in missing-folder held-settings; do
+  # A new working folder with numelio.exe and the stand-in window program in
+  # its bin\ folder, 2 + 3 waiting in input.txt and an old output.txt.
+  launcher_folder() {
+    local folder
     folder=$(new_folder)
     mkdir "$folder/bin"
     cp "$program" "$folder/bin/numelio.exe"
     cp "$NUMELIO_FAKE_WINDOW_PROGRAM" "$folder/bin/numelio-gui.exe"
     printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
     printf 'old\r\n' >"$folder/data/output.txt"
+    echo "$folder"
+  }
+  for early in missing-folder held-settings; do
+    folder=$(launcher_folder)
     before=$(snapshot "$folder")
     arguments=()
     holder=
@@ -270,12 +277,7 @@ if [ $windows = yes ] && [ -n "${NUMELIO_FAKE_WINDOW_PROGRAM:-}" ] && [ -n "${NU
   # of the option; cmd.exe runs the file, from another folder and without
   # NUMELIO_FOLDER, so that only the option can name the folder.
   for form in '--folder "%~dp0"' '--folder="%~dp0"'; do
-    folder=$(new_folder)
-    mkdir "$folder/bin"
-    cp "$program" "$folder/bin/numelio.exe"
-    cp "$NUMELIO_FAKE_WINDOW_PROGRAM" "$folder/bin/numelio-gui.exe"
-    printf '2\r\n+\r\n3\r\n' >"$folder/data/input.txt"
-    printf 'old\r\n' >"$folder/data/output.txt"
+    folder=$(launcher_folder)
     printf '@"%%~dp0bin\\numelio.exe" %s -title x\r\n@exit /b %%errorlevel%%\r\n' "$form" >"$folder/run.bat"
     set +e
     (cd "$folder/data" && env -u NUMELIO_FOLDER timeout 60 "${runner[@]}" cmd /c '..\run.bat' \

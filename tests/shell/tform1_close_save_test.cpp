@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include "localisation/close_save_texts.hpp"
+#include "platform/folder_lock.hpp"
 #include "settings/settings_record.hpp"
 #include "shell/tform1.hpp"
 #include "tests/support/modal_answerer.hpp"
@@ -120,7 +121,7 @@ private:
         QStringList l = QDir::current().entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
         l.removeAll(QStringLiteral("filler"));
         // The folder's lock file, made by the first save, holds no data.
-        l.removeAll(QStringLiteral(".numelio-lock"));
+        l.removeAll(QLatin1String(numelio::platform::FolderLock::FileName));
         return l;
     }
     void checkQuestion(const SeenModal& seen, const QString& reason) const;

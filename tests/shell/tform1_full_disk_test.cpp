@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 
 #include "localisation/main_texts.hpp"
+#include "platform/folder_lock.hpp"
 #include "settings/settings_record.hpp"
 #include "shell/tform1.hpp"
 #include "tests/support/modal_answerer.hpp"
@@ -103,7 +104,7 @@ private:
     QStringList files() const {
         QStringList l = QDir::current().entryList(QDir::Files | QDir::Hidden);
         // The folder's lock file, made by the first save, holds no data.
-        l.removeAll(QStringLiteral(".numelio-lock"));
+        l.removeAll(QLatin1String(numelio::platform::FolderLock::FileName));
         l.sort();
         return l;
     }
